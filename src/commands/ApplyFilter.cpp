@@ -1,6 +1,7 @@
 #include "commands/ApplyFilter.h"
 
 #include "commands/CStoppableEdit.h"
+#include "commands/EditChange.h"
 #include "commands/EditFilterBracket.h"
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
@@ -27,11 +28,11 @@ namespace {
 // over. A run the user stops gets its pixels back from the record, which
 // never entered the history. Only a finished run is recorded.
 template <class Tiles>
-void RunKind(TEditContext& context, const TFilterRun& run, TFilterScope& scope, Tiles& pixels,
+TChange RunKind(TEditContext& context, const TFilterRun& run, TFilterScope& scope, Tiles& pixels,
     const std::function<void(TFilterScope&, Tiles&)>& kernel)
 {
     if (!kernel)
-        return;
+        return {};
     CMangaEngine& document = *context.Engine();
     const CMangaLayer& layer = *document.GetActiveLayer();
     // Without an undo store a stop still needs the before-state.
@@ -44,19 +45,19 @@ void RunKind(TEditContext& context, const TFilterRun& run, TFilterScope& scope, 
         // A repaint while the run pumped messages may have shown part of
         // it; the page itself is unchanged.
         document.AddDirtyRect(area.x + layer.prop.ofsx, area.y + layer.prop.ofsy, area.width, area.height);
-        return;
+        return LayerPixelsEdited(layer, document.GetActiveLayerIndex(), area);
     }
-    EditFilterEnd(context);
+    return EditFilterEnd(context);
 }
 
 } // namespace
 
-void ApplyFilter(TEditContext& context, const TFilterRun& run)
+TChange ApplyFilter(TEditContext& context, const TFilterRun& run)
 {
     CMangaEngine* document = context.Engine();
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
     if (!layer)
-        return;
+        return {};
     const CMangaSelect* selection = document->GetActiveSelection();
     const ProgressBracket progress(true);
     // The kernels that split their work run it on every processor.
@@ -70,17 +71,15 @@ void ApplyFilter(TEditContext& context, const TFilterRun& run)
     scope.area = EditFilterArea(*layer, selection);
     switch (layer->kind) {
     case TLayerKind::Bits32:
-        RunKind(context, run, scope, layer->pixels32, run.run32);
-        break;
+        return RunKind(context, run, scope, layer->pixels32, run.run32);
     case TLayerKind::Bits8:
-        RunKind(context, run, scope, layer->pixels8, run.run8);
-        break;
+        return RunKind(context, run, scope, layer->pixels8, run.run8);
     case TLayerKind::Bits1:
-        RunKind(context, run, scope, layer->pixels1, run.run1);
-        break;
+        return RunKind(context, run, scope, layer->pixels1, run.run1);
     case TLayerKind::Vector:
         break;
     }
+    return {};
 }
 
 TFilterRun GaussianBlurRun(const TGaussianBlurParams& params)

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/TChange.h"
 #include "filters/GaussianBlur.h"
 #include "image/CImageTileFwd.h"
 
@@ -27,8 +28,10 @@ struct TFilterRun {
 // y + ofsy) when it holds a tile, and its tiles are the area; otherwise
 // the whole layer is. A depth the filter does not take records nothing.
 // No test of the busy flag or the layer's lock: the Filter menu's state
-// has refused those.
-void ApplyFilter(TEditContext& context, const TFilterRun& run);
+// has refused those. Returns the layer's pixels within the area (a stopped
+// run's too: a repaint meanwhile may have shown part of it); nothing
+// when the filter did not run.
+TChange ApplyFilter(TEditContext& context, const TFilterRun& run);
 
 // "Filter (Gauss)" at 32 and 8 bits.
 TFilterRun GaussianBlurRun(const TGaussianBlurParams& params);

@@ -1,6 +1,7 @@
 #include "commands/EditDivideFrame.h"
 
 #include "commands/CEditFrame.h"
+#include "commands/EditChange.h"
 #include "commands/EditRefreshVector.h"
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
@@ -91,12 +92,12 @@ bool EditFindFrameAt(TEditContext& context, int32_t x, int32_t y, int32_t& index
     return false;
 }
 
-void EditDivideFrame(TEditContext& context, int32_t x, int32_t y, bool horizontal)
+TChange EditDivideFrame(TEditContext& context, int32_t x, int32_t y, bool horizontal)
 {
     const CEditFrame edit(context, CEditFrame::Scope::AnyLayer);
     const TFoundFrame found = FindFrame(edit, x, y);
     if (!found.frame)
-        return;
+        return {};
     CMangaEngine& document = edit.Document();
     const CMangaSystem* system = document.system;
     const int32_t gutterX = system ? system->FrameMarginX : kDefaultGutterX;
@@ -118,7 +119,7 @@ void EditDivideFrame(TEditContext& context, int32_t x, int32_t y, bool horizonta
     const int64_t lines = 2 * int64_t(lw);
     if (horizontal ? (top - hy - lines < 1 || bottom - hy - lines < 1)
                    : (left - hx - lines < 1 || right - hx - lines < 1))
-        return;
+        return {};
     // An odd pixel gutter: the first part gives up the odd pixel, so the
     // two parts lie exactly the gutter apart.
     if (unit != kUnitMm && gutterX % 2 != 0)
@@ -130,7 +131,7 @@ void EditDivideFrame(TEditContext& context, int32_t x, int32_t y, bool horizonta
     CMangaVector* copy = layer.vectors.InsertNew(found.index);
     if (!copy) {
         layer.vectors.ClearSelection();
-        return;
+        return TChange::Objects(edit.LayerIndex());
     }
     if (horizontal) {
         SetCell(frame, fx, fy, fw, top - hy, lw);
@@ -142,15 +143,16 @@ void EditDivideFrame(TEditContext& context, int32_t x, int32_t y, bool horizonta
         SetCell(*copy, x + hx, fy, right - hx, fh, lw);
     }
     EditRefreshVectorLayer(context, layer, nullptr);
+    return LayerObjectsEdited(layer, edit.LayerIndex());
 }
 
-void EditDivideFrameGrid(TEditContext& context, int32_t x, int32_t y, int32_t rows, int32_t columns, int32_t gapX,
+TChange EditDivideFrameGrid(TEditContext& context, int32_t x, int32_t y, int32_t rows, int32_t columns, int32_t gapX,
     int32_t gapY, int32_t unit)
 {
     const CEditFrame edit(context, CEditFrame::Scope::AnyLayer);
     const TFoundFrame found = FindFrame(edit, x, y);
     if (!found.frame || rows <= 0 || columns <= 0)
-        return;
+        return {};
     CMangaEngine& document = edit.Document();
     const int64_t gx = GapPixels(gapX, unit, document.GetDPI());
     const int64_t gy = GapPixels(gapY, unit, document.GetDPI());
@@ -161,7 +163,7 @@ void EditDivideFrameGrid(TEditContext& context, int32_t x, int32_t y, int32_t ro
     const int64_t cw = (frame.rect.width - gx * (columns - 1)) / columns;
     const int64_t ch = (frame.rect.height - gy * (rows - 1)) / rows;
     if (cw < 1 || ch < 1)
-        return;
+        return {};
     CMangaLayer& layer = *found.layer;
     edit.Undo().PushLayer(layer, edit.LayerIndex(), kCaption);
     for (int64_t i = 0; i < rows; ++i) {
@@ -181,6 +183,7 @@ void EditDivideFrameGrid(TEditContext& context, int32_t x, int32_t y, int32_t ro
             break;
     }
     EditRefreshVectorLayer(context, layer, nullptr);
+    return LayerObjectsEdited(layer, edit.LayerIndex());
 }
 
 } // namespace kiln

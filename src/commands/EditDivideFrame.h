@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/TChange.h"
+
 namespace kiln {
 
 class TEditContext;
@@ -16,8 +18,10 @@ bool EditFindFrameAt(TEditContext& context, int32_t x, int32_t y, int32_t& index
 // gutter gives the first part the odd pixel less). The copy goes into the
 // list just below the frame. Refused, nothing recorded, while the page is
 // busy, off every frame or when a part would be under one pixel inside
-// its lines; a full layer records the step and changes nothing else.
-void EditDivideFrame(TEditContext& context, int32_t x, int32_t y, bool horizontal);
+// its lines; a full layer records the step and changes nothing else but
+// the choice of objects. Returns what changed: the layer's objects and its
+// picture, by the layer's index.
+TChange EditDivideFrame(TEditContext& context, int32_t x, int32_t y, bool horizontal);
 
 // "Div Frame": the panel frame under the point divided into rows x
 // columns cells from its top-left corner, gapX and gapY apart (unit 0
@@ -26,8 +30,9 @@ void EditDivideFrame(TEditContext& context, int32_t x, int32_t y, bool horizonta
 // a copy inserted at the frame's old index, so the frame ends
 // rows x columns - 1 places higher. Refused, nothing recorded, without
 // rows or columns or when a cell would be under one pixel; cells that no
-// longer fit in a full layer are left out.
-void EditDivideFrameGrid(TEditContext& context, int32_t x, int32_t y, int32_t rows, int32_t columns, int32_t gapX,
+// longer fit in a full layer are left out. Returns what changed, as the
+// division in two does.
+TChange EditDivideFrameGrid(TEditContext& context, int32_t x, int32_t y, int32_t rows, int32_t columns, int32_t gapX,
     int32_t gapY, int32_t unit);
 
 } // namespace kiln

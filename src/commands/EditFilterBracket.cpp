@@ -1,5 +1,6 @@
 #include "commands/EditFilterBracket.h"
 
+#include "commands/EditChange.h"
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -43,14 +44,15 @@ void EditFilterBegin(TEditContext& context, const std::string& caption)
     }
 }
 
-void EditFilterEnd(TEditContext& context)
+TChange EditFilterEnd(TEditContext& context)
 {
     CMangaEngine* document = context.Engine();
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
     if (!layer || layer->IsVector())
-        return;
+        return {};
     const NRECT area = EditFilterArea(*layer, document->GetActiveSelection());
     EditRefreshLayerRect(*document, *layer, area.x, area.y, area.width, area.height);
+    return LayerPixelsEdited(*layer, document->GetActiveLayerIndex(), area);
 }
 
 } // namespace kiln

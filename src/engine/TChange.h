@@ -74,6 +74,8 @@ struct TChange {
     bool layerPreview = false;
 
     // The application.
+    // Another document window became the active one, or the last closed.
+    bool activeDocument = false;
     bool tool = false;
     bool toolOptions = false;
     bool colour = false;
@@ -137,6 +139,7 @@ struct TChange {
         relayout = relayout || other.relayout;
         scrollBars = scrollBars || other.scrollBars;
         layerPreview = layerPreview || other.layerPreview;
+        activeDocument = activeDocument || other.activeDocument;
         tool = tool || other.tool;
         toolOptions = toolOptions || other.toolOptions;
         colour = colour || other.colour;

@@ -1,4 +1,5 @@
 #include "commands/EditDivideFrame.h"
+#include "support/ChangeText.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST(EditDivideFrame, CutsAcrossOrDownWithTheGutterBetween)
         SCOPED_TRACE(c.what);
         FramePage page(100, 100, 400, 600);
         page.Gutters(c.gutterX, c.gutterY, 1);
-        EditDivideFrame(page.context, c.x, c.y, c.horizontal);
+        EXPECT_EQ(ChangeText(EditDivideFrame(page.context, c.x, c.y, c.horizontal)), "pixels 0 whole objects 0 redraw");
         const std::vector<NRECT> frames = page.Frames();
         ASSERT_EQ(frames.size(), 2u);
         // The copy sits just below the frame, which keeps the first part.
@@ -119,7 +120,7 @@ TEST(EditDivideFrame, RefusesPartsUnderAPixelAndRecordsNothing)
         SCOPED_TRACE(c.what);
         FramePage page(100, 100, 400, 600);
         page.Gutters(c.gutterX, c.gutterY, c.unit);
-        EditDivideFrame(page.context, c.x, c.y, c.horizontal);
+        EXPECT_EQ(ChangeText(EditDivideFrame(page.context, c.x, c.y, c.horizontal)), "");
         EXPECT_EQ(page.Frames().size(), 1u);
         EXPECT_EQ(page.undo.GetCount(), 0);
         EXPECT_FALSE(page.doc.modified);

@@ -1,4 +1,5 @@
 #include "commands/EditFilterBracket.h"
+#include "support/ChangeText.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,8 @@ TEST(EditFilterBracket, RecordsAndRefreshesTheSelectionsTilesInLayerPixels)
         EXPECT_FALSE(page.doc.modified);
         Set(layer, 110, 3, c.after);
         Set(layer, 227, 127, c.before);
-        EditFilterEnd(page.context);
+        // The area said where the layer's origin puts it on the canvas.
+        EXPECT_EQ(ChangeText(EditFilterEnd(page.context)), "pixels 0 at 0,0 128x128 redraw") << int(c.kind);
         EXPECT_TRUE(page.doc.modified);
         EXPECT_EQ(page.doc.dirtyRect, NRECT(0, 0, 128, 128)) << int(c.kind);
 
@@ -85,7 +87,7 @@ TEST(EditFilterBracket, WithoutSelectedTilesTheWholeLayerLargerThanTheCanvas)
     EditFilterBegin(page.context, "Filter (Cloud)");
     EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(0, 0, 420, 250));
     EXPECT_EQ(page.undo.PeekUndo()->caption, "Filter (Cloud)");
-    EditFilterEnd(page.context);
+    EXPECT_EQ(ChangeText(EditFilterEnd(page.context)), "pixels 0 at 0,-20 420x250 redraw");
     EXPECT_EQ(page.doc.dirtyRect, NRECT(0, -20, 420, 250)) << "the area moved by the origin";
     EXPECT_TRUE(page.doc.modified);
 }
@@ -95,7 +97,7 @@ TEST(EditFilterBracket, VectorLayersAreLeftAlone)
     CommandPage page(300, 200, TLayerKind::Vector);
     PaintCoverage(page.SelectionMask(), NRECT(0, 0, 10, 10), 255);
     EditFilterBegin(page.context, "Filter (Gauss)");
-    EditFilterEnd(page.context);
+    EXPECT_TRUE(EditFilterEnd(page.context).Empty());
     EXPECT_EQ(page.undo.GetCount(), 0);
     EXPECT_FALSE(page.doc.modified);
     EXPECT_TRUE(page.doc.dirtyRect.IsNull());

@@ -43,6 +43,7 @@ inline std::string ChangeText(const TChange& change)
         { change.relayout, "relayout" },
         { change.scrollBars, "scrollBars" },
         { change.layerPreview, "layerPreview" },
+        { change.activeDocument, "activeDocument" },
         { change.tool, "tool" },
         { change.toolOptions, "toolOptions" },
         { change.colour, "colour" },

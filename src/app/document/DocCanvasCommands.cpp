@@ -20,6 +20,12 @@ namespace kiln {
 
 namespace {
 
+// The window laid out over its new canvas, then the canvas said changed.
+void AnnounceCanvas(TMDIChild& window)
+{
+    Announce(window.context.services, LaidOut(ChangeOf(&TChange::canvas)), &window);
+}
+
 // The window's part once a size command is through: the new size laid out
 // and centred, or only the window fitted to a new dpi; the panels hear of
 // the new canvas after OK in every case.
@@ -31,8 +37,7 @@ void RefreshAfterSizeCommand(TMDIChild& window, TCanvasSizeResult result)
         window.view.UpdateLayout(true, false, -1);
         window.view.CenterOnCanvas();
     }
-    window.FormResize();
-    emit window.notices.canvasSizeChanged(&window);
+    AnnounceCanvas(window);
 }
 
 } // namespace
@@ -42,10 +47,9 @@ void DocRefreshAfterCanvasChange(TMDIChild& window, bool recentre)
     window.view.UpdateLayout(true, false, -1);
     if (recentre)
         window.view.CenterOnCanvas();
-    window.FormResize();
     if (window.engine)
         window.engine->SetModified();
-    emit window.notices.canvasSizeChanged(&window);
+    AnnounceCanvas(window);
 }
 
 void DocCombineLayers(TMainForm& main, IRasterizeOptionDialog& dialog)

@@ -159,13 +159,14 @@ void DocDrawCloud(TMainForm& main, int32_t kind)
         *busy = true;
     const CMangaControl& control = *main.services.control;
     CMangaEvent& event = window->input;
+    TChange change;
     const auto draw = [&](auto& pixels, uint32_t a, uint32_t b, auto cloud, auto sand) {
         EditFilterBegin(event, "Filter (Cloud)");
         if (kind == 0)
             cloud(scope, pixels, a, b);
         else
             sand(scope, pixels, a, b);
-        EditFilterEnd(event);
+        change = EditFilterEnd(event);
     };
     if (layer->kind == TLayerKind::Bits32)
         draw(layer->pixels32, control.GetForeColor(), control.GetBackColor(), RenderCloud32, RenderSand32);
@@ -174,8 +175,8 @@ void DocDrawCloud(TMainForm& main, int32_t kind)
     if (busy)
         *busy = false;
     EndProgress();
-    window->RedrawDocument();
-    AnnounceLayerPixels(*window);
+    change.redraw = true;
+    Announce(main, change, window);
 }
 
 } // namespace kiln

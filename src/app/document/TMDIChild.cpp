@@ -296,12 +296,6 @@ bool TMDIChild::CanRedoNow() const
     return undo.CanRedo() && !input.buttonHeld && input.clickPoints.empty();
 }
 
-void TMDIChild::Refresh(RefreshFlags flags)
-{
-    if (main)
-        UpdatePanels(*main, flags);
-}
-
 void TMDIChild::Refresh(const TChange& change)
 {
     if (main)

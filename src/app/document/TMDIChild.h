@@ -1,7 +1,6 @@
 #pragma once
 #include "app/document/DocumentContext.h"
 #include "app/shell/AppServices.h"
-#include "engine/RefreshFlags.h"
 #include "engine/TChange.h"
 #include "view/qt/CHookMessage.h"
 
@@ -36,8 +35,8 @@ struct TTabletEvent;
 // everything that belongs to that page (the document, its undo store, the
 // input handler, the stroke analyser and the view with its two scroll
 // bars). It routes the canvas's pointer, key, wheel and scroll events to
-// the input handler and the view, hands every refresh mask to UpdatePanels,
-// keeps caption, status bar and cursor current, and asks before a changed
+// the input handler and the view, hands every change the input reports to
+// the main window's dispatcher, keeps caption, status bar and cursor current, and asks before a changed
 // page is closed. Closing the window frees it.
 //
 // While the engine is busy or a filter preview runs, presses, releases,
@@ -219,10 +218,8 @@ private:
     void CreateContextMenus();
     void SnapModeItemClick(int8_t mode);
     void DrawAlignModeButtons();
-    void LayOutAfterDivision();
+    void LayOutAfterDivision(const TChange& change);
     bool CanvasEvent(QEvent* event);
-    // UpdatePanels on the main window, when there is one.
-    void Refresh(RefreshFlags flags);
     // What this window's input changed, said on the main window's
     // dispatcher, when there is one.
     void Refresh(const TChange& change);

@@ -89,7 +89,7 @@ void TMDIChild::FormMouseUp(Qt::MouseButton /*button*/, int32_t x, int32_t y)
         if (auto* objects = main ? qobject_cast<TFormObject*>(main->FindForm("FormObject")) : nullptr)
             objects->AddTextObject(x1, y1);
     emit requests.clearFrameTime();
-    emit notices.historyChanged(this);
+    Announce(context.services, ChangeOf(&TChange::history), this);
     UpdateStatusBar();
     ApplyCursor(input.GetCursorId());
 }
@@ -130,7 +130,7 @@ void TMDIChild::FormKeyUp(int32_t key)
     altPressTime = GetTickMs();
     Refresh(input.KeyUp(static_cast<uint16_t>(key)));
     UpdateStatusBar();
-    emit notices.historyChanged(this);
+    Announce(context.services, ChangeOf(&TChange::history), this);
     emit requests.modifierKeysChanged();
     RestoreCursor(cursor);
     ApplyCursor(input.GetCursorId());
@@ -156,8 +156,9 @@ void TMDIChild::FormMouseWheelUp()
 void TMDIChild::ScrollBarXScroll()
 {
     view.ScrollFromBars();
-    RedrawDocument();
-    emit notices.viewChanged(this);
+    TChange change = ChangeOf(&TChange::view);
+    change.redraw = true;
+    Announce(context.services, change, this);
 }
 
 void TMDIChild::ScrollBarYScroll()

@@ -4,6 +4,7 @@
 #include "app/document/TMDIChild.h"
 
 #include "app/mainwindow/PanelRequests.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/objects/IFrameDivisionDialog.h"
 #include "app/panels/tools/TFormAlign.h"
@@ -108,7 +109,7 @@ void TMDIChild::CreateContextMenus()
     PopupMenuShape->setObjectName("PopupMenuShape");
     AddValueItems(PopupMenuShape, CMangaAlign::kGuideMenu, guideItems, this, [this](int8_t guide) {
         context.services.align->SetGuide(guide);
-        emit context.services.notices.toolOptionsChanged();
+        Announce(context.services, ChangeOf(&TChange::toolOptions), this);
     });
     PopupMenuShape->addSeparator();
     AddDivisionItems(PopupMenuShape, "", &divisionItems[0]);
@@ -151,7 +152,7 @@ void TMDIChild::SnapModeItemClick(int8_t mode)
         DrawAlignModeButtons();
         return;
     }
-    emit context.services.notices.toolOptionsChanged();
+    Announce(context.services, ChangeOf(&TChange::toolOptions), this);
 }
 
 void TMDIChild::DrawAlignModeButtons()
@@ -234,8 +235,8 @@ void TMDIChild::SnapOff()
 void TMDIChild::DivideFrameAtPress(bool horizontal)
 {
     const WaitCursorScope wait;
-    EditDivideFrame(input, TruncToInt(input.cursorSnapDoc.x), TruncToInt(input.cursorSnapDoc.y), horizontal);
-    LayOutAfterDivision();
+    LayOutAfterDivision(
+        EditDivideFrame(input, TruncToInt(input.cursorSnapDoc.x), TruncToInt(input.cursorSnapDoc.y), horizontal));
 }
 
 void TMDIChild::DivideFrameWithDialog()
@@ -252,20 +253,14 @@ void TMDIChild::DivideFrameWithDialog()
         marginX = 0;
     else if (!ReadInteger(answer.marginY, marginY))
         marginY = 0;
-    EditDivideFrameGrid(input, TruncToInt(input.cursorSnapDoc.x), TruncToInt(input.cursorSnapDoc.y), answer.rows,
-        answer.columns, marginX, marginY, answer.unit);
-    LayOutAfterDivision();
+    LayOutAfterDivision(EditDivideFrameGrid(input, TruncToInt(input.cursorSnapDoc.x), TruncToInt(input.cursorSnapDoc.y),
+        answer.rows, answer.columns, marginX, marginY, answer.unit));
 }
 
-void TMDIChild::LayOutAfterDivision()
+void TMDIChild::LayOutAfterDivision(const TChange& change)
 {
-    // The edit's refresh mask is not used: these notices stand in for it.
-    FormResize();
-    if (!engine)
-        return;
-    const int active = engine->GetActiveLayerIndex();
-    emit notices.layerObjectsChanged(active, this);
-    emit notices.layerPixelsChanged(active, QRect(0, 0, engine->width, engine->height), this);
+    // Laid out whether or not the division took place.
+    Announce(context.services, LaidOut(change), this);
 }
 
 } // namespace kiln

@@ -135,7 +135,8 @@ void TMDIChild::FormResize()
     // Buffers for the new area, layout and scroll range.
     view.SetViewSize(width, height);
     RedrawDocument();
-    Refresh(RefreshNavigator);
+    // What the window shows of the page moved with its size.
+    Refresh(ChangeOf(&TChange::view));
 }
 
 void TMDIChild::ShowZoomChange(TChange change)

@@ -60,7 +60,10 @@ void TMDIChild::CancelTransform()
     view.RestoreLiftedPixels();
     view.EndTransformPreview();
     FormResize();
-    Refresh(RefreshLayerPanel);
+    // The lifted pixels are back in the active layer, where the view took
+    // them from; its row shows them again.
+    if (engine && engine->GetActiveLayer())
+        Refresh(TChange::Properties(engine->GetActiveLayerIndex()));
 }
 
 void TMDIChild::RotateTransformStep(bool up)

@@ -10,7 +10,6 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
-#include "engine/RefreshFlags.h"
 #include "image/TFilterScope.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -69,17 +68,19 @@ void TFormFilter::Execute()
     window->view.BeginPreview();
     Prepare(*window);
     if (exec() == QDialog::Accepted) {
-        Apply();
-        UpdatePanels(main, RefreshLayerPanel | RefreshNavigatorLayout);
+        TChange change = Apply();
+        // The window is drawn once its preview has ended, below.
+        change.redraw = false;
+        Announce(main, change, window);
     }
     window->view.EndPreview();
     window->RedrawDocument();
 }
 
-void TFormFilter::Apply()
+TChange TFormFilter::Apply()
 {
-    if (TMDIChild* window = ActiveDocumentWindow(main))
-        ApplyFilter(window->input, Run(1.0));
+    TMDIChild* window = ActiveDocumentWindow(main);
+    return window ? ApplyFilter(window->input, Run(1.0)) : TChange();
 }
 
 void TFormFilter::UpdatePreview()

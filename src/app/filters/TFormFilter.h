@@ -54,12 +54,13 @@ public:
     ~TFormFilter() override;
 
     // The menu's entry: nothing without an active document window;
-    // otherwise the preview bracket around the modal dialog, Apply and a
-    // refresh of the layer panel and navigator on OK, the window redrawn
-    // either way.
+    // otherwise the preview bracket around the modal dialog, Apply and its
+    // change said on OK, the window redrawn either way.
     void Execute();
-    // The filter on the active layer of the active document window.
-    virtual void Apply();
+    // The filter on the active layer of the active document window; what
+    // it changed (the layer's pixels by its index), nothing when it did not
+    // run.
+    virtual TChange Apply();
     // The view's preview refilled from the layer and filtered, then shown.
     virtual void UpdatePreview();
     // The settle timer's tick.

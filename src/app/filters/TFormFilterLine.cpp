@@ -13,6 +13,7 @@
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/AppServices.h"
+#include "commands/EditChange.h"
 #include "commands/EditFillMask.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -313,15 +314,15 @@ void TFormFilterLine::UpdatePreview(bool thin)
         RestoreCursor(cursor);
 }
 
-void TFormFilterLine::Apply()
+TChange TFormFilterLine::Apply()
 {
     TMDIChild* window = ActiveDocumentWindow(main);
     if (!window || !window->engine)
-        return;
+        return {};
     CMangaEngine& document = *window->engine;
     CMangaLayer* layer = document.GetActiveLayer();
     if (!layer)
-        return;
+        return {};
     const CImageTile8* mask = SelectionMask(document);
     const ProgressBracket progress(false);
     TLineDraw draw;
@@ -354,10 +355,12 @@ void TFormFilterLine::Apply()
                            : EditFillMaskLayer1(colour, coverage, document, window->undo, m_undoLabel);
         break;
     case TLayerKind::Vector:
-        return;
+        return {};
     }
-    if (!touched.IsNull())
-        EditRefreshLayerRect(document, *layer, touched.x, touched.y, touched.width, touched.height);
+    if (touched.IsNull())
+        return {};
+    EditRefreshLayerRect(document, *layer, touched.x, touched.y, touched.width, touched.height);
+    return LayerPixelsEdited(*layer, document.GetActiveLayerIndex(), touched);
 }
 
 void TFormFilterLine::TimerTimer()

@@ -58,7 +58,7 @@ public:
 
     void UpdatePreview() override;
     void UpdatePreview(bool thin);
-    void Apply() override;
+    TChange Apply() override;
     void UpdateLabels();
     void SaveState();
     bool IsChanged() const;

@@ -12,8 +12,10 @@ void TMainForm::FilterColorMono(int kind)
     TMDIChild* window = ActiveDocumentWindow(*this);
     if (!window)
         return;
-    ApplyFilter(window->input, MonoFilterRun(kind));
-    AnnounceLayerPixels(*window);
+    TChange change = ApplyFilter(window->input, MonoFilterRun(kind));
+    // RefreshAfterCommand draws the window.
+    change.redraw = false;
+    Announce(*this, change, window);
     RefreshAfterCommand(*this);
 }
 

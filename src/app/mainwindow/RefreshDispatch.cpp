@@ -154,11 +154,14 @@ void UpdatePanels(TMainForm& main, RefreshFlags flags)
     ForEachServedRefresh(flags, window != nullptr, [&](RefreshFlags bit) { reader.Serve(bit); });
 }
 
-void Announce(TMainForm& main, const TChange& change, TMDIChild* window)
+namespace {
+
+// Says change on services' notifier, naming window (none when null); the
+// window's own actions need a window, and bringing the colour-range window
+// forward needs main.
+void Say(TAppServices& services, TMainForm* main, const TChange& change, TMDIChild* window)
 {
-    if (!window)
-        window = ActiveDocumentWindow(main);
-    DocumentNotifier& notices = main.services.notices;
+    DocumentNotifier& notices = services.notices;
     if (change.brushLists)
         emit notices.brushListsChanged();
     if (change.brush)
@@ -175,8 +178,10 @@ void Announce(TMainForm& main, const TChange& change, TMDIChild* window)
             window->view.UpdateScrollPosition();
         }
         if (change.layerPreview)
-            emit main.requests.drawLayerPreview();
+            emit services.requests.drawLayerPreview();
     }
+    if (change.activeDocument)
+        emit notices.activeDocumentChanged();
     if (change.activeLayer >= 0)
         emit notices.activeLayerChanged(change.activeLayer, window);
     if (change.colour)
@@ -207,10 +212,22 @@ void Announce(TMainForm& main, const TChange& change, TMDIChild* window)
     if (change.tool)
         emit notices.toolChanged();
     if (change.colourRange) {
-        if (QWidget* dialog = main.FindForm("FormSelectRange"); dialog && dialog->isHidden())
+        if (QWidget* dialog = main ? main->FindForm("FormSelectRange") : nullptr; dialog && dialog->isHidden())
             dialog->show();
-        emit main.requests.colourRangePreview();
+        emit services.requests.colourRangePreview();
     }
+}
+
+} // namespace
+
+void Announce(TMainForm& main, const TChange& change, TMDIChild* window)
+{
+    Say(main.services, &main, change, window ? window : ActiveDocumentWindow(main));
+}
+
+void Announce(TAppServices& services, const TChange& change, TMDIChild* window)
+{
+    Say(services, window ? window->MainWindow() : nullptr, change, window);
 }
 
 void RefreshAfterCommand(TMainForm& main)
@@ -221,12 +238,6 @@ void RefreshAfterCommand(TMainForm& main)
         window->RedrawDocument();
     }
     emit main.services.notices.historyChanged(window);
-}
-
-void AnnounceLayerPixels(TMDIChild& window)
-{
-    if (const CMangaEngine* page = window.engine.get())
-        emit window.notices.layerPixelsChanged(page->GetActiveLayerIndex(), ChangedRect(*page), &window);
 }
 
 void RelayoutDocumentPanels(TMainForm& main)

@@ -12,6 +12,7 @@ namespace kiln {
 
 class CMangaUndo;
 class CMangaViewBCB;
+class TAppServices;
 class TMainForm;
 class TMDIChild;
 
@@ -33,12 +34,17 @@ void UpdatePanels(TMainForm& main, RefreshFlags flags);
 
 // Says each change of change once, in the order UpdatePanels serves its
 // bits: the brush, the document window (redraw before layout, scroll bars,
-// layer preview), the active layer, the colour, the layers, their
-// properties and objects, the pixels, the view, the selection, the
-// canvas, the history, the tool, the colour-range preview last. The page's
-// changes name window (the active one when window is null, none without
-// one); window actions need a window.
+// layer preview), the active document, the active layer, the colour, the
+// layers, their properties and objects, the pixels, the view, the
+// selection, the canvas, the history, the tool, the colour-range preview
+// last. The page's changes name window (the active one when window is
+// null, none without one); window actions need a window.
 void Announce(TMainForm& main, const TChange& change, TMDIChild* window = nullptr);
+// The same, said by what holds the services but no main window: a
+// document window of its own page (window; its main window, when it has
+// one, brings the colour-range window forward) or, with no window, a
+// panel of the application's state (tool, colour, brush).
+void Announce(TAppServices& services, const TChange& change, TMDIChild* window = nullptr);
 
 // A change of one of the record's yes/no members: ChangeOf(&TChange::view).
 inline TChange ChangeOf(bool TChange::*what)
@@ -48,14 +54,19 @@ inline TChange ChangeOf(bool TChange::*what)
     return change;
 }
 
+// change with the document window laid out anew in place of its redraw
+// (the layout draws the page).
+inline TChange LaidOut(TChange change)
+{
+    change.redraw = false;
+    change.relayout = true;
+    return change;
+}
+
 // After a menu command on the active document: the input handler's key
 // state is re-derived and the window redrawn; the history is said to have
 // changed in every case.
 void RefreshAfterCommand(TMainForm& main);
-
-// A command that returns no mask changed the pixels of window's active
-// layer: said with the rectangle the page keeps of what changed.
-void AnnounceLayerPixels(TMDIChild& window);
 
 // Layout of the active document window, then the whole stack of its layers
 // said to have changed; nothing without a document window.

@@ -42,14 +42,14 @@ void TMainForm::ProcessShortcutActions()
     if (const QWidget* editor = FindForm("FormObject3D"); editor && editor->isVisible())
         return;
     TMangaToolMode& tool = services.toolMode;
-    RefreshFlags flags = 0;
+    TChange change;
 
     const bool shapeTool = tool.kind == TMangaToolMode::kSelect || tool.kind == TMangaToolMode::kFill;
     if (shapeTool && !system->quickMask) {
         for (int8_t guide = kGuideNone; guide <= kGuideRulerMm; ++guide) {
             if (IsShortcutPressed(int8_t(kActionSnap0 + guide))) {
                 align->SetGuide(guide);
-                flags |= RefreshSnapPanel;
+                change.toolOptions = true;
             }
         }
     }
@@ -57,7 +57,7 @@ void TMainForm::ProcessShortcutActions()
         for (int8_t mode = kSnapNone; mode <= kSnapCurve; ++mode) {
             if (!IsShortcutPressed(int8_t(kActionSnap0 + mode)))
                 continue;
-            flags |= RefreshSnapPanel;
+            change.toolOptions = true;
             // A parallel guide whose direction is being picked stops at
             // any other mode, and at its own key again.
             const bool picking = window && align->GetSnapMode() == kSnapParallel && align->placing;
@@ -82,11 +82,11 @@ void TMainForm::ProcessShortcutActions()
     }
     if (IsShortcutPressed(kActionResetColors)) {
         services.control->ResetColors();
-        flags |= RefreshColorSync;
+        change.colour = true;
     }
     if (IsShortcutPressed(kActionSwapColors)) {
         services.control->SwapColors();
-        flags |= RefreshColorSync;
+        change.colour = true;
     }
     if (IsShortcutPressed(kActionBeginSnap))
         if (auto* snapPanel = qobject_cast<TFormAlign*>(FindForm("FormAlign")))
@@ -94,12 +94,12 @@ void TMainForm::ProcessShortcutActions()
     if (IsShortcutPressed(kActionBrushPrev)) {
         if (auto* brushes = qobject_cast<TFormBrush*>(FindForm("FormBrush")))
             brushes->SelectPrevBrush();
-        flags |= RefreshBrushControl;
+        change.brushSize = true;
     }
     if (IsShortcutPressed(kActionBrushNext)) {
         if (auto* brushes = qobject_cast<TFormBrush*>(FindForm("FormBrush")))
             brushes->SelectNextBrush();
-        flags |= RefreshBrushControl;
+        change.brushSize = true;
     }
     bool toolChosen = false;
     auto* toolbar = qobject_cast<TFormToolbar*>(FindForm("FormToolbar"));
@@ -115,8 +115,8 @@ void TMainForm::ProcessShortcutActions()
     }
     if (toolChosen)
         setFocus();
-    if (flags) {
-        UpdatePanels(*this, flags);
+    if (!change.Empty()) {
+        Announce(*this, change, window);
         keyActionTime = GetTickMs();
     }
 }

@@ -89,7 +89,7 @@ void FollowActiveWindow(TMainForm& main, TMDIChild* window)
         if (auto* dither = qobject_cast<TFormDither*>(main.FindForm("FormDither")); dither && window->engine)
             dither->ApplyStyle(*window->engine, false);
     }
-    emit main.services.notices.activeDocumentChanged();
+    Announce(main, ChangeOf(&TChange::activeDocument), window);
     main.SetStatusText(0, QString());
     main.SetStatusText(1, QString());
 }

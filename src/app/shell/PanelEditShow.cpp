@@ -16,6 +16,23 @@ void ShowObjectEdit(TMainForm& main, TMDIChild& window, const TChange& change)
     Announce(main, shown, &window);
 }
 
+TChange ListPressChange(RefreshFlags listFlags, int32_t layer)
+{
+    const auto has = [listFlags](RefreshFlags bits) { return (listFlags & bits) != 0; };
+    TChange change;
+    change.redraw = has(RefreshDocument);
+    change.view = has(RefreshNavigator) && !has(RefreshNavigatorLayout);
+    if (layer < 0)
+        return change;
+    if (has(RefreshNavigatorLayout))
+        change.AddPixels(layer, {});
+    else if (has(RefreshLayerPanel))
+        change.properties = TLayerRange::Of(layer);
+    if (has(RefreshObjectPanel | RefreshObjectPanelLayout | RefreshFillerPanel | RefreshFillerPanelLayout))
+        change.objects = TLayerRange::Of(layer);
+    return change;
+}
+
 PanelListDrop::PanelListDrop(TMainForm& main, Command command)
     : m_main(main)
     , m_window(ActiveDocumentWindow(main))
@@ -32,12 +49,10 @@ TListDrop PanelListDrop::Drop()
     };
 }
 
-void PanelListDrop::Finish(RefreshFlags listFlags)
+void PanelListDrop::Finish()
 {
-    if (m_moved.Empty()) {
-        UpdatePanels(m_main, listFlags);
+    if (m_moved.Empty())
         return;
-    }
     TChange shown = m_moved;
     shown.redraw = true;
     Announce(m_main, shown, m_window);

@@ -14,17 +14,24 @@ class TMDIChild;
 // said; nothing for a refused command (the empty change).
 void ShowObjectEdit(TMainForm& main, TMDIChild& window, const TChange& change);
 
+// What a panel's list press changed, by the bits the list returns, said
+// of layer (the one the list shows or was pressed on; -1 none): the page
+// redrawn, the navigator's picture, the layer's picture over the whole
+// canvas, its row (when its picture is not said), its objects or the
+// current object's fills.
+TChange ListPressChange(RefreshFlags listFlags, int32_t layer);
+
 // A list's drag released over another row, run through the panel's
 // command on the active page: the list asks Drop(), the command moves and
 // records the row, and Finish says the command's change with the page
-// redrawn, in place of the list's own refresh (which it serves when
-// nothing moved).
+// redrawn, in place of the list's own flags (which it sets only when the
+// row moved).
 class PanelListDrop {
 public:
     using Command = TChange (*)(TEditContext& context, int32_t target, int32_t source);
     PanelListDrop(TMainForm& main, Command command);
     TListDrop Drop();
-    void Finish(RefreshFlags listFlags);
+    void Finish();
 
 private:
     TMainForm& m_main;

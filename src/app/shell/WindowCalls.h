@@ -2,8 +2,6 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/RefreshFlags.h"
-
 namespace kiln {
 
 class TMDIChild;

@@ -15,6 +15,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/TChange.h"
+#include "platform/KeyState.h"
 #include "util/NRECT.h"
 
 #include "app/MenuRoad.h"
@@ -26,6 +27,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -184,6 +186,17 @@ protected:
         QApplication::processEvents();
     }
 
+    // The panels show what they would show laid out and drawn afresh.
+    void ExpectPanelsShowThePage()
+    {
+        const std::vector<PanelPicture> after = Pictures();
+        RelayoutEveryPanel();
+        const std::vector<PanelPicture> fresh = Pictures();
+        ASSERT_EQ(after.size(), fresh.size());
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_TRUE(after[i].image == fresh[i].image) << after[i].name << " lags behind the page";
+    }
+
     TFormLayer* layers = nullptr;
     Log log;
 };
@@ -235,12 +248,62 @@ TEST_F(DocumentNotifierRoad, EachCommandSaysWhatItChangedAndThePanelsShowIt)
         }
         QApplication::processEvents();
         EXPECT_EQ(log, c.notices) << ::testing::PrintToString(log);
-        const std::vector<PanelPicture> after = Pictures();
-        RelayoutEveryPanel();
-        const std::vector<PanelPicture> fresh = Pictures();
-        ASSERT_EQ(after.size(), fresh.size());
-        for (size_t i = 0; i < after.size(); ++i)
-            EXPECT_TRUE(after[i].image == fresh[i].image) << after[i].name << " lags behind the page";
+        ExpectPanelsShowThePage();
+        window->close();
+        QApplication::processEvents();
+    }
+}
+
+// Presses in the layer panel's list, on the row of the lower layer 0 while
+// the upper layer 1 is active: what changed is named by the pressed row,
+// not by the active layer, and the panels show it.
+TEST_F(DocumentNotifierRoad, ALayerListPressNamesThePressedLayer)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        // A point in layer 0's row: the eye cell at its left, the body
+        // right of it.
+        int x;
+        Log notices;
+    };
+    const Case cases[] = {
+        { "the eye of a layer not active", {}, 8, { "pixels 0 0,0 300x200" } },
+        { "Shift on an eye shows or hides every other layer", { VK_SHIFT }, 8,
+            { "pixels 0 0,0 300x200", "pixels 1 0,0 300x200" } },
+        { "the body makes the layer active", {}, 120, { "properties 0", "objects 0" } },
+        { "Ctrl on the body selects the layer's pixels", { VK_CONTROL }, 120, { "view", "selection" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMDIChild* window = PreparedPage(false);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->engine->GetActiveLayerIndex(), 1);
+        auto* client = layers->findChild<QWidget*>(QStringLiteral("ClientArea"));
+        ASSERT_NE(client, nullptr);
+        const bool shown = window->engine->GetLayer(0)->prop.visible;
+        // The lower of two rows under the panel's header.
+        QPoint at(c.x, layers->GetHeaderHeight() + 50 + 10);
+        const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+            QMouseEvent event(type, at, client->mapToGlobal(at), Qt::LeftButton, held, {});
+            QApplication::sendEvent(client, &event);
+        };
+        send(QEvent::MouseMove, Qt::NoButton);
+        log.clear();
+        ClearKeyState();
+        for (int key : c.keys)
+            SetKeyDown(key, true);
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        ClearKeyState();
+        QApplication::processEvents();
+        EXPECT_EQ(log, c.notices) << ::testing::PrintToString(log);
+        // The pointer leaves the rows, which a relayout does not draw as
+        // hovered.
+        at = QPoint(c.x, layers->GetHeaderHeight() + 3 * 50);
+        send(QEvent::MouseMove, Qt::NoButton);
+        EXPECT_EQ(window->engine->GetLayer(0)->prop.visible, c.x < 20 && c.keys.empty() ? !shown : shown);
+        ExpectPanelsShowThePage();
         window->close();
         QApplication::processEvents();
     }

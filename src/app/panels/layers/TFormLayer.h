@@ -415,9 +415,13 @@ private:
     void SetForegroundFromLayerColour(bool popup);
     // The active layer's clipping or mask changed.
     void ChangeLayerMask(TLayerMaskEdit edit);
-    // The press's clipping, mask and link action, the Ctrl selection and
-    // the kept preview, added to the list's flags.
-    RefreshFlags ServeListPress(const TLayerListAction& action, RefreshFlags flags);
+    // The press's clipping, mask and link action and the Ctrl selection,
+    // run; what the press changed, with what the list's flags say of the
+    // pressed layer, the kept preview drawn in place of the page.
+    TChange ServeListPress(const TLayerListAction& action, RefreshFlags flags);
+    // What the list's flags of a press say of the pressed layer (of every
+    // layer's picture, when Shift showed or hid the others).
+    TChange PressedLayerChange(const TLayerListAction& action, RefreshFlags flags, TMDIChild& window) const;
     void ServeListHover();
     // The hovered page's stored thumbnail handed to the preview popup with
     // its place.

@@ -108,7 +108,7 @@ void TFormLayer::FormMouseDown(int32_t button, int32_t x, int32_t y)
     TLayerListAction action;
     const RefreshFlags flags = layerList->MouseDown(m_window.get(), ActiveDocumentView(m_main), x,
         y - GetHeaderHeight(), lastButton, action, window ? &window->undo : nullptr);
-    UpdatePanels(m_main, ServeListPress(action, flags));
+    Announce(m_main, ServeListPress(action, flags), window);
 }
 
 void TFormLayer::FormMouseMove(int32_t x, int32_t y)
@@ -149,7 +149,9 @@ void TFormLayer::FormMouseUp(int32_t button, int32_t x, int32_t y)
         return;
     if (IsProjectTab()) {
         bool changed = false;
-        UpdatePanels(m_main, project.MouseUp(m_window.get(), x, y - GetHeaderHeight(), changed));
+        // Moving pages of the work changes no open page: the list's flags
+        // are empty.
+        project.MouseUp(m_window.get(), x, y - GetHeaderHeight(), changed);
         // A page dropped elsewhere moved: the file follows at once.
         if (changed)
             SaveWork();
@@ -158,7 +160,8 @@ void TFormLayer::FormMouseUp(int32_t button, int32_t x, int32_t y)
     }
     // A drag onto another row moves the layer through its command.
     PanelListDrop drop(m_main, MoveLayerInStack);
-    drop.Finish(layerList->MouseUp(m_window.get(), ActiveDocumentView(m_main), drop.Drop()));
+    layerList->MouseUp(m_window.get(), ActiveDocumentView(m_main), drop.Drop());
+    drop.Finish();
     if (button == 1)
         ServeRightRelease();
 }

@@ -9,6 +9,7 @@
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/PanelEditShow.h"
 #include "commands/EditSelectPixels.h"
 #include "commands/layers/LayerProperties.h"
 #include "engine/CMangaEngine.h"
@@ -106,17 +107,20 @@ bool IsLayerListHovered(const TMainForm* main)
     return panel && panel->IsCursorInList();
 }
 
-RefreshFlags TFormLayer::ServeListPress(const TLayerListAction& action, RefreshFlags flags)
+TChange TFormLayer::ServeListPress(const TLayerListAction& action, RefreshFlags flags)
 {
     TMDIChild* window = ActiveDocumentWindow(m_main);
     CMangaEngine* document = window ? window->engine.get() : nullptr;
     if (!document)
-        return flags;
+        return {};
+    TChange listed = PressedLayerChange(action, flags, *window);
     // A press on a row body with no key held keeps the shown preview: the
     // refresh draws it again instead of the page.
-    if (IsLayerPreviewShown() && layerList->IsPastEyeCell(&window->view) == 1 && (flags & RefreshDocument)
-        && window->input.IsKeyboardIdle())
-        flags = (flags & ~RefreshDocument) | RefreshLayerPreview;
+    if (IsLayerPreviewShown() && layerList->IsPastEyeCell(&window->view) == 1 && listed.redraw
+        && window->input.IsKeyboardIdle()) {
+        listed.redraw = false;
+        listed.layerPreview = true;
+    }
     TChange change;
     switch (action.action) {
     case 0:
@@ -140,10 +144,23 @@ RefreshFlags TFormLayer::ServeListPress(const TLayerListAction& action, RefreshF
             EditSelectPixels(
                 window->input, layerList->LayerAtPointer(&window->view), IsKeyDown(VK_SHIFT), GetProgressCallback());
         }
-        window->FormResize();
-        flags |= RefreshNavigatorLayout;
+        // The window shows the new selection's outline.
+        listed.relayout = true;
+        listed.selection = true;
     }
-    return flags;
+    return listed;
+}
+
+TChange TFormLayer::PressedLayerChange(const TLayerListAction& action, RefreshFlags flags, TMDIChild& window) const
+{
+    // The list's row under the press, whose eye, clipping, mask or link
+    // cell the press hit or which it made the active layer.
+    const int32_t pressed = action.index >= 0 ? action.index : layerList->LayerAtPointer(&window.view);
+    TChange change = ListPressChange(flags, pressed);
+    // Shift on an eye cell shows or hides every other layer.
+    if (!change.pixels.Empty() && action.action < 0 && IsKeyDown(VK_SHIFT) && window.engine)
+        change.pixels = TLayerRange::Span(0, window.engine->GetLayerCount() - 1);
+    return change;
 }
 
 void TFormLayer::ServeListHover()

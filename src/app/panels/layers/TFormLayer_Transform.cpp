@@ -6,6 +6,7 @@
 #include "app/mainwindow/TMainForm.h"
 #include "commands/DocRotate.h"
 #include "commands/DocScaleLayer.h"
+#include "commands/EditChange.h"
 #include "commands/EditLayerExtend.h"
 #include "commands/EditLayerFlip.h"
 #include "dialogs/TFormResample.h"
@@ -105,6 +106,7 @@ void TFormLayer::RunLayerTurn(int32_t kind)
     TMDIChild* window = ActiveLayerWindow();
     if (!window)
         return;
+    const int32_t index = window->engine->GetActiveLayerIndex();
     bool turned = false;
     if (kind >= 0) {
         turned = DocRotateLayer90(window->input, kind);
@@ -112,12 +114,13 @@ void TFormLayer::RunLayerTurn(int32_t kind)
         turned = DocRotateLayerAngle(window->input, *dialog);
     }
     if (turned) {
-        EditRefreshLayer(*window->engine, *window->engine->GetActiveLayer());
-        UpdatePanels(m_main, RefreshDocument | RefreshNavigatorLayout | RefreshLayerPanel);
+        CMangaLayer& layer = *window->engine->GetActiveLayer();
+        EditRefreshLayer(*window->engine, layer);
+        Announce(m_main, LayerPixelsEdited(layer, index), window);
     } else {
         // A stopped turn left the layer as it was; a repaint while it ran
         // may have shown part of it.
-        UpdatePanels(m_main, RefreshDocument);
+        Announce(m_main, ChangeOf(&TChange::redraw), window);
     }
 }
 
@@ -172,12 +175,14 @@ void TFormLayer::EditZoomItemClick()
     }
     if (W == w && H == h)
         return;
+    const int32_t index = document.GetActiveLayerIndex();
     if (!DocScaleLayer(window->input, W, H)) {
         // Stopped: the layer is as it was, and the page shows it so again.
-        UpdatePanels(m_main, RefreshDocument);
+        Announce(m_main, ChangeOf(&TChange::redraw), window);
         return;
     }
-    UpdatePanels(m_main, RefreshDocumentLayout | RefreshNavigatorLayout | RefreshLayerPanel);
+    // The layer's new size, laid out in the window.
+    Announce(m_main, LaidOut(LayerPixelsEdited(layer, index)), window);
 }
 
 void TFormLayer::RunAreaCommand(bool extend)

@@ -7,6 +7,7 @@
 #include "app/panels/objects/TFormObject.h"
 #include "app/panels/objects/TFormObjectAdd.h"
 #include "app/panels/objects/TFormObjectAddPolygon.h"
+#include "commands/EditChange.h"
 #include "commands/EditSelect.h"
 #include "commands/EditShape.h"
 #include "commands/objects/VectorObjectEdits.h"
@@ -36,13 +37,6 @@ constexpr int kFrameCaption = 41; // "画格"
 constexpr int kRectFrameCaption = 42; // "矩形画格"
 constexpr int kSceneName = 44; // "3D 透视"
 
-// The two refreshes after a shape command: a filled shape repaints the
-// layer panel and the navigator, a frame or polygon re-lays out them.
-constexpr RefreshFlags kShapeRefresh
-    = RefreshLayerPanel | RefreshNavigator | RefreshObjectPanelLayout | RefreshFillerPanelLayout;
-constexpr RefreshFlags kOutlineRefresh
-    = RefreshNavigatorLayout | RefreshObjectPanelLayout | RefreshLayerPanelLayout | RefreshFillerPanelLayout;
-
 // A new scene without a selection: 640 x 480 around the view's centre.
 constexpr int32_t kSceneWidth = 640;
 constexpr int32_t kSceneHeight = 480;
@@ -53,6 +47,14 @@ TMDIChild* DocumentWindow(TMainForm& main)
 {
     TMDIChild* window = ActiveDocumentWindow(main);
     return window && window->engine ? window : nullptr;
+}
+
+// After a shape added to layer index from the object menu: the window laid
+// out, the layer's objects and picture said.
+void ShowAddedShape(TMainForm& main, TMDIChild& window, int32_t index)
+{
+    const CMangaLayer* layer = window.engine->GetLayer(index);
+    Announce(main, layer ? LaidOut(LayerObjectsEdited(*layer, index)) : LaidOut({}), &window);
 }
 
 // The canvas point under the middle of the document window's client
@@ -81,6 +83,8 @@ void AddBoxShape(TMainForm& main, TAddedBox shape, int caption)
     const uint32_t colour = control.GetForeColor();
     const uint8_t opacity = control.FillOpacity();
     const double x = box.x, y = box.y, w = box.width, h = box.height;
+    // The shape goes into the active layer.
+    const int32_t index = document.GetActiveLayerIndex();
     {
         const WaitCursorScope wait;
         switch (shape) {
@@ -100,9 +104,7 @@ void AddBoxShape(TMainForm& main, TAddedBox shape, int caption)
         }
         }
     }
-    const bool filled = shape == TAddedBox::Rect || shape == TAddedBox::Ellipse;
-    UpdatePanels(main, filled ? kShapeRefresh : kOutlineRefresh);
-    window->FormResize();
+    ShowAddedShape(main, *window, index);
 }
 
 } // namespace
@@ -168,14 +170,15 @@ void ObjectAddPolygonItemClick(TMainForm& main)
     const double limit = kMaxPixelCoord;
     radius = std::clamp(radius, -limit, limit);
     const CVector2<int32_t> centre = ClientCentreOnCanvas(*window);
+    // The shape goes into the active layer.
+    const int32_t index = document.GetActiveLayerIndex();
     CShape star;
     star.SetRegularPolygon(centre.x, centre.y, radius, ratio, count);
     {
         const WaitCursorScope wait;
         EditShapePolygon(window->input, star.points, colour, control.FillOpacity());
     }
-    window->FormResize();
-    UpdatePanels(main, kOutlineRefresh);
+    ShowAddedShape(main, *window, index);
 }
 
 void ObjectAddComicItemClick(TMainForm& main, TFormObject& panel)

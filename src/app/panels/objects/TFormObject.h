@@ -1,7 +1,6 @@
 #pragma once
 #include "app/panels/objects/ObjectEditDialog.h"
 #include "dialogs/TFloatingPanel.h"
-#include "engine/RefreshFlags.h"
 #include "engine/TChange.h"
 #include "platform_qt/CImageView.h"
 #include "util/CVector2.h"

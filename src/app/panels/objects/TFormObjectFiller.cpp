@@ -275,9 +275,10 @@ void TFormObjectFiller::FormMouseDown(int32_t x, int32_t y, bool left)
 {
     if (!fillerList)
         return;
-    UpdatePanels(m_main,
-        fillerList->MouseDown(
-            m_window.get(), ActiveDocumentView(m_main), ActiveObjectFiller(), x, y, left, ActiveDocumentUndo(m_main)));
+    const RefreshFlags flags = fillerList->MouseDown(
+        m_window.get(), ActiveDocumentView(m_main), ActiveObjectFiller(), x, y, left, ActiveDocumentUndo(m_main));
+    // The fills are the current object's, of no layer the panels name.
+    Announce(m_main, ListPressChange(flags, -1));
 }
 
 void TFormObjectFiller::FormMouseMove(int32_t x, int32_t y)
@@ -285,7 +286,8 @@ void TFormObjectFiller::FormMouseMove(int32_t x, int32_t y)
     m_lastMove = QPoint(x, y);
     if (!fillerList)
         return;
-    UpdatePanels(m_main, fillerList->MouseMove(m_window.get(), ActiveObjectFiller(), x, y));
+    // A move only shows where the pointer is: the list's flags are empty.
+    fillerList->MouseMove(m_window.get(), ActiveObjectFiller(), x, y);
 }
 
 void TFormObjectFiller::FormMouseUp()
@@ -294,7 +296,8 @@ void TFormObjectFiller::FormMouseUp()
         return;
     // A drag onto another row moves the fill through its command.
     PanelListDrop drop(m_main, MoveFillLayer);
-    drop.Finish(fillerList->MouseUp(m_window.get(), ActiveDocumentView(m_main), ActiveObjectFiller(), drop.Drop()));
+    fillerList->MouseUp(m_window.get(), ActiveDocumentView(m_main), ActiveObjectFiller(), drop.Drop());
+    drop.Finish();
 }
 
 void TFormObjectFiller::keyPressEvent(QKeyEvent* event)

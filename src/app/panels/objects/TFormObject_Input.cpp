@@ -75,7 +75,12 @@ void TFormObject::FormMouseDown(int32_t x, int32_t y)
 {
     if (!objectList || !m_main.ConfirmPendingTransform())
         return;
-    UpdatePanels(m_main, objectList->MouseDown(m_window.get(), ActiveDocumentView(m_main), ActiveUndo(m_main), x, y));
+    const RefreshFlags flags
+        = objectList->MouseDown(m_window.get(), ActiveDocumentView(m_main), ActiveUndo(m_main), x, y);
+    // The list shows the objects of the active layer.
+    TMDIChild* window = ActiveDocumentWindow(m_main);
+    const int32_t layer = window && window->engine ? window->engine->GetActiveLayerIndex() : -1;
+    Announce(m_main, ListPressChange(flags, layer), window);
 }
 
 void TFormObject::FormMouseMove(int32_t x, int32_t y)
@@ -83,7 +88,8 @@ void TFormObject::FormMouseMove(int32_t x, int32_t y)
     m_lastMove = QPoint(x, y);
     if (!objectList)
         return;
-    UpdatePanels(m_main, objectList->MouseMove(m_window.get(), ActiveDocumentView(m_main), x, y));
+    // A move only shows where the pointer is: the list's flags are empty.
+    objectList->MouseMove(m_window.get(), ActiveDocumentView(m_main), x, y);
 }
 
 void TFormObject::FormMouseUp(int32_t button)
@@ -92,7 +98,8 @@ void TFormObject::FormMouseUp(int32_t button)
         return;
     // A drag onto another row moves the object through its command.
     PanelListDrop drop(m_main, MoveVectorObject);
-    drop.Finish(objectList->MouseUp(m_window.get(), ActiveDocumentView(m_main), drop.Drop()));
+    objectList->MouseUp(m_window.get(), ActiveDocumentView(m_main), drop.Drop());
+    drop.Finish();
     if (button != 1 && !IsKeyDown(VK_CONTROL))
         return;
     TMDIChild* window = ActiveDocumentWindow(m_main);

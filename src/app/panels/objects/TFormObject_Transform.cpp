@@ -41,9 +41,8 @@ void TFormObject::ObjectMoveItemClick()
         return;
     if (CMangaLayer* layer = document.GetActiveLayer())
         layer->SetMove(dx, dy);
-    EditMoveAndResetOffsets(window->input, false);
-    window->FormResize();
-    UpdatePanels(m_main, RefreshNavigatorLayout);
+    // The window is laid out even when nothing moved.
+    Announce(m_main, LaidOut(EditMoveAndResetOffsets(window->input, false)), window);
 }
 
 void TFormObject::ObjectCenterItemClick()
@@ -51,9 +50,7 @@ void TFormObject::ObjectCenterItemClick()
     TMDIChild* window = ActiveDocumentWindow(m_main);
     if (!window || !window->engine)
         return;
-    EditCenterVectors(window->input);
-    window->FormResize();
-    UpdatePanels(m_main, RefreshNavigatorLayout);
+    Announce(m_main, LaidOut(EditCenterVectors(window->input)), window);
 }
 
 void TFormObject::FlipObjects(TChange (*flip)(TEditContext&), const char* caption)

@@ -171,7 +171,7 @@ void TFormToolbar::SelectTool(int32_t index, bool temporary)
     m_services.control->LoadStrokeBrush(tool);
     {
         const QScopedValueRollback<bool> guard(selecting, true);
-        emit m_services.notices.toolChanged();
+        Announce(m_services, ChangeOf(&TChange::tool));
     }
     Redraw();
 
