@@ -14,6 +14,9 @@
 // painted over every pixel (translucent, as flats and tones under line
 // art), the stroke on the 20th: each sample's refresh composites a full
 // stack wherever it lands. Its pages hold about 4 GB; run it on its own.
+// BM_BigBrushAnts strokes the painted page at 200 % with the marching ants
+// of a selection shown in a corner of the window, as they are while a user
+// paints beside a selection: the window's overlay then holds pixels.
 //
 // Run with QT_QPA_PLATFORM=offscreen; interleave repetitions on a loaded
 // machine:
@@ -31,8 +34,10 @@
 #include <vector>
 
 #include "brush/CBrushInfo.h"
+#include "engine/CAnts.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "image/TFillInfo32.h"
@@ -123,7 +128,7 @@ Spread SpreadOf(std::vector<double>& times)
 
 // Arguments: display (0 classic, 1 direct), zoom in %, brush size, brush
 // type, stroke cache (1 on, 0 the reference).
-void BigBrush(benchmark::State& state, BigPage& page, bool overlays)
+void BigBrush(benchmark::State& state, BigPage& page, bool overlays, bool ants = false)
 {
     QApplication& app = bench::QtBenchApplication();
     (void)app;
@@ -174,6 +179,14 @@ void BigBrush(benchmark::State& state, BigPage& page, bool overlays)
         warmed = true;
     }
     view.Redraw(&window, true, false, true);
+    CMangaAnts& outline = page.doc.GetActiveSelection()->ants;
+    if (ants) {
+        // A 300 x 200 rectangle from near the window's top-left corner,
+        // which some of the stroke's refreshes reach.
+        const DPoint corner = view.ScreenToDoc(40, 40);
+        BuildRectOutline(outline, static_cast<int32_t>(corner.x), static_cast<int32_t>(corner.y), 300, 200);
+        view.DrawAnts(&window, 0, 0, 0, true, false);
+    }
     std::vector<double> times;
     times.reserve(kSamples);
     for (auto _ : state) {
@@ -187,6 +200,8 @@ void BigBrush(benchmark::State& state, BigPage& page, bool overlays)
         handler.AbandonStroke();
         state.ResumeTiming();
     }
+    if (ants)
+        BuildRectOutline(outline, 0, 0, 0, 0);
     handler.window = nullptr;
     const Spread s = SpreadOf(times);
     state.counters["median_ms"] = s.median;
@@ -208,6 +223,11 @@ void BM_BigBrushOverlays(benchmark::State& state)
 void BM_BigBrushPainted(benchmark::State& state)
 {
     BigBrush(state, ThePaintedPage(), false);
+}
+
+void BM_BigBrushAnts(benchmark::State& state)
+{
+    BigBrush(state, ThePaintedPage(), false, true);
 }
 
 void BigBrushGrid(benchmark::internal::Benchmark* b)
@@ -238,5 +258,15 @@ void OverlayCells(benchmark::internal::Benchmark* b)
     }
 }
 BENCHMARK(BM_BigBrushOverlays)->Apply(OverlayCells)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The size-500 brushes at 200 %, both displays.
+void AntsCells(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({ "direct", "zoom", "size", "type", "cache" });
+    for (int64_t direct : { 0, 1 })
+        for (int64_t type : { int64_t { kBrushPen }, int64_t { kBrushAir } })
+            b->Args({ direct, 200, 500, type, 1 });
+}
+BENCHMARK(BM_BigBrushAnts)->Apply(AntsCells)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -60,10 +60,11 @@ bool CBitmapWindow::Blit(const CImage32& image, int32_t dx, int32_t dy, int32_t 
         CopyOpaqueRow(in, out, r.w);
     }
     const QRect area(r.dx, r.dy, r.w, r.h);
-    if (!m_overlay.isNull() && m_overlayUsed.intersects(area)) {
+    const QRect wiped = area & m_overlayUsed;
+    if (!m_overlay.isNull() && !wiped.isEmpty()) {
         QPainter painter(&m_overlay);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(area, Qt::transparent);
+        painter.fillRect(wiped, Qt::transparent);
         if (area.contains(m_overlayUsed))
             m_overlayUsed = QRect();
     }
@@ -73,6 +74,7 @@ bool CBitmapWindow::Blit(const CImage32& image, int32_t dx, int32_t dy, int32_t 
 
 void CBitmapWindow::ShowOverlay(const QRect& area)
 {
+    m_overlayUsed |= area & m_overlay.rect();
     repaint(area);
 }
 

@@ -28,12 +28,8 @@ public:
     bool Blit(const CImage32& image, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h);
 
     // The overlay, for painting rubber bands into; call ShowOverlay with the
-    // area painted afterwards.
-    QImage& Overlay()
-    {
-        m_overlayUsed = m_overlay.rect();
-        return m_overlay;
-    }
+    // area painted afterwards: only that area counts as holding pixels.
+    QImage& Overlay() { return m_overlay; }
     void ShowOverlay(const QRect& area);
     void ClearOverlay();
 
@@ -46,8 +42,9 @@ private:
 
     QImage m_surface; // Format_RGB32
     QImage m_overlay; // Format_ARGB32_Premultiplied, transparent where unused
-    // Where the overlay may hold pixels: blits and repaints elsewhere need
-    // not touch it.
+    // Where the overlay may hold pixels: the bounds of the areas shown since
+    // it was last wiped whole. Blits and repaints elsewhere need not touch
+    // it, so ants in one corner cost a stroke elsewhere nothing.
     QRect m_overlayUsed;
 };
 
