@@ -8,6 +8,14 @@
 // absent. pixman gets each painted tile as its own premultiplied 128 x 128
 // image, so both sides read the same bytes and skip the same empty tiles.
 //
+// The same page also runs onto a transparent base with every layer at its
+// own partial opacity (a merge, a thumbnail or an export without paper):
+// from the second layer on, tiles land on pixels that earlier layers left
+// translucent, where the blend divides by the resulting alpha. pixman
+// composites the same tiles OVER through a solid mask of each layer's
+// opacity onto a clear page, and keeps page tiles only where a layer
+// painted, as the compositor does.
+//
 // A second pair times the blend alone on the same tiles held in cache, so
 // the page figures can be split into the blend and the memory around it.
 #include <benchmark/benchmark.h>
@@ -31,6 +39,7 @@
 #include "image/RowOps32Builds.h"
 #include "image/RowOpsIsa.h"
 #include "image/TBltInfo32.h"
+#include "support/TranslucentPixels.h"
 #include "util/CTileAllocator.h"
 
 namespace {
@@ -64,13 +73,11 @@ void PaintPattern(uint32_t* px, std::mt19937& rng)
     }
 }
 
-uint32_t Premultiply(uint32_t p)
+// The opacity of layer k on the translucent page: from 245 down to 112,
+// no two neighbours alike.
+uint8_t LayerOpacity(int32_t k)
 {
-    const uint32_t a = p >> 24;
-    uint32_t out = a << 24;
-    for (int shift = 0; shift < 24; shift += 8)
-        out |= (((p >> shift) & 255) * a + 127) / 255 << shift;
-    return out;
+    return static_cast<uint8_t>(245 - (k * 47) % 134);
 }
 
 // One painted tile of a layer: its grid position and its premultiplied
@@ -109,7 +116,7 @@ struct Page {
                     std::memcpy(layer.pixels32.GetTile(c, r)->Data(), pattern.data(), pattern.size() * 4);
                     PixmanTile tile { c * kTile, r * kTile, std::make_unique<uint32_t[]>(pattern.size()), nullptr };
                     for (size_t i = 0; i < pattern.size(); ++i)
-                        tile.pixels[i] = Premultiply(pattern[i]);
+                        tile.pixels[i] = Premultiplied(pattern[i]);
                     tile.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTile, kTile, tile.pixels.get(), kTile * 4);
                     pixman[k].push_back(std::move(tile));
                 }
@@ -130,16 +137,39 @@ Page& ThePage()
     return page;
 }
 
-// Argument: 1 forces the SSE2 build of the row operations where the
-// processor has AVX2.
+// The page's layers at their partial opacities for the life of the
+// object, back at full opacity after.
+struct TranslucentLayers {
+    kiln::CMangaEngine& doc;
+    bool on;
+    TranslucentLayers(kiln::CMangaEngine& d, bool translucent)
+        : doc(d)
+        , on(translucent)
+    {
+        for (int32_t k = 0; on && k < doc.GetLayerCount(); ++k)
+            doc.GetLayer(k)->prop.alpha = LayerOpacity(k);
+    }
+    ~TranslucentLayers()
+    {
+        for (int32_t k = 0; on && k < doc.GetLayerCount(); ++k)
+            doc.GetLayer(k)->prop.alpha = 255;
+    }
+};
+
+// Arguments: sse2 (1 forces the SSE2 build of the row operations where the
+// processor has AVX2), translucent (0 onto white, 1 onto a transparent base
+// with the layers at partial opacity).
 void BM_RenderCombinedTiles32(benchmark::State& state)
 {
     kiln::AllowRowOpsAvx2(state.range(0) == 0);
     state.SetLabel(kiln::RowOpsUseAvx2() ? "avx2" : "sse2");
     Page& page = ThePage();
+    const bool translucent = state.range(1) != 0;
+    const TranslucentLayers layers(page.doc, translucent);
     CImageTile32 target;
     target.Resize(kPageW, kPageH);
-    const kiln::TCompositeOption option;
+    kiln::TCompositeOption option;
+    option.background = translucent ? 0u : 0xffffffffu;
     for (auto _ : state) {
         target.FreeTiles();
         page.doc.RenderCombinedTiles32(target, option, 0, kPageH, nullptr);
@@ -148,7 +178,31 @@ void BM_RenderCombinedTiles32(benchmark::State& state)
     kiln::AllowRowOpsAvx2(true);
     state.SetItemsProcessed(state.iterations() * int64_t { kPageW } * kPageH);
 }
-BENCHMARK(BM_RenderCombinedTiles32)->ArgName("sse2")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderCombinedTiles32)
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->ArgNames({ "sse2", "translucent" })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// pixman's masks of the layers' opacities: none onto white, a solid alpha
+// each on the translucent page. Released with the object.
+struct PixmanMasks {
+    std::vector<pixman_image_t*> masks;
+    explicit PixmanMasks(bool translucent)
+        : masks(kLayers, nullptr)
+    {
+        for (int32_t k = 0; translucent && k < kLayers; ++k) {
+            const pixman_color_t alpha { 0, 0, 0, static_cast<uint16_t>(LayerOpacity(k) * 257) };
+            masks[static_cast<size_t>(k)] = pixman_image_create_solid_fill(&alpha);
+        }
+    }
+    ~PixmanMasks()
+    {
+        for (pixman_image_t* mask : masks)
+            if (mask)
+                pixman_image_unref(mask);
+    }
+};
 
 // A page tile of the peers below, from the allocator the compositor's own
 // tiles come from, so every side meets the same memory: fresh chunks it
@@ -164,35 +218,46 @@ PageTile NewPageTile()
 }
 
 // pixman in the compositor's order: the page in bands of 256 rows, each
-// band filled white, every layer's tiles meeting it composited OVER it
-// while it stays in cache, and the band then copied into the page's tiles
-// (as a tiled page keeps them), the same work the compositor does. Like the
-// compositor's target, the page is new in every iteration: the last one's
-// tiles are freed first and new ones allocated as the bands reach them, so
-// both sides meet the same allocator and the same first touches of fresh
-// memory.
+// band filled white (or clear), every layer's tiles meeting it composited
+// OVER it while it stays in cache, and the band then copied into the
+// page's tiles (as a tiled page keeps them; on the clear page only those a
+// layer painted), the same work the compositor does. Like the compositor's
+// target, the page is new in every iteration: the last one's tiles are
+// freed first and new ones allocated as the bands reach them, so both
+// sides meet the same allocator and the same first touches of fresh
+// memory. Argument: translucent (0/1), as the compositor's.
 void BM_PixmanOverBands(benchmark::State& state)
 {
     Page& page = ThePage();
+    const bool translucent = state.range(0) != 0;
+    const PixmanMasks masks(translucent);
     constexpr int32_t kBand = 256;
     std::vector<uint32_t> band(static_cast<size_t>(kPageW) * kBand);
     pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kPageW, kBand, band.data(), kPageW * 4);
     const int32_t across = (kPageW + kTile - 1) / kTile, down = (kPageH + kTile - 1) / kTile;
     std::vector<PageTile> tiles(static_cast<size_t>(across) * down);
-    const pixman_color_t white { 0xffff, 0xffff, 0xffff, 0xffff };
+    // Which page tiles of the band a layer painted.
+    std::vector<char> painted(static_cast<size_t>(across) * (kBand / kTile));
+    const uint16_t base = translucent ? 0 : 0xffff;
+    const pixman_color_t background { base, base, base, base };
     const pixman_box32_t all { 0, 0, kPageW, kBand };
     for (auto _ : state) {
         for (PageTile& t : tiles)
             t.reset();
         for (int32_t top = 0; top < kPageH; top += kBand) {
-            pixman_image_fill_boxes(PIXMAN_OP_SRC, dest, &white, 1, &all);
-            for (const auto& layer : page.pixman)
-                for (const PixmanTile& tile : layer)
-                    if (tile.y >= top && tile.y < top + kBand)
-                        pixman_image_composite32(
-                            PIXMAN_OP_OVER, tile.image, nullptr, dest, 0, 0, 0, 0, tile.x, tile.y - top, kTile, kTile);
+            pixman_image_fill_boxes(PIXMAN_OP_SRC, dest, &background, 1, &all);
+            std::fill(painted.begin(), painted.end(), !translucent);
+            for (int32_t k = 0; k < kLayers; ++k)
+                for (const PixmanTile& tile : page.pixman[static_cast<size_t>(k)])
+                    if (tile.y >= top && tile.y < top + kBand) {
+                        pixman_image_composite32(PIXMAN_OP_OVER, tile.image, masks.masks[static_cast<size_t>(k)], dest,
+                            0, 0, 0, 0, tile.x, tile.y - top, kTile, kTile);
+                        painted[static_cast<size_t>(tile.x / kTile + (tile.y - top) / kTile * across)] = 1;
+                    }
             for (int32_t r = top / kTile; r < std::min(down, (top + kBand) / kTile); ++r)
                 for (int32_t c = 0; c < across; ++c) {
+                    if (!painted[static_cast<size_t>(c + (r * kTile - top) / kTile * across)])
+                        continue;
                     PageTile& t = tiles[static_cast<size_t>(c + r * across)];
                     // The band's rows are copied over it, so a new tile is
                     // not zeroed first (the compositor's are not either).
@@ -209,27 +274,31 @@ void BM_PixmanOverBands(benchmark::State& state)
     pixman_image_unref(dest);
     state.SetItemsProcessed(state.iterations() * int64_t { kPageW } * kPageH);
 }
-BENCHMARK(BM_PixmanOverBands)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PixmanOverBands)->ArgName("translucent")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// pixman layer by layer over the whole page. Argument: translucent (0/1).
 void BM_PixmanOver(benchmark::State& state)
 {
     Page& page = ThePage();
+    const bool translucent = state.range(0) != 0;
+    const PixmanMasks masks(translucent);
     std::vector<uint32_t> pixels(static_cast<size_t>(kPageW) * kPageH);
     pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kPageW, kPageH, pixels.data(), kPageW * 4);
-    const pixman_color_t white { 0xffff, 0xffff, 0xffff, 0xffff };
+    const uint16_t base = translucent ? 0 : 0xffff;
+    const pixman_color_t background { base, base, base, base };
     const pixman_box32_t all { 0, 0, kPageW, kPageH };
     for (auto _ : state) {
-        pixman_image_fill_boxes(PIXMAN_OP_SRC, dest, &white, 1, &all);
-        for (const auto& layer : page.pixman)
-            for (const PixmanTile& tile : layer)
-                pixman_image_composite32(
-                    PIXMAN_OP_OVER, tile.image, nullptr, dest, 0, 0, 0, 0, tile.x, tile.y, kTile, kTile);
+        pixman_image_fill_boxes(PIXMAN_OP_SRC, dest, &background, 1, &all);
+        for (int32_t k = 0; k < kLayers; ++k)
+            for (const PixmanTile& tile : page.pixman[static_cast<size_t>(k)])
+                pixman_image_composite32(PIXMAN_OP_OVER, tile.image, masks.masks[static_cast<size_t>(k)], dest, 0, 0, 0,
+                    0, tile.x, tile.y, kTile, kTile);
         benchmark::DoNotOptimize(pixels.data());
     }
     pixman_image_unref(dest);
     state.SetItemsProcessed(state.iterations() * int64_t { kPageW } * kPageH);
 }
-BENCHMARK(BM_PixmanOver)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PixmanOver)->ArgName("translucent")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The memory floor of the page: every painted layer tile read once and
 // every page tile written once, in the bands' order, with fresh page tiles
@@ -294,7 +363,7 @@ struct CachedTiles {
         for (auto& pattern : straight) {
             PaintPattern(pattern.data(), rng);
             premultiplied.emplace_back(pattern.size());
-            std::transform(pattern.begin(), pattern.end(), premultiplied.back().begin(), Premultiply);
+            std::transform(pattern.begin(), pattern.end(), premultiplied.back().begin(), Premultiplied);
         }
     }
 };
@@ -350,7 +419,7 @@ void BM_PixmanOverTilesInCache(benchmark::State& state)
     for (auto& pattern : tiles.premultiplied)
         sources.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, kTile, kTile, pattern.data(), kTile * 4));
     std::vector<uint32_t> base = CachedTargets(state.range(0) != 0);
-    std::transform(base.begin(), base.end(), base.begin(), Premultiply);
+    std::transform(base.begin(), base.end(), base.begin(), Premultiplied);
     std::vector<uint32_t> target = base;
     pixman_image_t* dest
         = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTile, kTile * kCachedTargets, target.data(), kTile * 4);

@@ -1,10 +1,18 @@
 // The pattern paste renderers over a 4096 x 4096 destination of each
 // renderer's own depth, unrotated and rotated with smoothing, against
-// pixman compositing the same repeated pattern (normal repeat, bilinear,
-// OVER) through the same transform into a 32-bit image of that size, in
-// the same run. The counter s_px is the time a destination pixel.
+// pixman compositing the same repeated pattern (normal repeat, nearest
+// unrotated and bilinear rotated, as the renderer samples, OVER) through
+// the same transform into a 32-bit image of that size, in the same run.
+// The counter s_px is the time a destination pixel.
+//
+// The 32-bit paste and pixman meet two bases: opaque white (a page) and
+// translucent (a layer holding paint of every alpha, where each write
+// divides by the resulting alpha); pixman's is the premultiplied copy of
+// the same pixels. A translucent base grows more opaque with each paste,
+// so both sides put it back between passes, outside the timing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -14,6 +22,7 @@
 #include "image/CDither.h"
 #include "image/CImageTile.h"
 #include "patterns/PatternPaste.h"
+#include "support/TranslucentPixels.h"
 
 namespace {
 
@@ -65,23 +74,40 @@ void PerPixel(benchmark::State& state)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// arg: 0 unrotated, 1 rotated with smoothing.
+// The base of both 32-bit sides, straight: white, or translucent.
+std::vector<uint32_t> Base(bool translucent)
+{
+    return translucent ? TranslucentImage(kSide, kSide, false)
+                       : std::vector<uint32_t>(static_cast<size_t>(kSide) * kSide, 0xFFFFFFFFu);
+}
+
+// Arguments: rotated with smoothing (0/1), translucent base (0/1).
 void BM_RenderPatternPaste32(benchmark::State& state)
 {
     CImageTile32 pattern, dest;
     MakePattern(pattern);
     dest.Resize(kSide, kSide);
-    dest.Fill(0xFFFFFFFFu);
+    const bool translucent = state.range(1) != 0;
+    const std::vector<uint32_t> base = Base(translucent);
+    LoadTiles(dest, base);
     const TPatternPasteInfo info = PasteInfo(state.range(0) != 0);
     CDither dither;
     for (auto _ : state) {
+        if (translucent) {
+            state.PauseTiming();
+            LoadTiles(dest, base);
+            state.ResumeTiming();
+        }
         RenderPatternPaste32(
             &dest, nullptr, nullptr, NRECT(0, 0, kSide, kSide), nullptr, pattern, kPattern, kPattern, info, dither);
         benchmark::DoNotOptimize(dest.GetPixel(kSide - 1, kSide - 1));
     }
     PerPixel(state);
 }
-BENCHMARK(BM_RenderPatternPaste32)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPatternPaste32)
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->ArgNames({ "rotated", "translucent" })
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RenderPatternPaste8(benchmark::State& state)
 {
@@ -118,7 +144,8 @@ BENCHMARK(BM_RenderPatternPaste1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 // The same pattern premultiplied, repeated and transformed by pixman: the
 // transform maps destination to pattern pixels, as the renderers step.
-void BM_PixmanRepeatBilinear(benchmark::State& state)
+// Arguments as the 32-bit paste's.
+void BM_PixmanRepeat(benchmark::State& state)
 {
     std::vector<uint32_t> source(static_cast<size_t>(kPattern) * kPattern);
     for (int32_t y = 0; y < kPattern; ++y)
@@ -127,10 +154,13 @@ void BM_PixmanRepeatBilinear(benchmark::State& state)
             source[static_cast<size_t>(y) * kPattern + x]
                 = a << 24 | (0x20 * a / 255) << 16 | (0x30 * a / 255) << 8 | (0x80 * a / 255);
         }
-    std::vector<uint32_t> target(static_cast<size_t>(kSide) * kSide, 0xFFFFFFFFu);
+    const bool rotated = state.range(0) != 0, translucent = state.range(1) != 0;
+    std::vector<uint32_t> base = Base(translucent);
+    std::transform(base.begin(), base.end(), base.begin(), Premultiplied);
+    std::vector<uint32_t> target = base;
     pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kPattern, kPattern, source.data(), kPattern * 4);
     pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, target.data(), kSide * 4);
-    const double angle = state.range(0) != 0 ? kAngle : 0.0;
+    const double angle = rotated ? kAngle : 0.0;
     const double c = std::cos(-angle) / kMagnification, sn = std::sin(-angle) / kMagnification;
     pixman_transform_t t;
     pixman_transform_init_identity(&t);
@@ -142,8 +172,14 @@ void BM_PixmanRepeatBilinear(benchmark::State& state)
     t.matrix[1][2] = pixman_double_to_fixed(5.0);
     pixman_image_set_transform(s, &t);
     pixman_image_set_repeat(s, PIXMAN_REPEAT_NORMAL);
-    pixman_image_set_filter(s, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    // Unrotated, the renderer takes the nearest pattern pixel.
+    pixman_image_set_filter(s, rotated ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     for (auto _ : state) {
+        if (translucent) {
+            state.PauseTiming();
+            std::copy(base.begin(), base.end(), target.begin());
+            state.ResumeTiming();
+        }
         pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, kSide, kSide);
         benchmark::DoNotOptimize(target.back());
     }
@@ -151,6 +187,9 @@ void BM_PixmanRepeatBilinear(benchmark::State& state)
     pixman_image_unref(d);
     PerPixel(state);
 }
-BENCHMARK(BM_PixmanRepeatBilinear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanRepeat)
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->ArgNames({ "rotated", "translucent" })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
