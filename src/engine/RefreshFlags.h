@@ -4,10 +4,12 @@
 
 namespace kiln {
 
-// What an operation made stale in the user interface. Operations return a
-// mask instead of updating panels themselves; the main window's dispatcher
-// (UpdatePanels) serves it. Masks combine with |. Bits 13
-// (RefreshStrokeRecorded) and 23..31 are never served.
+// Which panels a list's own press made stale, as the lists and the work view
+// answer it, and the bits the dispatcher (UpdatePanels) serves in a fixed
+// order. Edits, tools and undo say what they changed as a TChange instead;
+// these bits remain where the lists' answers and the undo kinds' table keep
+// them. Masks combine with |. Bits 13 (RefreshStrokeRecorded) and 23..31 are
+// never served.
 using RefreshFlags = uint32_t;
 
 inline constexpr RefreshFlags RefreshNone = 0x0;

@@ -52,6 +52,11 @@ struct TChange {
     TLayerRange pixels;
     NRECT rect;
     bool wholeCanvas = false;
+    // The pixels were drawn by a stroke or a tool's shape: the layer's row
+    // shows them at once, while the page's small picture (the navigator)
+    // catches up once drawing pauses instead of being made anew at every
+    // release. A change that joins pixels not drawn so is said at once.
+    bool drawn = false;
     // The vector objects of these layers, or the fills of the current
     // object.
     TLayerRange objects;
@@ -125,7 +130,10 @@ struct TChange {
     {
         layers.Add(other.layers);
         properties.Add(other.properties);
+        // Drawn only while every pixel change joined was drawn.
+        const bool deferred = (pixels.Empty() || drawn) && (other.pixels.Empty() || other.drawn);
         pixels.Add(other.pixels);
+        drawn = deferred && !pixels.Empty();
         rect.Union(other.rect);
         wholeCanvas = wholeCanvas || other.wholeCanvas;
         objects.Add(other.objects);

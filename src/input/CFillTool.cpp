@@ -62,7 +62,7 @@ TChange CFillTool::Release(CToolContext& ev, const TToolRelease& r)
             if (ev.control)
                 ev.Run(command, b.x, b.y, b.w, b.h, b.sw, b.sh, r.colour, ev.control->FillOpacity());
             ev.view->Redraw(ev.window, true, false, false);
-            flags |= ActiveLayerEdited(ev.Engine(), true);
+            flags |= ActiveLayerDrawn(ev.Engine(), true);
         }
     }
     ReleaseClickShape(ev, r);

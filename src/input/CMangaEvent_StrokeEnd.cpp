@@ -204,9 +204,11 @@ TChange CMangaEvent::EndStroke(TStrokePoint release)
         // A quick-mask stroke drew into the selection.
         if (quickMask)
             flags.selection = true;
-        else
+        else {
             flags.AddPixels(engine->GetActiveLayerIndex(),
                 NRECT(area.x + int32_t(offset.x), area.y + int32_t(offset.y), area.width, area.height));
+            flags.drawn = true;
+        }
         const uint8_t type = current ? current->type : uint8_t(kBrushPen);
         if (CurrentTool().DrewNoise(*this, layer, type))
             InitNoiseImage();
@@ -221,7 +223,7 @@ TChange CMangaEvent::EndStroke(TStrokePoint release)
             strokeAnalyzer->AddStroke(stroke.points);
             flags.history = true;
         }
-        flags |= ActiveLayerEdited(engine, true);
+        flags |= ActiveLayerDrawn(engine, true);
     }
     if (brush.debugText.GetLength() != 0)
         WriteScriptDebugFile(settingsFolder, brush.debugText);

@@ -88,7 +88,7 @@ TChange CToolContext::CommitClickShape()
     ClearClickPoints();
     if (view)
         view->Redraw(window, true, false, false);
-    return ActiveLayerEdited(Engine(), true);
+    return ActiveLayerDrawn(Engine(), true);
 }
 
 TChange CMangaEvent::MouseUp(uint8_t /*releaseButton*/, int32_t x, int32_t y)

@@ -145,7 +145,7 @@ TChange CObjectTool::Release(CToolContext& ev, const TToolRelease& r)
             ev.view->editedPoint = -1;
             ev.view->UpdateLayout(true, false, -1);
             ev.view->Redraw(ev.window, true, false, false);
-            flags |= ActiveLayerEdited(ev.Engine(), true);
+            flags |= ActiveLayerDrawn(ev.Engine(), true);
         }
         hoverAgain = true;
     }

@@ -33,7 +33,7 @@ TChange CRulerTool::Release(CToolContext& ev, const TToolRelease& r)
     ev.buttonHeld = false;
     ev.Run(&EditGradation, TruncCoord(ev.pressSnapDoc.x), TruncCoord(ev.pressSnapDoc.y), TruncCoord(ev.cursorSnapDoc.x),
         TruncCoord(ev.cursorSnapDoc.y), GetProgressCallback());
-    TChange change = ActiveLayerEdited(ev.Engine(), true);
+    TChange change = ActiveLayerDrawn(ev.Engine(), true);
     change.relayout = true;
     return change;
 }

@@ -51,6 +51,15 @@ inline TChange ActiveLayerEdited(const CMangaEngine* engine, bool objects)
     return change;
 }
 
+// As ActiveLayerEdited, drawn by a stroke or a tool's shape on release:
+// the page's small picture catches up once drawing pauses.
+inline TChange ActiveLayerDrawn(const CMangaEngine* engine, bool objects)
+{
+    TChange change = ActiveLayerEdited(engine, objects);
+    change.drawn = !change.pixels.Empty();
+    return change;
+}
+
 // The objects of the active layer of engine (which are chosen, which is
 // the current one); nothing without an active layer.
 inline TChange ActiveLayerObjects(const CMangaEngine* engine)

@@ -434,19 +434,19 @@ const Case kBrushCases[] = {
         "M 62,36 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
         "M 90,45 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
         "M 121,57 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
-        "U 121,57 change pixels 0 at 27,17 105x51 history cursor 1 hint #135 pos #68 ( 40, 30 )\n"
+        "U 121,57 change pixels 0 drawn at 27,17 105x51 history cursor 1 hint #135 pos #68 ( 40, 30 )\n"
         "undo 1 [Brush (Ink)] ink 550 in 37,27-123,59 colour ff30a050 view 1 0 128,128\n" },
     { "an eraser stroke over ink", kBrushKind, kEraserSub, { Down(20, 60), Move(60, 64), Move(100, 70), Up(100, 70) },
         "D 20,60 cursor 10 pos #68 ( 20, 60 )\n"
         "M 60,64 cursor 10 pos #68 ( 20, 60 )\n"
         "M 100,70 cursor 10 pos #68 ( 20, 60 )\n"
-        "U 100,70 change pixels 0 at 7,47 104x34 history cursor 10 pos #68 ( 20, 60 )\n"
+        "U 100,70 change pixels 0 drawn at 7,47 104x34 history cursor 10 pos #68 ( 20, 60 )\n"
         "undo 1 [Brush (Ink)] ink 2672 in 10,50-109,79 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Ink(10, 50, 110, 80, 0xFF102030u); } },
     { "Shift click draws a straight line", kBrushKind, kDotPenSub,
         { Down(20, 25), Up(20, 25), Key(VK_SHIFT), Down(70, 52), KeyUp(VK_SHIFT), Up(70, 52) },
         "D 20,25 cursor 1 pos #68 ( 20, 25 )\n"
-        "U 20,25 change pixels 0 at 7,12 26x26 history cursor 1 pos #68 ( 20, 25 )\n"
+        "U 20,25 change pixels 0 drawn at 7,12 26x26 history cursor 1 pos #68 ( 20, 25 )\n"
         "K key16 cursor 32 pos #68 ( 20, 25 ) | line 20,25 20,25\n"
         "D 70,52 cursor 32 pos #68 ( 70, 52 ) | straight 20,25 70,52\n"
         "k key16 cursor 1 pos #68 ( 70, 52 )\n"
@@ -473,7 +473,7 @@ const Case kVectorStrokeCases[] = {
         "M 121,57 cursor 21 pos #68 ( 40, 30 )\n"
         "M 150,90 cursor 21 pos #68 ( 40, 30 )\n"
         "M 160,130 cursor 21 pos #68 ( 40, 30 )\n"
-        "U 160,130 change pixels 1 whole objects 1 history cursor 21 pos #68 ( 40, 30 ) | stroke object 40,30@1 "
+        "U 160,130 change pixels 1 whole drawn objects 1 history cursor 21 pos #68 ( 40, 30 ) | stroke object 40,30@1 "
         "64.06,37.09@1 91.12,46.88@1 119.75,64.2@1 143.75,93.06@1 160,130@1 ff30a050 127\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) {
@@ -483,7 +483,7 @@ const Case kVectorStrokeCases[] = {
         } },
     { "a click on a vector layer makes none", kBrushKind, kBrushSub, { Down(40, 30), Up(40, 30) },
         "D 40,30 cursor 21 pos #68 ( 40, 30 )\n"
-        "U 40,30 change pixels 1 whole objects 1 history cursor 21 pos #68 ( 40, 30 )\n"
+        "U 40,30 change pixels 1 whole drawn objects 1 history cursor 21 pos #68 ( 40, 30 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) {
             t.Page().doc.InsertLayer(1, TLayerKind::Vector);
@@ -501,7 +501,7 @@ const Case kStampCases[] = {
         "k key18 cursor 22 hint #136 pos #68 ( 30, 40 )\n"
         "D 50,47 cursor 22 hint #136 pos #68 ( 50, 47 )\n"
         "M 70,52 cursor 22 hint #136 pos #68 ( 50, 47 )\n"
-        "U 70,52 change pixels 0 at 37,34 44x29 history cursor 22 hint #136 pos #68 ( 50, 47 )\n"
+        "U 70,52 change pixels 0 drawn at 37,34 44x29 history cursor 22 hint #136 pos #68 ( 50, 47 )\n"
         "undo 1 [Brush (Ink)] ink 1263 in 20,30-71,59 offset -20,-7 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Ink(20, 30, 60, 60, 0xFFC08040u); } },
     { "the source waits for its click", kBrushKind, kStampSub, { Key(VK_MENU), Down(30, 40), Up(30, 40) },
@@ -687,27 +687,30 @@ const Case kReleaseCases[] = {
     { "a rectangle fills on release", kFillKind, kFillRectSub, { Down(40, 30), Move(90, 71), Up(90, 71) },
         "D 40,30 cursor 8 pos #68 ( 40, 30 )\n"
         "M 90,71 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
-        "U 90,71 change pixels 0 whole objects 0 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | fill rect "
+        "U 90,71 change pixels 0 whole drawn objects 0 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | fill "
+        "rect "
         "40,30 50x41 seen 50x41 ff30a050 255\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "the right button fills with the background", kFillKind, kFillRectSub,
         { Down(40, 30, 1), Move(90, 71), Up(90, 71) },
         "D 40,30 b1 cursor 8 pos #68 ( 40, 30 )\n"
         "M 90,71 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | rect 40,30 50,41\n"
-        "U 90,71 change pixels 0 whole objects 0 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | fill rect "
+        "U 90,71 change pixels 0 whole drawn objects 0 cursor 8 pos #70 ( 40, 30 ) - ( 90, 71 )  #71 ( 50, 41 ) | fill "
+        "rect "
         "40,30 50x41 seen 50x41 ffffffff 255\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "an ellipse from its centre", kFillKind, kFillEllipseSub, { Down(60, 50), Move(90, 71), Up(90, 71) },
         "D 60,50 cursor 8 pos #68 ( 60, 50 )\n"
         "M 90,71 cursor 8 pos #71 ( 60, 42 ) | ellipse 30,29 90,71\n"
-        "U 90,71 change pixels 0 whole objects 0 cursor 8 pos #71 ( 60, 42 ) | fill ellipse 30,29 60x42 seen 60x42 "
+        "U 90,71 change pixels 0 whole drawn objects 0 cursor 8 pos #71 ( 60, 42 ) | fill ellipse 30,29 60x42 seen "
+        "60x42 "
         "ff30a050 255\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Page().control.fillCenter = true; } },
     { "a square frame", kFillKind, kFillRectFrameSub, { Down(40, 30), Move(90, 71), Up(90, 71) },
         "D 40,30 cursor 8 pos #68 ( 40, 30 )\n"
         "M 90,71 cursor 8 pos #71 ( 50, 50 ) | rect 40,30 50,50\n"
-        "U 90,71 change pixels 0 whole objects 0 cursor 8 pos #71 ( 50, 50 ) | fill frame 40,30 50x50 seen 50x50 "
+        "U 90,71 change pixels 0 whole drawn objects 0 cursor 8 pos #71 ( 50, 50 ) | fill frame 40,30 50x50 seen 50x50 "
         "ff30a050 255\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) {
@@ -717,7 +720,8 @@ const Case kReleaseCases[] = {
     { "a rotated view commits the box seen", kFillKind, kFillRectSub, { Down(110, 115), Move(135, 125), Up(135, 125) },
         "D 110,115 cursor 8 hint #132 pos #68 ( 110, 115 )\n"
         "M 135,125 cursor 8 hint #132 pos #70 ( 110, 115 ) - ( 135, 125 )  #71 ( 25, 10 ) | rect 83,123 53,-7\n"
-        "U 135,125 change pixels 0 whole objects 0 cursor 8 hint #132 pos #70 ( 110, 115 ) - ( 135, 125 )  #71 ( 25, "
+        "U 135,125 change pixels 0 whole drawn objects 0 cursor 8 hint #132 pos #70 ( 110, 115 ) - ( 135, 125 )  #71 ( "
+        "25, "
         "10 ) | fill rect 109.17,118.08 26.65x3.84 seen 26.65x3.84 ff30a050 255\n"
         "undo 0 ink 0 colour ff30a050 view 2 30 128,128\n",
         [](ToolSequenceTest& t) {
@@ -756,7 +760,7 @@ const Case kReleaseCases[] = {
         "U 80,33 cursor 8 pos #68 ( 80, 33 )\n"
         "D 75,90 cursor 8 pos #68 ( 75, 90 ) | line 40,30 80,33 | line 80,33 75,90 | line 75,90 75,90\n"
         "U 75,90 cursor 8 pos #68 ( 75, 90 )\n"
-        "C double change pixels 0 whole objects 0 cursor 8 pos #68 ( 75, 90 ) | fill polygon 40,30 80,33 75,90 "
+        "C double change pixels 0 whole drawn objects 0 cursor 8 pos #68 ( 75, 90 ) | fill polygon 40,30 80,33 75,90 "
         "ff30a050 255\n"
         "D 75,90 cursor 8 pos #68 ( 75, 90 )\n"
         "U 75,90 cursor 8 pos #68 ( 75, 90 )\n"
@@ -782,7 +786,8 @@ const Case kReleaseCases[] = {
         "D 40,30 cursor 37 hint #131 pos #68 ( 40, 30 )\n"
         "M 60,35 cursor 37 hint #131 pos #68 ( 60, 35 ) | line 60,35 60,35\n"
         "M 70,60 cursor 37 hint #131 pos #68 ( 70, 60 ) | line 60,35 70,60 | line 70,60 70,60\n"
-        "U 70,60 change pixels 0 whole objects 0 cursor 37 hint #131 pos #68 ( 70, 60 ) | select polygon 60,35 70,60 "
+        "U 70,60 change pixels 0 whole drawn objects 0 cursor 37 hint #131 pos #68 ( 70, 60 ) | select polygon 60,35 "
+        "70,60 "
         "0\n"
         "C double cursor 37 hint #131 pos #68 ( 70, 60 ) | select clear\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
@@ -814,7 +819,8 @@ const Case kReleaseCases[] = {
         "D 40,30 cursor 30 pos #68 ( 40, 30 )\n"
         "M 100,110 cursor 30 pos #70 ( 40, 30 ) - ( 100, 110 )  #123 ( 100 pixel / 0.42 cm )  #124 ( 306 #72 ) | line "
         "40,30 100,110\n"
-        "U 100,110 change pixels 0 whole objects 0 relayout cursor 30 pos #70 ( 40, 30 ) - ( 100, 110 )  #123 ( 100 "
+        "U 100,110 change pixels 0 whole drawn objects 0 relayout cursor 30 pos #70 ( 40, 30 ) - ( 100, 110 )  #123 ( "
+        "100 "
         "pixel / 0.42 cm )  #124 ( 306 "
         "#72 ) | gradation 40,30 100,110\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },

@@ -27,6 +27,8 @@ inline std::string ChangeText(const TChange& change)
     if (!change.pixels.Empty() || !change.rect.IsNull()) {
         if (change.wholeCanvas)
             out << " whole";
+        if (change.drawn)
+            out << " drawn";
         if (!change.rect.IsNull())
             out << " at " << change.rect.x << ',' << change.rect.y << ' ' << change.rect.width << 'x'
                 << change.rect.height;

@@ -192,7 +192,14 @@ void Say(TAppServices& services, TMainForm* main, const TChange& change, TMDIChi
         emit notices.layerPropertiesChanged(index, window);
     for (int32_t index = change.objects.first; index <= change.objects.last; ++index)
         emit notices.layerObjectsChanged(index, window);
-    if (!change.pixels.Empty()) {
+    if (!change.pixels.Empty() && change.drawn) {
+        // The rows show the drawing now; the navigator follows the watch
+        // timer, which rebuilds it from the page's dirty area once drawing
+        // pauses.
+        for (int32_t index = change.pixels.first; index <= change.pixels.last; ++index)
+            if (!change.properties.Contains(index))
+                emit notices.layerPropertiesChanged(index, window);
+    } else if (!change.pixels.Empty()) {
         QRect rect(change.rect.x, change.rect.y, change.rect.width, change.rect.height);
         if (change.wholeCanvas && window && window->engine)
             rect = QRect(0, 0, window->engine->width, window->engine->height);

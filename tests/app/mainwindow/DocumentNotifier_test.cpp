@@ -347,6 +347,44 @@ TEST_F(DocumentNotifierRoad, APanelOfLayerNamesFollowsTheLayerCommandsByItself)
 // stays where the hand scrolled it, every panel shows what it showed. The
 // same change of the page in front scrolls the layer panel to its active
 // layer, so a panel that took the notice behind for its own would show it.
+TEST_F(DocumentNotifierRoad, DrawnPixelsShowInTheRowAtOnceAndInTheNavigatorOnceDrawingPauses)
+{
+    TMDIChild* window = PreparedPage(false);
+    ASSERT_NE(window, nullptr);
+    auto* navigator = qobject_cast<TFormNavi*>(main->FindForm("FormNavi"));
+    ASSERT_NE(navigator, nullptr);
+    ASSERT_TRUE(navigator->isVisible());
+    // A stroke on the lower layer, which is not the active one.
+    CMangaLayer& lower = *window->engine->GetLayer(0);
+    for (int y = 20; y < 170; ++y)
+        for (int x = 110; x < 290; ++x)
+            lower.pixels32.SetPixel(x, y, 0xFF20C040u);
+    window->engine->SetAllDirty();
+    const QImage before = navigator->grab().toImage();
+
+    TChange drawn = TChange::Pixels(0, NRECT(110, 20, 180, 150));
+    drawn.drawn = true;
+    Announce(*main, drawn, window);
+    QApplication::processEvents();
+    EXPECT_EQ(log, Log({ "properties 0" })) << ::testing::PrintToString(log);
+    EXPECT_TRUE(navigator->grab().toImage() == before) << "the navigator was made anew at the release";
+
+    // Once drawing pauses the watch timer asks for the thumbnail.
+    emit main->requests.rebuildThumbnail();
+    QApplication::processEvents();
+    EXPECT_FALSE(navigator->grab().toImage() == before) << "the navigator never caught up";
+    ExpectPanelsShowThePage();
+
+    // Joined with pixels that are not drawn, the change is said at once.
+    log.clear();
+    TChange joined = drawn;
+    joined |= TChange::Pixels(1, NRECT(50, 60, 40, 30));
+    EXPECT_FALSE(joined.drawn);
+    Announce(*main, joined, window);
+    QApplication::processEvents();
+    EXPECT_EQ(log, Log({ "pixels 0 50,20 240x150", "pixels 1 50,20 240x150" })) << ::testing::PrintToString(log);
+}
+
 TEST_F(DocumentNotifierRoad, ThePanelsPassOverTheNoticesOfAPageBehind)
 {
     TMDIChild* behind = PreparedPage(true);
