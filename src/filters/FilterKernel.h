@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -46,18 +47,27 @@ uint32_t DividingBlend32(uint32_t fresh, uint32_t old, uint32_t m);
 
 // Whether all n values are 0 (a row without content needs no work): or-ed
 // into 16 lanes kept apart, which the vectoriser holds in registers, then
-// the rest.
+// the rest. The lanes are looked at after each stretch of kStretch values,
+// so a row with content, which mostly shows it at once, is not read to its
+// end.
 template <class P> bool AllZero(const P* p, int32_t n)
 {
     constexpr int32_t kLanes = 16;
-    P lanes[kLanes] = {};
+    constexpr int32_t kStretch = 256;
     int32_t x = 0;
-    for (; x + kLanes <= n; x += kLanes)
+    while (x + kLanes <= n) {
+        const int32_t end = x + std::min(kStretch, (n - x) / kLanes * kLanes);
+        P lanes[kLanes] = {};
+        for (; x < end; x += kLanes)
+            for (int32_t k = 0; k < kLanes; ++k)
+                lanes[k] |= p[x + k];
+        P all = 0;
         for (int32_t k = 0; k < kLanes; ++k)
-            lanes[k] |= p[x + k];
+            all |= lanes[k];
+        if (all != 0)
+            return false;
+    }
     P all = 0;
-    for (int32_t k = 0; k < kLanes; ++k)
-        all |= lanes[k];
     for (; x < n; ++x)
         all |= p[x];
     return all == 0;

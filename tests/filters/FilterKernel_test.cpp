@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "image/CImageTile.h"
 
@@ -29,6 +31,34 @@ TEST(FilterKernel, BlendsWeighTheNewValueByTheMask)
         EXPECT_EQ(RoundingBlend(c.fresh, c.old, c.m), c.rounding) << c.fresh << " " << c.old << " " << c.m;
     }
     EXPECT_EQ(DividingBlend32(0xc8030064u, 0x0afa0032u, 128), 0x697e004bu);
+}
+
+// A row is found empty only when none of its n values is set, wherever the
+// one set value lies (first, before and after the checks between stretches
+// of values, in the whole lanes' last block, in the tail); the set values
+// just outside the row are never read.
+template <class P> void CheckAllZero(P set)
+{
+    constexpr int32_t kGuard = 40;
+    for (const int32_t n : { 0, 5, 16, 17, 255, 256, 257, 300, 1037 }) {
+        std::vector<P> buffer(static_cast<size_t>(n + 2 * kGuard), set);
+        P* row = buffer.data() + kGuard;
+        std::fill(row, row + n, P { 0 });
+        EXPECT_TRUE(AllZero(row, n)) << n;
+        for (const int32_t at : { 0, n / 2, n - 1, 255, 256, 271, n / 16 * 16, n / 16 * 16 - 1 }) {
+            if (at < 0 || at >= n)
+                continue;
+            row[at] = set;
+            EXPECT_FALSE(AllZero(row, n)) << n << " " << at;
+            row[at] = 0;
+        }
+    }
+}
+
+TEST(FilterKernel, AllZeroFindsOneSetValueAnywhereInTheRowOnly)
+{
+    CheckAllZero<uint32_t>(0x80000000u);
+    CheckAllZero<uint8_t>(0x40);
 }
 
 TEST(FilterKernel, AreaClipsToTheImage)
