@@ -23,6 +23,7 @@
 #include "image/TBltInfo32.h"
 #include "image/TFillInfo32.h"
 #include "image/TFillInfo8.h"
+#include "support/TranslucentPixels.h"
 
 namespace {
 
@@ -73,15 +74,6 @@ std::vector<uint32_t> BaseRow(int32_t n, bool opaque)
     for (uint32_t& p : v)
         p = opaque ? (rng() | 0xff000000u) : rng();
     return v;
-}
-
-uint32_t Premultiplied(uint32_t p)
-{
-    const uint32_t a = p >> 24;
-    uint32_t out = a << 24;
-    for (int shift = 0; shift < 24; shift += 8)
-        out |= (((p >> shift) & 255) * a + 127) / 255 << shift;
-    return out;
 }
 
 void Finish(benchmark::State& state, int32_t n)

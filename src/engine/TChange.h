@@ -162,4 +162,12 @@ struct TChange {
     bool operator==(const TChange&) const = default;
 };
 
+// A change of one of the record's yes/no members: ChangeOf(&TChange::view).
+inline TChange ChangeOf(bool TChange::*what)
+{
+    TChange change;
+    change.*what = true;
+    return change;
+}
+
 } // namespace kiln

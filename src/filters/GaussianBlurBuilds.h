@@ -7,8 +7,8 @@ namespace kiln {
 // where the processor has it.
 enum class EGaussianBuild { kBaseline, kAvx2, kAvx512 };
 
-// Lets the blur take builds up to widest only (also the row operations'
-// AVX2 switch, which the blur follows); returns the build it now takes,
+// Lets the blur take builds up to widest only (the row operations'
+// switches, which the blur follows); returns the build it now takes,
 // which may be narrower where the processor lacks the wider ones. Tests
 // compare the builds through it.
 EGaussianBuild LimitGaussianBlurBuild(EGaussianBuild widest);

@@ -579,26 +579,12 @@ template <auto Body, class Job> [[gnu::flatten, gnu::target("avx2")]] void RunAv
     Body(job);
 }
 
-// Whole 512-bit vectors wherever the loops allow (g++ would otherwise
-// keep most to 256 bits); clang takes no such option.
-#if defined(__clang__)
-#define PW_GAUSS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq"
-#else
-#define PW_GAUSS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq,prefer-vector-width=512"
-#endif
-
-template <auto Body, class Job> [[gnu::flatten, gnu::target(PW_GAUSS_AVX512)]] void RunAvx512(Job job)
+template <auto Body, class Job> [[gnu::flatten, gnu::target(PW_AVX512_TARGET)]] void RunAvx512(Job job)
 {
     SetWidest(job, true);
     Body(job);
 }
 #endif
-
-namespace {
-
-bool g_allowAvx512 = true;
-
-} // namespace
 
 template <auto Body, class Job> Kernel<Job> Choose()
 {
@@ -618,8 +604,7 @@ EGaussianBuild TakenBuild()
 {
     if (!RowOpsUseAvx2())
         return EGaussianBuild::kBaseline;
-    static const bool avx512 = ProcessorHasAvx512();
-    return avx512 && g_allowAvx512 ? EGaussianBuild::kAvx512 : EGaussianBuild::kAvx2;
+    return RowOpsUseAvx512() ? EGaussianBuild::kAvx512 : EGaussianBuild::kAvx2;
 }
 
 } // namespace kiln::gauss
@@ -629,7 +614,7 @@ namespace kiln {
 EGaussianBuild LimitGaussianBlurBuild(EGaussianBuild widest)
 {
     AllowRowOpsAvx2(widest != EGaussianBuild::kBaseline);
-    gauss::g_allowAvx512 = widest == EGaussianBuild::kAvx512;
+    AllowRowOpsAvx512(widest == EGaussianBuild::kAvx512);
     return gauss::TakenBuild();
 }
 

@@ -425,28 +425,17 @@ void BltSpanScaled32Body(
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Whole 512-bit vectors wherever the loops allow (g++ would otherwise keep
-// most to 256 bits); clang takes no such option.
-#if defined(__clang__)
-#define PW_ROWOPS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq"
-#else
-#define PW_ROWOPS_AVX512 "avx512f,avx512bw,avx512vl,avx512dq,prefer-vector-width=512"
-#endif
-
-template <auto Body, typename... Args> [[gnu::flatten, gnu::target(PW_ROWOPS_AVX512)]] void RunAvx512(Args... args)
+template <auto Body, typename... Args> [[gnu::flatten, gnu::target(PW_AVX512_TARGET)]] void RunAvx512(Args... args)
 {
     Body(args...);
 }
 #endif
 
-bool g_allowAvx512 = true;
-
 ERowOps32Build TakenBuild()
 {
     if (!RowOpsUseAvx2())
         return ERowOps32Build::kBaseline;
-    static const bool avx512 = ProcessorHasAvx512();
-    return avx512 && g_allowAvx512 ? ERowOps32Build::kAvx512 : ERowOps32Build::kAvx2;
+    return RowOpsUseAvx512() ? ERowOps32Build::kAvx512 : ERowOps32Build::kAvx2;
 }
 
 // NormalAlpha, the compositor's blend, in the AVX-512 build where the
@@ -479,7 +468,7 @@ template <ERowOps32Build build> struct ScaledBody {
 ERowOps32Build LimitRowOps32Build(ERowOps32Build widest)
 {
     AllowRowOpsAvx2(widest != ERowOps32Build::kBaseline);
-    g_allowAvx512 = widest == ERowOps32Build::kAvx512;
+    AllowRowOpsAvx512(widest == ERowOps32Build::kAvx512);
     return TakenBuild();
 }
 

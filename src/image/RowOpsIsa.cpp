@@ -16,6 +16,7 @@ bool HasAvx2()
 }
 
 bool g_useAvx2 = HasAvx2();
+bool g_allowAvx512 = true;
 } // namespace
 
 bool RowOpsUseAvx2()
@@ -37,6 +38,17 @@ bool ProcessorHasAvx512()
 #else
     return false;
 #endif
+}
+
+bool RowOpsUseAvx512()
+{
+    static const bool has = ProcessorHasAvx512();
+    return has && g_useAvx2 && g_allowAvx512;
+}
+
+void AllowRowOpsAvx512(bool allowed)
+{
+    g_allowAvx512 = allowed;
 }
 
 } // namespace kiln

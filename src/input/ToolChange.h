@@ -8,9 +8,7 @@ namespace kiln {
 // mirror); the brush size read-out and the navigator's outline follow it.
 inline TChange ViewChange()
 {
-    TChange change;
-    change.view = true;
-    return change;
+    return ChangeOf(&TChange::view);
 }
 
 // A zoom step: the view, with the window's scroll bars brought up to it.
@@ -24,17 +22,13 @@ inline TChange ZoomChange()
 // The window's picture drawn anew, nothing of the page changed.
 inline TChange RedrawChange()
 {
-    TChange change;
-    change.redraw = true;
-    return change;
+    return ChangeOf(&TChange::redraw);
 }
 
 // The tool's options or what it shows (snap and guide mode, the stamp).
 inline TChange ToolOptionsChange()
 {
-    TChange change;
-    change.toolOptions = true;
-    return change;
+    return ChangeOf(&TChange::toolOptions);
 }
 
 // The active layer of engine drawn on over the whole canvas, with its

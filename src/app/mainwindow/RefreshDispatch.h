@@ -46,14 +46,6 @@ void Announce(TMainForm& main, const TChange& change, TMDIChild* window = nullpt
 // panel of the application's state (tool, colour, brush).
 void Announce(TAppServices& services, const TChange& change, TMDIChild* window = nullptr);
 
-// A change of one of the record's yes/no members: ChangeOf(&TChange::view).
-inline TChange ChangeOf(bool TChange::*what)
-{
-    TChange change;
-    change.*what = true;
-    return change;
-}
-
 // change with the document window laid out anew in place of its redraw
 // (the layout draws the page).
 inline TChange LaidOut(TChange change)
