@@ -26,9 +26,14 @@ void CCompositeRows::FreeBlock()
 void CCompositeRows::Reset(int32_t width, int32_t height)
 {
     FreeBlock();
+    // The row flags are had before the size changes: rows that ran out of
+    // memory must not be counted over a shorter array.
+    m_filled.reset();
+    m_width = m_height = 0;
+    const int32_t rows = height > 0 ? height : 0;
+    m_filled = std::make_unique<bool[]>(static_cast<size_t>(rows));
     m_width = width > 0 ? width : 0;
-    m_height = height > 0 ? height : 0;
-    m_filled = std::make_unique<bool[]>(static_cast<size_t>(m_height));
+    m_height = rows;
     m_band.Resize(1, 1);
 }
 

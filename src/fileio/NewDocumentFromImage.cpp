@@ -6,6 +6,7 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/CImageBase.h"
 #include "platform/Cursor.h"
 
 namespace kiln {
@@ -16,14 +17,23 @@ namespace {
 template <class Make>
 std::unique_ptr<CMangaEngine> NewDocument(CMangaAlign* align, CMangaSystem* system, int32_t dpi, Make&& make)
 {
-    const SavedCursor cursor = SetWaitCursor();
-    std::unique_ptr<CMangaEngine> doc(new (std::nothrow) CMangaEngine(align, system));
-    if (doc && !make(*doc))
-        doc.reset();
-    if (doc)
-        doc->SetDPI(dpi);
-    RestoreCursor(cursor);
-    return doc;
+    const WaitCursorScope cursor;
+    const int64_t failures = CImageBase::AllocationFailures();
+    try {
+        std::unique_ptr<CMangaEngine> doc(new (std::nothrow) CMangaEngine(align, system));
+        if (doc && !make(*doc))
+            doc.reset();
+        // A tile the heap refused would be a hole in the page, not a page.
+        if (CImageBase::AllocationFailures() != failures)
+            doc.reset();
+        if (doc)
+            doc->SetDPI(dpi);
+        return doc;
+    } catch (const std::bad_alloc&) {
+        // The half-made page is gone with the unwinding; the pages already
+        // open stay.
+        return nullptr;
+    }
 }
 
 } // namespace

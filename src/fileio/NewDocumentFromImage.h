@@ -17,7 +17,8 @@ class CMangaSystem;
 // file, the clipboard, a scanner or a capture to a document: a canvas of the
 // picture's size with one layer of its depth holding a copy of its pixels,
 // at dpi (0 or less gives 600). Exactly one image is given; the others are
-// null. Null when none is given or memory runs out. The wait cursor shows
+// null. Null when none is given or memory runs out (any pixel buffer of the
+// page refused counts), the half-made page freed. The wait cursor shows
 // meanwhile. Opening the page in a window is the caller's.
 std::unique_ptr<CMangaEngine> NewDocumentFromImage(CMangaAlign* align, CMangaSystem* system,
     const CImageTile32* image32, const CImageTile8* image8, const CImageTile1* image1, int32_t dpi);

@@ -1,5 +1,6 @@
 #include "image/CImageBase.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,8 @@ namespace kiln {
 
 namespace {
 size_t g_allocationLimit = 0;
+// Tiles are allocated from the task pool's threads too.
+std::atomic<int64_t> g_allocationFailures { 0 };
 } // namespace
 
 void CImageBase::SetGeometry(int32_t w, int32_t h, double bytesPerPixel)
@@ -37,6 +40,11 @@ void CImageBase::SetAllocationLimit(size_t bytes)
     g_allocationLimit = bytes;
 }
 
+int64_t CImageBase::AllocationFailures()
+{
+    return g_allocationFailures.load(std::memory_order_relaxed);
+}
+
 bool CImageBase::KeepsBuffer(int32_t& w, int32_t& h, const void* buffer) const
 {
     w = ClampSide(w);
@@ -53,8 +61,10 @@ void* CImageBase::AllocateImage(int32_t w, int32_t h, double bytesPerPixel)
     // from malloc.
     void* p
         = (g_allocationLimit != 0 && bytes > g_allocationLimit) ? nullptr : CTileAllocator::Instance().Allocate(bytes);
-    if (!p)
+    if (!p) {
         SetEmptyGeometry();
+        g_allocationFailures.fetch_add(1, std::memory_order_relaxed);
+    }
     return p;
 }
 

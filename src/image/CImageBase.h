@@ -31,6 +31,12 @@ public:
     // exhausted (0 lifts the limit), so the failure path can be exercised.
     static void SetAllocationLimit(size_t bytes);
 
+    // How many pixel buffers the heap (or the limit above) has refused since
+    // the program started. A road that makes a page compares it before and
+    // after: a tile that could not be had would otherwise leave a silent
+    // hole in the page.
+    static int64_t AllocationFailures();
+
 protected:
     // Shared frame of the images' Resize: caps w and h and tells whether the
     // current buffer already has that size, so nothing is to be done.

@@ -79,7 +79,9 @@ public:
     RowCell* RowBuffer() const { return m_row.get(); }
 
     // Frees every tile; a new size (sides capped to 0..32760) also replaces
-    // the grid and the zeroed row buffer. Always true.
+    // the grid and the zeroed row buffer. Always true: when the new grid's
+    // memory cannot be had the image is left empty (0 x 0, safe to free and
+    // to resize again) and std::bad_alloc is thrown.
     bool Resize(int32_t width, int32_t height);
     void FreeTiles();
     // Deletes the tile at (column, row); false, nothing done, for a

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -75,14 +76,30 @@ bool KILN_TILE::Resize(int32_t width, int32_t height)
     height = std::clamp(height, 0, kMaxImageSide);
     if (width == m_width && height == m_height)
         return true;
+    const int32_t across = (width + Size - 1) / Size;
+    const int32_t down = (height + Size - 1) / Size;
+    // Both arrays are had before any size changes: a grid whose memory ran
+    // out must not claim more entries than it holds, or freeing it (the
+    // half-made page unwinding) would walk past its end. new[] of an array
+    // with () value-initialises: the grid starts null, the buffer zeroed.
+    const auto cells = static_cast<size_t>(across) * down;
+    std::unique_ptr<std::unique_ptr<Image>[]> tiles(new (std::nothrow) std::unique_ptr<Image>[cells]());
+    std::unique_ptr<RowCell[]> row(new (std::nothrow) RowCell[static_cast<size_t>(across) * kPieceCells]());
+    if (!tiles || !row) {
+        // Left empty, which every member reads as an image of no size, and
+        // the failure goes on as any other allocation's would.
+        m_tiles.reset();
+        m_row.reset();
+        m_width = m_height = m_across = m_down = m_gridSize = 0;
+        throw std::bad_alloc();
+    }
     m_width = width;
     m_height = height;
-    m_across = (width + Size - 1) / Size;
-    m_down = (height + Size - 1) / Size;
-    m_gridSize = m_across * m_down;
-    m_tiles = std::make_unique<std::unique_ptr<Image>[]>(static_cast<size_t>(m_gridSize));
-    // make_unique of an array value-initialises: the buffer starts zeroed.
-    m_row = std::make_unique<RowCell[]>(static_cast<size_t>(m_across) * kPieceCells);
+    m_across = across;
+    m_down = down;
+    m_gridSize = across * down;
+    m_tiles = std::move(tiles);
+    m_row = std::move(row);
     return true;
 }
 

@@ -13,6 +13,10 @@
 namespace heap_peak {
 
 inline bool counting = false;
+// While set, every allocation through the replaced operators fails, as
+// from an exhausted heap (for the tests of what a failed allocation
+// leaves behind).
+inline bool refusing = false;
 inline int64_t live = 0;
 inline int64_t peak = 0;
 
@@ -46,6 +50,8 @@ public:
 namespace heap_peak {
 inline void* Allocate(std::size_t size) noexcept
 {
+    if (refusing)
+        return nullptr;
     void* p = std::malloc(size ? size : 1);
     if (p)
         Count(static_cast<int64_t>(malloc_usable_size(p)));

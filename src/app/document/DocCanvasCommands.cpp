@@ -2,6 +2,7 @@
 
 #include "app/document/DocumentWindows.h"
 #include "app/document/TMDIChild.h"
+#include "app/files/OpenDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/AppServices.h"
@@ -74,7 +75,9 @@ void DocNewFromRasterized(TMainForm& main, IRasterizeOptionDialog& dialog)
     std::unique_ptr<CMangaEngine> doc = depth == 32
         ? NewDocumentFromImage(main.align, main.system, &image32, nullptr, nullptr, dpi)
         : NewDocumentFromImage(main.align, main.system, nullptr, &image8, nullptr, dpi);
-    if (doc && windows->Open(std::move(doc)))
+    if (!doc)
+        WarnOutOfMemory(&main);
+    else if (windows->Open(std::move(doc)))
         RelayoutDocumentPanels(main);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/document/DocumentWindows.h"
 #include "app/document/TMDIChild.h"
+#include "app/files/OpenDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "dialogs/TFormCapture.h"
@@ -27,7 +28,11 @@ void OpenCapturedPicture(TMainForm& main, CImage32& picture)
     IDocumentWindows* windows = main.services.documentWindows;
     std::unique_ptr<CMangaEngine> doc
         = NewDocumentFromBitmap(main.align, main.system, &picture, nullptr, nullptr, kCaptureDpi);
-    if (doc && windows && windows->Open(std::move(doc))) {
+    if (!doc) {
+        WarnOutOfMemory(&main);
+        return;
+    }
+    if (windows && windows->Open(std::move(doc))) {
         if (TMDIChild* window = ActiveDocumentWindow(main))
             window->FormResize();
         RelayoutDocumentPanels(main);

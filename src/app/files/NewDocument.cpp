@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <new>
 
 #include "app/document/DocumentWindows.h"
+#include "app/files/OpenDocument.h"
 #include "app/shell/AppServices.h"
 #include "dialogs/TFormNew.h"
 #include "engine/CMangaEngine.h"
@@ -99,8 +101,14 @@ bool NewDocumentWithPresets(
     auto doc = std::make_unique<CMangaEngine>(services.align.get(), services.system.get());
     ClampCanvasSize(width, height);
     const TLayerKind layerKind = kind >= 1 && kind <= 3 ? static_cast<TLayerKind>(kind) : TLayerKind::Bits1;
-    if (!doc->NewCanvas(width, height, layerKind))
+    try {
+        if (!doc->NewCanvas(width, height, layerKind))
+            return false;
+    } catch (const std::bad_alloc&) {
+        // The half-made page goes; the pages already open stay.
+        WarnOutOfMemory(nullptr);
         return false;
+    }
     doc->SetDPI(dpi);
     if (const TComicGuidePreset* guide = FindComicGuidePreset(preset); guide && AddComicGuideLayer(*doc, *guide)) {
         // The guide goes under the drawing layer, which stays active.

@@ -23,6 +23,7 @@
 #include "fileio/TiffReader.h"
 #include "fileio/VectorLayerXml.h"
 #include "image/CImage32.h"
+#include "image/CImageBase.h"
 #include "image/CImageTile.h"
 #include "image/ImportBudget.h"
 #include "platform/Cursor.h"
@@ -58,6 +59,7 @@ constexpr const char* kForeignContent = "文件中没有可读取的页面内容
 constexpr const char* kMissingPages = "存在找不到的页面，是否要继续？\n\n继续将移除页面的链接";
 constexpr const char* kOpenedAsCopy = "页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
 constexpr const char* kTooLittleData = "文件中的数据少于图像所需。";
+constexpr const char* kOutOfMemory = "可用内存不足。";
 
 // Why a TIFF opened nothing, said after the read failure.
 std::string TiffRefusalText(TTiffRefusal refusal)
@@ -72,7 +74,7 @@ std::string TiffRefusalText(TTiffRefusal refusal)
     case TTiffRefusal::kTooLittleData:
         return kTooLittleData;
     case TTiffRefusal::kNoMemory:
-        return "可用内存不足。";
+        return kOutOfMemory;
     default:
         return "";
     }
@@ -96,6 +98,29 @@ bool OpenProgress(TProgressInfo info)
 
 // How a page came in.
 enum class NativeOpen { kFailed, kWhole, kRecovered };
+
+// The pixel buffers the heap had refused when the open began.
+int64_t openFailuresAtStart = 0;
+
+// A page that lost a pixel buffer to a full memory while it was read or
+// made is not shown: it would hold holes the user might save over the
+// file. The road's catch tells the user.
+void RefuseShortOfMemory()
+{
+    if (CImageBase::AllocationFailures() != openFailuresAtStart)
+        throw std::bad_alloc();
+}
+
+// The page of a decoded picture, taking its tiles; a page whose memory ran
+// out ends the open as any allocation that fails.
+std::unique_ptr<CMangaEngine> TakePicture(
+    TMainForm& main, CImageTile32* image32, CImageTile8* image8, CImageTile1* image1, int32_t dpi)
+{
+    std::unique_ptr<CMangaEngine> doc = NewDocumentTakingImage(main.align, main.system, image32, image8, image1, dpi);
+    if (!doc)
+        throw std::bad_alloc();
+    return doc;
+}
 
 MessageResult Ask(TMainForm& main, const std::string& text, int icon, int buttons)
 {
@@ -186,6 +211,7 @@ NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addTo
     IDocumentWindows* windows = main.services.documentWindows;
     if (!read || !windows)
         return NativeOpen::kFailed;
+    RefuseShortOfMemory();
     if (asTemplate) {
         doc->createTime = 0;
         doc->revision = 0;
@@ -209,6 +235,7 @@ bool ShowImageDocument(TMainForm& main, std::unique_ptr<CMangaEngine> doc, const
     IDocumentWindows* windows = main.services.documentWindows;
     if (!doc || !windows)
         return false;
+    RefuseShortOfMemory();
     const CMangaEngine* made = doc.get();
     if (!windows->Open(std::move(doc)))
         return false;
@@ -237,11 +264,11 @@ bool OpenPngBranch(TMainForm& main, const std::string& path, bool addToRecent)
         if (decoder.bitsPerPixel == 8 && decoder.colorType != kPngPalette) {
             CImageTile8 image;
             if (ReadPngGrey8(decoder, &image, OpenProgress))
-                doc = NewDocumentTakingImage(main.align, main.system, nullptr, &image, nullptr, kImageDpi);
+                doc = TakePicture(main, nullptr, &image, nullptr, kImageDpi);
         } else {
             CImageTile32 image;
             if (ReadPngImage32(decoder, &image, OpenProgress))
-                doc = NewDocumentTakingImage(main.align, main.system, &image, nullptr, nullptr, kImageDpi);
+                doc = TakePicture(main, &image, nullptr, nullptr, kImageDpi);
         }
     }
     return ShowImageDocument(main, std::move(doc), path, addToRecent);
@@ -267,15 +294,15 @@ bool OpenBmpBranch(TMainForm& main, const std::string& path, bool addToRecent)
             const bool read
                 = depth == 24 ? ReadBmp24(&image, path, dpi, callback) : ReadBmp8Colour(&image, path, dpi, callback);
             if (read)
-                doc = NewDocumentTakingImage(main.align, main.system, &image, nullptr, nullptr, dpi);
+                doc = TakePicture(main, &image, nullptr, nullptr, dpi);
         } else if (depth == 8) {
             CImageTile8 image;
             if (ReadBmp8Grey(&image, path, dpi, callback))
-                doc = NewDocumentTakingImage(main.align, main.system, nullptr, &image, nullptr, dpi);
+                doc = TakePicture(main, nullptr, &image, nullptr, dpi);
         } else {
             CImageTile1 image;
             if (ReadBmp1(&image, path, dpi, callback))
-                doc = NewDocumentTakingImage(main.align, main.system, nullptr, nullptr, &image, dpi);
+                doc = TakePicture(main, nullptr, nullptr, &image, dpi);
         }
     }
     return ShowImageDocument(main, std::move(doc), path, addToRecent);
@@ -298,8 +325,8 @@ NativeOpen OpenTiffBranch(TMainForm& main, const std::string& path, bool addToRe
         CImageTile1 image1;
         int32_t dpi = 600, depth = 0;
         if (ReadTiffImage(&image32, &image8, &image1, dpi, depth, path, OpenProgress, &report) && depth != 0)
-            doc = NewDocumentTakingImage(main.align, main.system, depth == 24 ? &image32 : nullptr,
-                depth == 8 ? &image8 : nullptr, depth == 1 ? &image1 : nullptr, dpi);
+            doc = TakePicture(main, depth == 24 ? &image32 : nullptr, depth == 8 ? &image8 : nullptr,
+                depth == 1 ? &image1 : nullptr, dpi);
     }
     if (!doc) {
         reason = TiffRefusalText(report.refusal);
@@ -326,7 +353,7 @@ NativeOpen OpenImageFallback(TMainForm& main, const std::string& path, const std
         CImageTile32 image;
         int32_t dpi = kImageDpi;
         if (LoadImageTiles(image, path, extension, dpi, OpenProgress))
-            doc = NewDocumentTakingImage(main.align, main.system, &image, nullptr, nullptr, dpi);
+            doc = TakePicture(main, &image, nullptr, nullptr, dpi);
     }
     return ShowImageDocument(main, std::move(doc), path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
 }
@@ -440,6 +467,8 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     std::string reason;
     openStopped = false;
     const int32_t refusals = ImportRefusalCount();
+    openFailuresAtStart = CImageBase::AllocationFailures();
+    bool outOfMemory = false;
     try {
         // A type without a reader of its own goes to the picture loader,
         // which refuses what it cannot read.
@@ -479,16 +508,26 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
         // A picture the import budget refused has been explained already.
         if (ImportRefusalCount() != refusals)
             openStopped = true;
-        if (opened == NativeOpen::kFailed && reader != TFileReader::Psd && !openStopped)
+        if (opened == NativeOpen::kFailed && reader != TFileReader::Psd && !openStopped) {
+            // A picture the memory could not hold is not read a second way.
+            RefuseShortOfMemory();
             opened = OpenImageFallback(main, path, extension, addToRecent);
+        }
     } catch (const std::bad_alloc&) {
-        // The page that ran out of memory fails alone; the pages already
-        // open stay with the program.
+        // The page that ran out of memory fails alone, freed as the road
+        // unwinds; the pages already open stay with the program.
         opened = NativeOpen::kFailed;
+        outOfMemory = true;
     }
 
     if (opened == NativeOpen::kFailed && (openStopped || ImportRefusalCount() != refusals))
         return false;
+    // A reader that caught its own failed allocation reports a plain
+    // failure; the refused buffers still say why.
+    if (opened == NativeOpen::kFailed && (outOfMemory || CImageBase::AllocationFailures() != openFailuresAtStart)) {
+        WarnOutOfMemory(&main);
+        return false;
+    }
     if (opened == NativeOpen::kFailed) {
         Ask(main, GetMessageText(kMsgReadFailed) + "\n\n" + path + (reason.empty() ? "" : "\n\n" + reason),
             kIconWarning, kButtonsOk);
@@ -509,6 +548,11 @@ bool OpenDocumentFile(TMainForm& main, const std::string& path, bool addToRecent
     if (const OpenDocumentHandler& handler = main.services.openDocument)
         return handler(path, addToRecent, asTemplate);
     return OpenDocumentFileOf(main, path, addToRecent, asTemplate);
+}
+
+void WarnOutOfMemory(QWidget* owner)
+{
+    AppMessageBox(owner, kOutOfMemory, kIconWarning, kButtonsOk);
 }
 
 bool FindOpenDocument(const TMainForm& main, const std::string& path)

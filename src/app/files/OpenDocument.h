@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+class QWidget;
+
 namespace kiln {
 
 class CMangaEngine;
@@ -18,6 +20,10 @@ class TMDIChild;
 // for a brush script, which goes to the brush panel instead). The handler
 // of main's services, when it has one, stands in for all of it.
 bool OpenDocumentFile(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate);
+
+// "可用内存不足。": a page whose memory ran out while it was made or read
+// was refused. owner may be null.
+void WarnOutOfMemory(QWidget* owner);
 
 // Stands in for the open dispatch (tests record the calls).
 using OpenDocumentHandler = std::function<bool(const std::string& path, bool addToRecent, bool asTemplate)>;

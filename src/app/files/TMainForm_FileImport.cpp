@@ -2,6 +2,7 @@
 #include "app/mainwindow/TMainForm.h"
 
 #include "app/document/DocumentWindows.h"
+#include "app/files/OpenDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/shell/AppServices.h"
 #include "engine/CMangaEngine.h"
@@ -28,7 +29,11 @@ constexpr int kMsgFromClipboard = 1;
 bool OpenPicture(TMainForm& main, std::unique_ptr<CMangaEngine> doc, int message)
 {
     IDocumentWindows* windows = main.services.documentWindows;
-    if (!windows || !doc)
+    if (!doc) {
+        WarnOutOfMemory(&main);
+        return false;
+    }
+    if (!windows)
         return false;
     if (CMangaLayer* layer = doc->GetActiveLayer())
         layer->prop.name = GetMessageText(message);

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QTimer>
 #include <cmath>
 
