@@ -43,6 +43,9 @@ namespace kiln {
 namespace {
 
 constexpr int kMsgNoTablet = 26;
+constexpr const char* kSettingsNotKept = "无法创建设置文件夹：\n\n";
+constexpr const char* kNoHome = "（未设置 HOME 和 XDG_CONFIG_HOME）";
+constexpr const char* kSettingsNotKeptTail = "\n\n本次运行使用默认设置，更改只保留到退出，不会写入任何文件。";
 constexpr int kStatusPanelWidths[2] = { 250, 200 };
 
 // The value watchedWindow starts with: the address of no window, and not null.
@@ -246,15 +249,27 @@ void TMainForm::FormCreate()
 
 void TMainForm::DecideSettingsFiles()
 {
-    settingsFolder = DecideSettingsFolder(programFolder, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    const TSettingsFolder decided
+        = DecideSettingsFolder(programFolder, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    settingsFolder = decided.folder;
+    settingsKept = decided.kept;
     configPath = settingsFolder + "config.xml";
-    configLoaded = config.Load(configPath);
     labelPath = settingsFolder + "label.xml";
+    templateFolder = settingsFolder + "template/";
+    if (!settingsKept) {
+        // The run goes on with the defaults, kept in memory; the stores are
+        // not written at the end.
+        configLoaded = labelsLoaded = false;
+        AppMessageBox(static_cast<QWidget*>(this),
+            std::string(kSettingsNotKept) + (decided.unusable.empty() ? kNoHome : decided.unusable)
+                + kSettingsNotKeptTail,
+            kIconWarning, kButtonsOk);
+        return;
+    }
+    configLoaded = config.Load(configPath);
     labelsLoaded = labels.Load(labelPath);
-    templateFolder = settingsFolder + "template";
     if (!DoesFolderExist(templateFolder))
         CreateFolderTree(templateFolder);
-    templateFolder += "/";
 }
 
 void TMainForm::LoadCursors()

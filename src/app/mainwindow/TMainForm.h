@@ -204,6 +204,9 @@ public:
     std::string labelPath;
     CConfigFile& labels = services.labels;
     std::string settingsFolder; // ends with "/"
+    // False when the user's settings folder could not be made: this run's
+    // settings stay in memory and no settings file is written.
+    bool settingsKept = true;
     std::string templateFolder; // ends with "/"
     // False when the file exists but could not be read: it is then never
     // written over.
