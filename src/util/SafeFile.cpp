@@ -41,17 +41,36 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+// The longest file name the folder's file system takes; 255 where it
+// does not say.
+size_t NameLimit(const std::string& folder)
+{
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : 255;
+}
+
 // A name nobody else uses: the process id, a per-process counter and the
-// clock, and O_EXCL settles any remaining clash.
+// clock, and O_EXCL settles any remaining clash. The target's own name
+// only helps a person recognise a left-over temporary, so a long one is cut
+// (at a character boundary) to keep the whole within the name limit; the
+// numbers that make it unique always stay.
 std::string TempCandidate(const std::string& folder, const std::string& target)
 {
     static std::atomic<uint32_t> counter { 0 };
     const size_t slash = target.rfind('/');
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     const uint64_t tick = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".%ld.%u.%llx.tmp", static_cast<long>(getpid()), counter.fetch_add(1),
         static_cast<unsigned long long>(tick & 0xFFFFFFFFFFull));
+    const size_t limit = NameLimit(folder), fixed = 1 + std::strlen(suffix);
+    const size_t room = limit > fixed ? limit - fixed : 0;
+    if (name.size() > room) {
+        size_t cut = room;
+        while (cut > 0 && (static_cast<uint8_t>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
     return (folder == "/" ? std::string("/") : folder + "/") + "." + name + suffix;
 }
 
@@ -66,25 +85,30 @@ void SyncFolder(const std::string& folder)
     }
 }
 
-// Whether the file in the target's place may be replaced. A file that
-// cannot be written (no write permission for anyone, or none for us) is one
-// its owner protected: replacing it through the folder would undo that, so
-// it is refused. So is a file with more than one name: a rename would give
-// only this name the new contents and leave the others behind with the old.
-// Writing into such a file in place instead would leave it half old, half
-// new for as long as the copy runs, and a crash or a full disk in that time
-// would cost the only complete copy of the old contents; refusing costs
-// nothing, since the caller still holds everything it meant to write.
-bool MayReplace(const std::string& target)
+} // namespace
+
+// A file that cannot be written (no write permission for anyone, or none
+// for us) is one its owner protected: replacing it through the folder would
+// undo that, so it is refused. So is a file with more than one name: a
+// rename would give only this name the new contents and leave the others
+// behind with the old. Writing into such a file in place instead would
+// leave it half old, half new for as long as the copy runs, and a crash or
+// a full disk in that time would cost the only complete copy of the old
+// contents; refusing costs nothing, since the caller still holds
+// everything it meant to write.
+TReplaceRefusal ReplaceRefusal(const std::string& path)
 {
+    const std::string target = ResolveTarget(path);
     struct stat old { };
     if (stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
-        return true; // a new file, or a rename that fails by itself
+        return TReplaceRefusal::None; // a new file, or a rename that fails by itself
     if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
         || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
-    return old.st_nlink <= 1;
+        return TReplaceRefusal::Protected;
+    return old.st_nlink <= 1 ? TReplaceRefusal::None : TReplaceRefusal::OtherNames;
 }
+
+namespace {
 
 constexpr const char* kAccessAclName = "system.posix_acl_access";
 // The kernel's own limits of a name list and of one value.
@@ -139,7 +163,7 @@ bool BeginSafeWrite(const std::string& path, TSafeWrite& w)
     if (path.empty() || path.back() == '/')
         return false;
     const std::string target = ResolveTarget(path);
-    if (!MayReplace(target))
+    if (ReplaceRefusal(target) != TReplaceRefusal::None)
         return false;
     const std::string folder = FolderOf(target);
 

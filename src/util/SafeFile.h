@@ -23,8 +23,15 @@ struct TSafeWrite {
     std::string temp; // the temporary's path
 };
 
+// Why a file in path's place (a symbolic link followed) may not be replaced:
+// it is write-protected, or it has other names (hard links) that a rename
+// would leave holding the old contents.
+enum class TReplaceRefusal { None, Protected, OtherNames };
+TReplaceRefusal ReplaceRefusal(const std::string& path);
+
 // Creates the temporary in the target's folder. False (w left closed) when it
-// cannot be created, e.g. the folder is missing or read-only.
+// cannot be created, e.g. the folder is missing or read-only, or when
+// ReplaceRefusal refuses the target.
 bool BeginSafeWrite(const std::string& path, TSafeWrite& w);
 
 // Flushes, syncs and closes the temporary and renames it over the target.

@@ -123,6 +123,76 @@ TEST(SafeFile, FileWithSeveralNamesIsRefusedAndStaysOneFile)
     EXPECT_EQ(ScratchFolder::Slurp(path), "new");
 }
 
+// Why a file may not be replaced, for the caller to say: a symbolic link
+// is judged by the file it names.
+TEST(SafeFile, ReplaceRefusalNamesWhyAFileIsKept)
+{
+    ScratchFolder dir;
+    const std::string plain = dir.Put("plain.mdp", "a");
+    const std::string locked = dir.Put("locked.mdp", "b");
+    ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+    const std::string linked = dir.Put("linked.mdp", "c");
+    ASSERT_EQ(link(linked.c_str(), (dir / "second.mdp").c_str()), 0);
+    std::filesystem::create_symlink(linked, dir / "pointer.mdp");
+    const struct {
+        std::string path;
+        TReplaceRefusal refusal;
+    } cases[] = {
+        { dir / "new.mdp", TReplaceRefusal::None },
+        { plain, TReplaceRefusal::None },
+        { locked, TReplaceRefusal::Protected },
+        { linked, TReplaceRefusal::OtherNames },
+        { dir / "second.mdp", TReplaceRefusal::OtherNames },
+        { dir / "pointer.mdp", TReplaceRefusal::OtherNames },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplaceRefusal(c.path), c.refusal) << c.path;
+}
+
+// The temporary's name keeps within the file system's 255-byte limit for a
+// target whose own name takes all of it, cut at a character boundary, and
+// two writes to the same target at once still get names of their own.
+TEST(SafeFile, TheTemporaryOfALongNameFitsTheNameLimitAndStaysUnique)
+{
+    std::string wide;
+    while (wide.size() + 3 <= 251)
+        wide += "页";
+    const std::string names[]
+        = { std::string(251, 'n') + ".mdp", wide + std::string(251 - wide.size(), 'x') + ".mdp", "x" + wide + ".mdp" };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(name.size(), name == names[2] ? 1 + wide.size() + 4 : 255u);
+        ScratchFolder dir;
+        const std::string path = dir / name;
+        ASSERT_TRUE(WriteFileAtomic(path, "first", 5));
+        ASSERT_TRUE(WriteFileAtomic(path, "second", 6));
+        EXPECT_EQ(ScratchFolder::Slurp(path), "second");
+
+        TSafeWrite a, b;
+        ASSERT_TRUE(BeginSafeWrite(path, a));
+        ASSERT_TRUE(BeginSafeWrite(path, b));
+        EXPECT_NE(a.temp, b.temp);
+        for (const TSafeWrite* w : { &a, &b }) {
+            const std::string temp = std::filesystem::path(w->temp).filename().string();
+            EXPECT_LE(temp.size(), 255u);
+            // "." + the kept part of the name + ".pid.count.tick.tmp".
+            size_t end = temp.size();
+            for (int i = 0; i < 4; ++i)
+                end = temp.rfind('.', end - 1);
+            const std::string kept = temp.substr(1, end - 1);
+            EXPECT_GE(kept.size(), 200u);
+            EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << kept;
+            // Only whole characters of the name are kept.
+            EXPECT_TRUE(kept.size() == name.size() || (static_cast<uint8_t>(name[kept.size()]) & 0xC0) != 0x80);
+        }
+        std::fputs("third", b.file);
+        DiscardSafeWrite(a);
+        ASSERT_TRUE(CommitSafeWrite(b));
+        EXPECT_EQ(ScratchFolder::Slurp(path), "third");
+        EXPECT_EQ(dir.CountEntries(), 1u);
+    }
+}
+
 // Group and mode stay (the owner too where the process may set it); a group
 // the test may give its file: any one for root, else a second group of the
 // user's.

@@ -44,9 +44,21 @@ constexpr int kMsgModeNormal = 80;
 constexpr int kMsgModeInverse = 83;
 constexpr const char* kUntitled = "Untitled";
 
+constexpr const char* kHardLinked = "保存已失败\n\n此文件还有其他名称（硬链接）。\n覆盖保存只会更新这一个名称，"
+                                    "其他名称仍是旧内容，因此没有保存。\n\n请用“另存为”保存为新文件。";
+
 void Warn(TMDIChild& window, const std::string& text)
 {
     AppMessageBox(static_cast<QWidget*>(&window), text, kIconWarning, kButtonsOk);
+}
+
+// The save-failure box; a file refused for its other names says so, since
+// none of the usual reasons would be true.
+void WarnSaveFailed(TMDIChild& window, const std::string& path)
+{
+    Warn(window,
+        ReplaceRefusal(path) == TReplaceRefusal::OtherNames ? std::string(kHardLinked)
+                                                            : GetMessageText(kMsgSaveFailed));
 }
 
 // Copies source over target through a temporary beside target.
@@ -284,7 +296,7 @@ bool SaveDocumentInPlace(TMainForm& main, TMDIChild& window, const std::string& 
     // A save that silently failed would let the close question drop the
     // page as if it had been written.
     if (!saved && !cancelled)
-        Warn(window, GetMessageText(kMsgSaveFailed));
+        WarnSaveFailed(window, path);
     return saved;
 }
 
@@ -333,7 +345,7 @@ bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initi
     if (saved)
         main.settings.lastSaveFile = chosen;
     else if (!cancelled)
-        Warn(window, GetMessageText(kMsgSaveFailed));
+        WarnSaveFailed(window, chosen);
     return saved;
 }
 

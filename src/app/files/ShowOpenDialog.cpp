@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/files/DialogFolder.h"
+#include "app/files/FileNameBytes.h"
 #include "app/files/OpenDocument.h"
 #include "app/files/TFormOpenPreview.h"
 #include "app/mainwindow/TMainForm.h"
@@ -76,7 +77,7 @@ bool ShowOpenDialog(TMainForm& main, const std::string& initialFolder)
     // open on top.
     bool opened = false;
     for (const QString& file : dialog.selectedFiles())
-        opened = OpenDocumentFile(main, file.toStdString(), true, false);
+        opened = OpenDocumentFile(main, FileSystemPath(file), true, false);
     if (opened)
         main.settings.lastOpenIndex = static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return opened;

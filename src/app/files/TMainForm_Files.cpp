@@ -3,6 +3,7 @@
 #include "app/mainwindow/TMainForm.h"
 
 #include "app/document/TMDIChild.h"
+#include "app/files/FileNameBytes.h"
 #include "app/files/OpenDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/shell/MainFormOwned.h"
@@ -28,7 +29,7 @@ std::vector<std::string> LocalFiles(const QMimeData* data)
     if (data && data->hasUrls())
         for (const QUrl& url : data->urls())
             if (url.isLocalFile())
-                paths.push_back(url.toLocalFile().toStdString());
+                paths.push_back(LocalFileBytes(url));
     return paths;
 }
 

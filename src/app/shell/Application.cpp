@@ -56,12 +56,13 @@ QTranslator* InstallQtTranslations(QCoreApplication& app)
     return translator;
 }
 
-std::string CommandLinePath(const QApplication& app)
+std::string CommandLinePath(int argc, char** argv)
 {
-    const QStringList arguments = app.arguments();
-    if (arguments.size() < 2 || arguments[1].isEmpty())
+    // The bytes as given, not Qt's text of them: a name that is not valid
+    // UTF-8 would lose its bad bytes to replacement characters.
+    if (argc < 2 || !argv[1] || argv[1][0] == '\0')
         return {};
-    const std::filesystem::path given(arguments[1].toStdString());
+    const std::filesystem::path given(argv[1]);
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(given, ec);
     return (ec ? given : absolute.lexically_normal()).string();
@@ -80,9 +81,10 @@ TMainForm* CreateMainWindow(TAppServices& services, const std::string& commandLi
 
 int RunApplication(int argc, char** argv)
 {
+    // Qt takes its own options out of argc and argv.
     QApplication app(argc, argv);
     InitialiseApplication(app);
-    const std::string path = CommandLinePath(app);
+    const std::string path = CommandLinePath(argc, argv);
 
     QtSingleInstance instance;
     if (instance.Claim() == QtSingleInstance::Role::Second) {

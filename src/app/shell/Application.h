@@ -21,9 +21,10 @@ void InitialiseApplication(QApplication& app);
 // translator, owned by the application; none when they are not installed.
 QTranslator* InstallQtTranslations(QCoreApplication& app);
 
-// The first command-line argument as an absolute path (the program changes
-// its working folder later); empty when there is none.
-std::string CommandLinePath(const QApplication& app);
+// The first argument left after Qt's own (argv as QApplication leaves it),
+// as an absolute path (the program changes its working folder later), its
+// bytes kept as given; empty when there is none.
+std::string CommandLinePath(int argc, char** argv);
 
 // Creates every window in table order, the main window first, and shows the
 // main window; the caller owns it, and services must outlive it.

@@ -3,22 +3,28 @@
 #include "app/document/TMDIChild.h"
 #include "app/files/DocumentLocks.h"
 #include "app/files/DocumentSideFiles.h"
+#include "app/files/FileNameBytes.h"
 #include "app/files/NewDocument.h"
 #include "app/files/OpenDocument.h"
 #include "app/files/RecentLists.h"
 #include "app/files/SaveDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/Application.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
+#include "fileio/BmpFile.h"
 #include "fileio/FileTypes.h"
+#include "image/CImageTile.h"
 #include "platform/MessageBox.h"
 #include "util/MessageCatalogue.h"
 
 #include "app/MainFormFixture.h"
+#include "fileio/BmpFixture.h"
 #include "fileio/DocumentFixture.h"
+#include "image/AllocationLimit.h"
 #include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
@@ -35,6 +41,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -324,17 +331,21 @@ TEST_F(SaveOpenTest, AWindowWithoutAMainWindowDoesNotSaveThroughTheProgramsOne)
 }
 
 // A page file its owner made read-only, or one with a second name, is not
-// replaced behind the user's back: File > Save says it failed, and the file,
-// its mode and its other name stay as they were.
+// replaced behind the user's back: File > Save says it failed (the second
+// name in words of its own, since no disk or name is at fault), and the
+// file, its mode and its other name stay as they were.
 TEST_F(SaveOpenTest, SaveOverAProtectedOrLinkedPageReportsFailureAndKeepsTheFile)
 {
+    const std::string linkedText = "保存已失败\n\n此文件还有其他名称（硬链接）。\n覆盖保存只会更新这一个名称，"
+                                   "其他名称仍是旧内容，因此没有保存。\n\n请用“另存为”保存为新文件。";
     const struct {
         const char* name;
         mode_t mode;
         bool linked;
+        std::string message;
     } cases[] = {
-        { "read-only", 0444, false },
-        { "hard link", 0640, true },
+        { "read-only", 0444, false, GetMessageText(13) },
+        { "hard link", 0640, true, linkedText },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -352,7 +363,7 @@ TEST_F(SaveOpenTest, SaveOverAProtectedOrLinkedPageReportsFailureAndKeepsTheFile
 
         boxes.asked.clear();
         main->FileSaveItemClick();
-        EXPECT_EQ(boxes.asked, Log { GetMessageText(13) });
+        EXPECT_EQ(boxes.asked, Log { c.message });
         EXPECT_TRUE(test::ScratchFolder::Slurp(path) == saved) << "the page file changed";
         struct stat st { };
         ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -361,6 +372,150 @@ TEST_F(SaveOpenTest, SaveOverAProtectedOrLinkedPageReportsFailureAndKeepsTheFile
         EXPECT_FALSE(window->undo.IsClean());
         std::filesystem::remove(other);
     }
+}
+
+// A picture whose page runs out of memory while it is made opens nothing:
+// the user hears so once, and the page already open still draws and saves.
+TEST_F(SaveOpenTest, APageThatRunsOutOfMemoryWhileMadeOpensNothingAndTheOtherPageWorks)
+{
+    TMDIChild* other = NewPage();
+    ASSERT_NE(other, nullptr);
+    const std::string kept = scratch / "pages/kept.mdp";
+    ASSERT_TRUE(SaveAt(*other, kept));
+
+    test::BmpFixture bmp;
+    bmp.width = 300;
+    bmp.height = 170;
+    bmp.bits = 1;
+    bmp.palette = { 0xFFFFFF, 0x000000 };
+    for (int32_t y = 0; y < bmp.height; ++y) {
+        std::vector<uint8_t> row(38, 0);
+        row[size_t(y % 37)] = 0x81;
+        bmp.rows.push_back(row);
+    }
+    const std::string picture = scratch.Put("pages/ink.bmp", bmp.Build());
+    boxes.asked.clear();
+    {
+        // The picture's own 1-bit tiles can still be had; the bigger
+        // buffers the page makes of it (its reduced views, its thumbnail)
+        // fail as a full memory fails them.
+        const AllocationLimit limit(4096);
+        CImageTile1 decoded;
+        int32_t dpi = 0;
+        ASSERT_TRUE(ReadBmp1(&decoded, picture, dpi, nullptr));
+        EXPECT_FALSE(OpenDocumentFile(*main, picture, true, false));
+    }
+    EXPECT_EQ(boxes.asked, Log { "可用内存不足。" });
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_EQ(ActiveDocumentWindow(*main), other);
+    EXPECT_FALSE(main->recentFiles.Contains(picture));
+
+    // The other page draws, shows and saves as before.
+    Paint(*other, 0xff10a020);
+    const std::vector<uint32_t> drawn = Pixels(*other);
+    other->repaint();
+    QApplication::processEvents();
+    main->FileSaveItemClick();
+    EXPECT_EQ(boxes.asked.size(), 1u);
+    EXPECT_TRUE(other->undo.IsClean());
+    other->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(OpenDocumentFile(*main, kept, true, false));
+    ASSERT_NE(ActiveDocumentWindow(*main), nullptr);
+    EXPECT_EQ(Pixels(*ActiveDocumentWindow(*main)), drawn);
+
+    // With the memory back the picture opens.
+    EXPECT_TRUE(OpenDocumentFile(*main, picture, true, false));
+    EXPECT_EQ(WindowCount(), 2);
+    EXPECT_EQ(boxes.asked.size(), 1u);
+}
+
+// A file name is bytes. One that is not valid UTF-8 reaches the open road
+// with its bytes from the command line, a drop and the open dialog's text,
+// opens, shows a readable title and saves back under the same bytes.
+TEST_F(SaveOpenTest, ANameThatIsNotUtf8OpensAndSavesBackUnderItsOwnBytes)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    const std::string path = scratch / "pages/page-\xff\xfe-名.mdp";
+    ASSERT_TRUE(SaveAt(*window, path));
+    window->close();
+    QApplication::processEvents();
+    ASSERT_EQ(WindowCount(), 0);
+
+    // Qt shows the bad bytes as replacement characters; each road gives the
+    // bytes back.
+    const QString shown = QString::fromStdString(path);
+    ASSERT_TRUE(shown.contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(FileSystemPath(shown), path);
+    EXPECT_EQ(FileSystemPath(QString::fromStdString(scratch / "pages/none-\xff.mdp")),
+        scratch / "pages/none-\xef\xbf\xbd.mdp");
+    const QUrl dropped = QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
+    EXPECT_EQ(LocalFileBytes(dropped), path);
+    std::string program = "panelwise", argument = path;
+    char* argv[] = { program.data(), argument.data(), nullptr };
+    EXPECT_EQ(CommandLinePath(2, argv), path);
+
+    boxes.asked.clear();
+    ASSERT_TRUE(OpenDocumentFile(*main, FileSystemPath(shown), true, false));
+    EXPECT_TRUE(boxes.asked.empty());
+    TMDIChild* reopened = ActiveDocumentWindow(*main);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->engine->GetFilePath(), path);
+    EXPECT_TRUE(reopened->windowTitle().startsWith(QString::fromUtf8("page-\uFFFD\uFFFD-名.mdp - ")))
+        << reopened->windowTitle().toStdString();
+
+    Paint(*reopened, 0xff10a020);
+    const std::vector<uint32_t> drawn = Pixels(*reopened);
+    main->FileSaveItemClick();
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_TRUE(reopened->undo.IsClean());
+    reopened->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+    ASSERT_NE(ActiveDocumentWindow(*main), nullptr);
+    EXPECT_EQ(Pixels(*ActiveDocumentWindow(*main)), drawn);
+    // One page file, under its own bytes; no copy under a lossy name.
+    size_t pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch / "pages"))
+        pages += entry.path().extension() == ".mdp" ? 1 : 0;
+    EXPECT_EQ(pages, 1u);
+}
+
+// A name of 255 bytes, the most a name may hold, saves in place and through
+// Save As: the safe save's temporary fits beside it.
+TEST_F(SaveOpenTest, ANameOfTheFullNameLengthSavesInPlaceAndThroughSaveAs)
+{
+    std::string stem;
+    while (stem.size() + 3 <= 251)
+        stem += "页";
+    stem += std::string(251 - stem.size(), 'p');
+    const std::string path = scratch / ("pages/" + stem + ".mdp");
+    ASSERT_EQ(std::filesystem::path(path).filename().string().size(), 255u);
+
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    SaveAsAnswer(path);
+    main->FileSaveAsItemClick();
+    EXPECT_TRUE(boxes.asked.empty());
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(window->engine->GetFilePath(), path);
+    EXPECT_TRUE(window->undo.IsClean());
+
+    Paint(*window, 0xff10a020);
+    const std::vector<uint32_t> drawn = Pixels(*window);
+    const std::string before = test::ScratchFolder::Slurp(path);
+    main->FileSaveItemClick();
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_TRUE(window->undo.IsClean());
+    EXPECT_NE(test::ScratchFolder::Slurp(path), before);
+    window->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+    ASSERT_NE(ActiveDocumentWindow(*main), nullptr);
+    EXPECT_EQ(Pixels(*ActiveDocumentWindow(*main)), drawn);
+    for (const auto& entry : std::filesystem::directory_iterator(scratch / "pages"))
+        EXPECT_NE(entry.path().extension(), ".tmp") << "a temporary was left";
 }
 
 TEST_F(SaveOpenTest, SaveAsStartsWhereItShouldAndCancelSavesNothing)

@@ -4,6 +4,7 @@
 #include "app/shell/Application.h"
 #include "app/shell/ApplicationHooks.h"
 #include "app/shell/ApplicationOptions.h"
+#include "app/shell/FormTable.h"
 #include "app/shell/MainFormOwned.h"
 #include "app/shell/SettingsFolder.h"
 #include "app/shell/ShellSteps.h"
@@ -182,11 +183,57 @@ TEST_F(TMainFormTest, SettingsLiveBesideAWritableProgramHoldingConfigElseInTheUs
     }
 
     // Without XDG_CONFIG_HOME (or with a relative one) the folder is under
-    // HOME; with neither the program's folder stays.
+    // HOME; with neither there is no folder to keep settings in.
     const std::string home = scratch / "home";
-    EXPECT_EQ(DecideSettingsFolder(scratch / "empty", nullptr, home.c_str()), home + "/.config/panelwise/");
-    EXPECT_EQ(DecideSettingsFolder(scratch / "empty", "relative", home.c_str()), home + "/.config/panelwise/");
-    EXPECT_EQ(DecideSettingsFolder(scratch / "empty", "", ""), scratch / "empty/");
+    EXPECT_EQ(DecideSettingsFolder(scratch / "empty", nullptr, home.c_str()).folder, home + "/.config/panelwise/");
+    EXPECT_EQ(DecideSettingsFolder(scratch / "empty", "relative", home.c_str()).folder, home + "/.config/panelwise/");
+    const TSettingsFolder none = DecideSettingsFolder(scratch / "empty", "", "");
+    EXPECT_FALSE(none.kept);
+    EXPECT_EQ(none.unusable, "");
+    EXPECT_NE(none.folder, scratch / "empty/");
+}
+
+// A user folder that cannot be made (a file stands where it would go) is
+// said once; the run keeps its settings in memory and writes nothing, beside
+// the program least of all, from the start to the close.
+TEST_F(TMainFormTest, AnUnusableUserFolderIsSaidOnceAndNothingIsWrittenBesideTheProgram)
+{
+    const std::string blocker = scratch.Put("xdg", "not a folder");
+    test::AnsweringBoxes answers(kResultOk);
+    SetMessageBoxBackend(&answers);
+
+    const TSettingsFolder decided = DecideSettingsFolder(programFolder, blocker.c_str(), nullptr);
+    EXPECT_FALSE(decided.kept);
+    EXPECT_EQ(decided.unusable, blocker + "/panelwise/");
+    EXPECT_NE(decided.folder, programFolder + "/");
+    EXPECT_TRUE(answers.asked.empty()); // deciding alone says nothing
+
+    {
+        auto form = Start();
+        CreateForms(*form);
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_NE(answers.asked[0].find(blocker + "/panelwise/"), std::string::npos) << answers.asked[0];
+        EXPECT_FALSE(form->settingsKept);
+        EXPECT_EQ(form->settingsFolder, decided.folder);
+        // Settings still work for the run.
+        form->recentFiles.Add("/pages/a.mdp");
+        form->config.SetInt("MainWindow", "Left", 12);
+        int32_t left = 0;
+        EXPECT_TRUE(form->config.GetInt("MainWindow", "Left", left));
+        EXPECT_EQ(left, 12);
+        form->close();
+    }
+    EXPECT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(scratch.CountEntries("bin"), 0u);
+    EXPECT_EQ(test::ScratchFolder::Slurp(blocker), "not a folder");
+
+    // The next start asks again and still prefers no folder beside the
+    // program.
+    TAppServices nextRun;
+    auto again = std::make_unique<TMainForm>(nextRun, TStartInfo { {}, programFolder });
+    EXPECT_FALSE(again->settingsKept);
+    EXPECT_EQ(again->recentFiles.GetCount(), 0);
+    EXPECT_EQ(answers.asked.size(), 2u);
 }
 
 TEST_F(TMainFormTest, CloseWritesSettingsAndRecentListsBeforeThePanelsHide)
@@ -459,11 +506,14 @@ TEST_F(TMainFormTest, DroppedFilesOpenInOrderWithWholePaths)
 {
     auto form = Start();
     const std::string longName = scratch / (std::string(200, 'n') + "/" + std::string(200, 'm') + ".mdp");
-    const std::vector<std::string> paths = { scratch / "a.png", longName, scratch / "c d.mdp" };
+    // A name that is not valid UTF-8 arrives as the file manager sends it,
+    // its bytes escaped, and opens with those bytes.
+    const std::vector<std::string> paths
+        = { scratch / "a.png", longName, scratch / "c d.mdp", scratch / "e-\xff\xfe-名.png" };
     auto* data = new QMimeData;
     QList<QUrl> urls;
     for (const std::string& p : paths)
-        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
+        urls.push_back(QUrl::fromEncoded("file://" + QByteArray::fromStdString(p).toPercentEncoding("/")));
     urls.push_back(QUrl(QStringLiteral("https://example.invalid/x.mdp"))); // not a file: skipped
     data->setUrls(urls);
 
@@ -473,7 +523,7 @@ TEST_F(TMainFormTest, DroppedFilesOpenInOrderWithWholePaths)
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &drop);
     QApplication::processEvents();
-    ASSERT_EQ(opened.size(), 3u);
+    ASSERT_EQ(opened.size(), 4u);
     for (size_t i = 0; i < paths.size(); ++i)
         EXPECT_EQ(opened[i], (OpenCall { paths[i], true, false }));
     delete data;
