@@ -16,6 +16,7 @@
 #include "commands/EditGradation.h"
 #include "commands/EditSelectAuto.h"
 #include "commands/EditSelectPixels.h"
+#include "commands/EditShape.h"
 #include "commands/EditShapeBucket.h"
 #include "commands/SelectCommandPage.h"
 #include "commands/layers/LayerStack.h"
@@ -169,6 +170,26 @@ TEST(OffsetLayerEdits, AMovedLayerTakesEachEditWhereTheUnmovedOneDoes)
             [](OffsetPage& p) { EditSelectAuto(p.context, 80, 41, TSelectMode::New, 0, nullptr); }, true },
         { "wand in the patch, widened", TLayerKind::Bits32,
             [](OffsetPage& p) { EditSelectAuto(p.context, 160, 150, TSelectMode::New, 3, nullptr); }, true },
+        { "wand on the layer's own pixels", TLayerKind::Bits32,
+            [](OffsetPage& p) {
+                p.control.wandSource = 1;
+                EditSelectAuto(p.context, 80, 41, TSelectMode::New, 0, nullptr);
+            },
+            true },
+        { "wand on the layer's own pixels, 8 bits", TLayerKind::Bits8,
+            [](OffsetPage& p) {
+                p.control.wandSource = 1;
+                EditSelectAuto(p.context, 165, 130, TSelectMode::New, 0, nullptr);
+            },
+            true },
+        { "ellipse", TLayerKind::Bits32,
+            [](OffsetPage& p) { EditShapeEllipse(p.context, 70, 90, 150, 60, 150, 60, kRed, 255); }, false },
+        { "polygon, 8 bits", TLayerKind::Bits8,
+            [](OffsetPage& p) {
+                std::vector<CVector2<double>> points { { 60, 150 }, { 260, 20 }, { 240, 180 } };
+                EditShapePolygon(p.context, points, 0xff000000u, 255);
+            },
+            false },
         { "select the layer's pixels", TLayerKind::Bits32,
             [](OffsetPage& p) { EditSelectPixels(p.context, 0, false, nullptr); }, true },
         { "select the layer's pixels, 8 bits", TLayerKind::Bits8,
