@@ -111,7 +111,9 @@ function(pw_tests name)
       list(APPEND _env "GTEST_TOTAL_SHARDS=${PW_SHARDS}" "GTEST_SHARD_INDEX=${_index}")
     endif()
     add_test(NAME ${_entry} COMMAND ${name}_tests)
-    set_tests_properties(${_entry} PROPERTIES ENVIRONMENT "${_env}" COST ${_cost})
+    # A sanitizer build on a loaded machine runs the long suites several
+    # times slower than an idle one: the limit only catches a hang.
+    set_tests_properties(${_entry} PROPERTIES ENVIRONMENT "${_env}" COST ${_cost} TIMEOUT 3600)
     list(APPEND _entries ${_entry})
   endforeach()
   set_property(GLOBAL PROPERTY PW_TEST_ENTRIES_${name} ${_entries})

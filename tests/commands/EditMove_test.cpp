@@ -86,6 +86,42 @@ TEST(EditMove, LinkedGroupMovesEveryMemberUnderOneEntry)
     EXPECT_EQ(page.undo.PeekUndo()->caption, "Move Layers");
 }
 
+// Undo takes a move back along each axis by its own amount and redo makes
+// it again, for one layer and for a linked group; the amounts differ on
+// the two axes, so a step that takes one for the other lands elsewhere.
+TEST(EditMove, UndoAndRedoTakeEachAxisBackByItsOwnAmount)
+{
+    for (const bool linked : { false, true }) {
+        CommandPage page(200, 150, TLayerKind::Bits32);
+        int32_t index = -1;
+        page.doc.AddLayer8(&index);
+        const int32_t count = page.doc.GetLayerCount();
+        for (int32_t i = 0; i < count; ++i) {
+            PutLayerPixel(*page.doc.GetLayer(i), 50 + i, 60, 0xff0000ffu);
+            page.doc.GetLayer(i)->group = linked ? 4 : -1;
+        }
+        page.doc.SetActiveLayer(0);
+        page.doc.GetLayer(0)->SetMove(-6.0, 11.0);
+        ASSERT_FALSE(EditMoveAndResetOffsets(page.context, true).Empty());
+        ASSERT_EQ(page.undo.GetCount(), 1);
+        const int32_t moved = linked ? count : 1;
+        for (int32_t i = 0; i < moved; ++i)
+            ASSERT_NE(DocPixel(*page.doc.GetLayer(i), 44 + i, 71), 0u) << linked << " " << i;
+
+        SilentUndoDisplay display;
+        ExecuteUndoRedo(0, page.doc, page.undo, display);
+        for (int32_t i = 0; i < count; ++i) {
+            EXPECT_NE(DocPixel(*page.doc.GetLayer(i), 50 + i, 60), 0u) << "undone, linked " << linked << " " << i;
+            EXPECT_EQ(DocPixel(*page.doc.GetLayer(i), 44 + i, 71), 0u) << "undone, linked " << linked << " " << i;
+        }
+        ExecuteUndoRedo(1, page.doc, page.undo, display);
+        for (int32_t i = 0; i < moved; ++i) {
+            EXPECT_NE(DocPixel(*page.doc.GetLayer(i), 44 + i, 71), 0u) << "redone, linked " << linked << " " << i;
+            EXPECT_EQ(DocPixel(*page.doc.GetLayer(i), 50 + i, 60), 0u) << "redone, linked " << linked << " " << i;
+        }
+    }
+}
+
 // An 8-bit page with grey 120 under a 4 x 3 selected block of grey 200.
 struct GreyBlock : CommandPage {
     GreyBlock()

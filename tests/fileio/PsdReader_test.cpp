@@ -731,6 +731,32 @@ TEST(PsdLoads, CompositesFromAnotherWriter)
     EXPECT_EQ(image.GetPixel(3, 11), 0xFF000000u);
 }
 
+// An indexed file's composite takes each index through the palette's three
+// tables (red, then green, then blue), each holding its own value, so a
+// table read for another shows as a wrong colour.
+TEST(PsdLoads, AnIndexedCompositeReadsEachChannelFromItsOwnTable)
+{
+    TFile f;
+    f.channels = 1;
+    f.mode = 2;
+    f.colourData.assign(768, 0);
+    const uint8_t entries[][3] = { { 0x11, 0x22, 0x33 }, { 0xF0, 0x80, 0x05 }, { 0x02, 0x9C, 0xE1 } };
+    const uint8_t indices[] = { 7, 200, 255 };
+    std::vector<uint8_t> plane = Plane(8, 6, 0);
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 3; ++c)
+            f.colourData[256 * c + indices[i]] = entries[i][c];
+        plane[(i + 1) * 8 + 2 * i + 1] = indices[i];
+    }
+    f.merged = { plane };
+    CImage32 image;
+    ASSERT_TRUE(Composite(Build(f), image));
+    EXPECT_EQ(image.GetPixel(1, 1), 0xFF112233u);
+    EXPECT_EQ(image.GetPixel(3, 2), 0xFFF08005u);
+    EXPECT_EQ(image.GetPixel(5, 3), 0xFF029CE1u);
+    EXPECT_EQ(image.GetPixel(0, 0), 0xFF000000u) << "index 0, all tables 0";
+}
+
 // Resource 1036: the 28-byte header, then raw rows or a JPEG stream.
 Psd ThumbnailFile(uint32_t format, uint32_t w, uint32_t h, uint32_t rowBytes, uint32_t compressed,
     const std::vector<uint8_t>& payload, uint32_t declaredSize = 0)

@@ -149,6 +149,25 @@ TEST_F(CursorTest, BrushCursorFollowsBrushLayerAndPen)
     EXPECT_EQ(handler.GetCursorId(), 21);
 }
 
+// On a layer moved by unequal amounts, the alpha-protected brush reads the
+// layer pixel under the pointer: page (41, 5) is layer pixel (4, 17).
+TEST_F(CursorTest, AlphaProtectionReadsTheMovedLayerUnderThePointer)
+{
+    CBrushInfo pen;
+    pen.SetPen();
+    control.stroke.SetBrushInfo(&pen);
+    Layer().prop.ofsx = 37;
+    Layer().prop.ofsy = -12;
+    Layer().prop.protectAlpha = true;
+    Layer().pixels32.SetPixel(4, 17, 0xff000000u);
+    PointAt(41, 5);
+    EXPECT_EQ(handler.GetCursorId(), 1);
+    PointAt(5, 41);
+    EXPECT_EQ(handler.GetCursorId(), 27);
+    PointAt(4, 17);
+    EXPECT_EQ(handler.GetCursorId(), 27);
+}
+
 // A hidden layer refuses what a locked one does, and shows it alike.
 TEST_F(CursorTest, LockedOrHiddenLayerRefusesEditingToolsOnly)
 {

@@ -233,6 +233,15 @@ TEST_F(StatusTest, ColourReadOutReadsTheLayerWhereTheCompositeDoes)
     PointAt(104, 5);
     handler.ShowColorText();
     EXPECT_TRUE(handler.PositionText().ends_with("( 16, 32, 48 / 255 )")) << handler.PositionText();
+
+    // Moved by unequal amounts, the point's x differing from its y: page
+    // (41, 5) is layer pixel (4, 17).
+    Layer().prop.ofsx = 37;
+    Layer().prop.ofsy = -12;
+    Layer().pixels32.SetPixel(4, 17, 0xc0405060u);
+    PointAt(41, 5);
+    handler.ShowColorText();
+    EXPECT_TRUE(handler.PositionText().ends_with("( 64, 80, 96 / 192 )")) << handler.PositionText();
 }
 
 TEST_F(StatusTest, MoveReadOutRoundsHalfUp)

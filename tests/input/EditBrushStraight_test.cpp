@@ -68,6 +68,24 @@ TEST(EditBrushStraight, OneUndoStepAtTheLayersOwnPixels)
     EXPECT_EQ(page.Row(10), before);
 }
 
+// A layer moved by unequal amounts takes a down stroke through both of its
+// offsets: page (150, 20)..(150, 90) is layer x 113, rows 32..102.
+TEST(EditBrushStraight, AMovedLayerTakesTheLineThroughEachAxisOwnOffset)
+{
+    LinePage page;
+    page.Layer().prop.ofsx = 37;
+    page.Layer().prop.ofsy = -12;
+    EditBrushStraight(page.handler, 150, 20, 150, 90);
+    ASSERT_EQ(page.undo.GetCount(), 1);
+    const auto reach = static_cast<int32_t>(page.tools.defaultBrush.PressureRadius(1.0));
+    EXPECT_TRUE(page.Inked(113, 33));
+    EXPECT_TRUE(page.Inked(113, 67));
+    EXPECT_TRUE(page.Inked(113, 101));
+    EXPECT_FALSE(page.Inked(113, 32 - reach - 2));
+    EXPECT_FALSE(page.Inked(113 + reach + 2, 67));
+    EXPECT_FALSE(page.Inked(150, 67)) << "page x, not layer x";
+}
+
 TEST(EditBrushStraight, HiddenAndVectorLayersGetNothingAndTheWindowComesBack)
 {
     for (const bool vector : { false, true }) {

@@ -100,7 +100,7 @@ protected:
     }
 
     // Serves events until pass() or about ms milliseconds have gone.
-    static bool ServeUntil(const std::function<bool()>& pass, int ms = 5000)
+    static bool ServeUntil(const std::function<bool()>& pass, int ms = 60000)
     {
         for (int i = 0; i < ms / 10 && !pass(); ++i) {
             QEventLoop loop;
@@ -139,12 +139,12 @@ TEST_F(QtSingleInstanceTest, SecondStartHandsItsPathToTheFirst)
     RunBeside([&] {
         QLocalSocket socket;
         socket.connectToServer(first.ServerName());
-        if (!socket.waitForConnected(5000))
+        if (!socket.waitForConnected(60000))
             return;
         const std::string message = EncodeForwardMessage(0x12345678u, "/pages/other.mdp");
         socket.write(message.data(), static_cast<qint64>(message.size()));
-        socket.waitForBytesWritten(5000);
-        if (socket.waitForReadyRead(5000))
+        socket.waitForBytesWritten(60000);
+        if (socket.waitForReadyRead(60000))
             reply = socket.readAll().toStdString();
     });
     EXPECT_EQ(reply, std::string(1, kForwardReply));

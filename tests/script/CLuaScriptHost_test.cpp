@@ -3,6 +3,7 @@
 #include "script/CLuaScriptHost.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptSandbox.h"
+#include "support/DefaultClock.h"
 
 #include "brush/BrushScriptHost.h"
 #include "brush/CBrushInfo.h"
@@ -245,7 +246,7 @@ TEST_F(ScriptHostTest, DrawingCallsCountAgainstTheTimeLimit)
     ASSERT_EQ(brush.scriptLoaded, 1);
     SetTickSource(SecondPerReading);
     const bool finished = brush.CallScriptMain(0, 0, 1);
-    SetTickSource(nullptr);
+    test::RestoreTestClock();
     EXPECT_FALSE(finished);
     EXPECT_EQ(layer.GetPixel(0, 1), 0xff000000u);
     EXPECT_EQ(layer.GetPixel(27, 1), 0u);
@@ -435,7 +436,7 @@ TEST_F(ScriptFunctionTest, TimeAndBasePoint)
 {
     SetTickSource(FixedClock);
     EXPECT_EQ(Run("out(bs_ms())"), "123456");
-    SetTickSource(nullptr);
+    test::RestoreTestClock();
     Load("out(bs_base())");
     brush.baseX = 10.0;
     brush.baseY = -1.0;

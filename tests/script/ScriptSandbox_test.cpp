@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "support/DefaultClock.h"
 #include "support/ScratchFolder.h"
 
 #include <lua.hpp>
@@ -177,7 +178,7 @@ TEST_F(ScriptSandboxTest, TimeLimitStopsACall)
     EXPECT_EQ(Eval(loop), "5000050000");
     SetTickSource(SteppingClock);
     const std::string slow = Eval(loop);
-    SetTickSource(nullptr);
+    test::RestoreTestClock();
     EXPECT_EQ(slow, "error");
     EXPECT_EQ(Eval(loop), "5000050000");
 }

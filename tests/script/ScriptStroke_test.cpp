@@ -8,6 +8,7 @@
 #include "image/CImageTile.h"
 #include "platform/Clock.h"
 #include "script/ScriptSandbox.h"
+#include "support/DefaultClock.h"
 #include "support/ScratchFolder.h"
 
 #include <lua.hpp>
@@ -165,7 +166,7 @@ TEST_F(ScriptStrokeTest, AStrokeOfALoopingScriptStopsWithinTheStrokesBudget)
         EXPECT_TRUE(brush.scriptLoaded) << "a new stroke runs it again";
         EXPECT_FALSE(brush.scriptRanOut);
     }
-    SetTickSource(nullptr);
+    test::RestoreTestClock();
 }
 
 } // namespace

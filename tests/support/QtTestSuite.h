@@ -5,6 +5,12 @@
 
 namespace kiln::test {
 
+// How long a test waits for what the window system or another thread
+// delivers (a window made active, a folder listed): the wait ends when it
+// arrives, so the limit only has to hold on a machine loaded many times
+// over.
+constexpr int kEventWaitMs = 60000;
+
 // A test suite whose tests share one QApplication, made before the suite's
 // first test and destroyed after its last, so that several suites (and tests
 // that make their own application) can run in one executable.

@@ -406,7 +406,8 @@ TEST_F(OpenDialogTest, TheFormatsListWithImageFilesFirstAndMatchInAnyCase)
         d.selectNameFilter(QStringLiteral("PNG (*.png)"));
         auto* list = d.findChild<QListView*>(QStringLiteral("listView"));
         ASSERT_NE(list, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, test::kEventWaitMs));
         for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
             const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
             if (list->model()->flags(index) & Qt::ItemIsEnabled)

@@ -846,8 +846,16 @@ TEST_F(SaveOpenTest, AnOpenPageAsksBeforeASecondWindowUnlessLockingRefusesSilent
 
     boxes.asked.clear();
     boxes.answer = kResultOk;
+    // Recent lists emptied, so the open has to put the page and its
+    // folder back by itself.
+    main->recentFiles = CMRU();
+    main->recentFiles.Init(&main->config, 16, "Config", "MRUFiles");
+    main->recentFolders = CMRU();
+    main->recentFolders.Init(&main->config, 8, "Config", "MRUFolders");
     EXPECT_TRUE(OpenDocumentFile(*main, path, true, false));
     EXPECT_EQ(WindowCount(), 2);
+    EXPECT_EQ(main->recentFiles.GetItem(0), path);
+    EXPECT_EQ(main->recentFolders.GetItem(0), scratch / "pages");
 
     boxes.asked.clear();
     main->settings.sideFiles.fileLock = true;

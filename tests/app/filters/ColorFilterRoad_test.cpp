@@ -7,6 +7,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
+#include "support/QtTestSuite.h"
 
 #include "app/filters/TFormFilterHSV.h"
 #include "app/filters/TFormFilterLevel.h"
@@ -79,7 +80,7 @@ TEST_F(ColorFilterRoadTest, HueKeyOnALayerLockedSinceTheMenuOpenedDoesNothing)
             form->reject();
     });
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), test::kEventWaitMs));
     QTest::keyClick(main.get(), Qt::Key_U, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_FALSE(opened);

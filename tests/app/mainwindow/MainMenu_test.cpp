@@ -246,7 +246,7 @@ TEST_F(MainMenuTest, UndoRunsFromItsKeyExceptWhileSpaceIsHeld)
     Step(*window);
     main->show();
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), test::kEventWaitMs));
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(window->undo.CanRedo());
     ASSERT_TRUE(window->undo.CanUndo()); // one step back only
@@ -653,7 +653,7 @@ TEST_F(MainMenuTest, EveryKeyRunsItsItemWhenTheMenuEnablesIt)
             // Offscreen, nothing gives the window back its activation after
             // a dialog closed.
             main->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), test::kEventWaitMs));
             if (window)
                 window->Canvas->setFocus();
             QWidget* focus = QApplication::focusWidget();
@@ -706,7 +706,7 @@ TEST_F(MainMenuTest, AMenuKeyGoesToItsItemBeforeThePageAndOtherKeysReachThePage)
     TMDIChild* window = OpenWindow("a.mdp");
     main->show();
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), test::kEventWaitMs));
     window->Canvas->setFocus();
     PressedKeys canvas;
     window->Canvas->installEventFilter(&canvas);
@@ -739,7 +739,7 @@ TEST_F(MainMenuTest, QuitKeyClosesTheMainWindow)
 {
     main->show();
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), test::kEventWaitMs));
     QTest::keyClick(main.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(main->isVisible());
 }

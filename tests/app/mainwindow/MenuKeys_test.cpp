@@ -13,6 +13,7 @@
 #include "platform/KeyState.h"
 #include "platform_qt/KeyStateFilter.h"
 #include "shortcuts/TShortcutKeys.h"
+#include "support/QtTestSuite.h"
 #include "toolstate/CMangaControl.h"
 #include "toolstate/TMangaToolMode.h"
 
@@ -126,7 +127,7 @@ protected:
     void ActivateMain()
     {
         main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), test::kEventWaitMs));
     }
 
     // A key event as the window system hands it over, with its time: a
@@ -224,7 +225,7 @@ TEST_F(MenuKeysTest, EachMenuKeyRunsItsCommandOncePerPressWhereverTheFocusWas)
         ASSERT_NE(panel, nullptr);
         panel->show();
         panel->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel, test::kEventWaitMs));
         panel->setFocus();
         next();
         Press(keys);

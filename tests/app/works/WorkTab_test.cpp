@@ -654,6 +654,7 @@ TEST_F(WorkTabTest, ANewWorkNeedsAFolderWithoutOne)
     EXPECT_EQ(layers->project.path, scratch / "mine/w.mdps");
     EXPECT_FALSE(layers->TabControl->isHidden());
     EXPECT_EQ(main->recentFiles.GetItem(0), scratch / "mine/w.mdps");
+    EXPECT_EQ(main->recentFolders.GetItem(0), scratch / "mine");
 }
 
 TEST_F(WorkTabTest, CancellingAtMissingPagesForgetsTheWork)
@@ -681,6 +682,7 @@ TEST_F(WorkTabTest, CancellingAtMissingPagesForgetsTheWork)
     EXPECT_EQ(layers->project.GetPageCount(), 2);
     EXPECT_FALSE(layers->project.pages[1].HasFile());
     EXPECT_EQ(main->recentFiles.GetItem(0), WorkPath());
+    EXPECT_EQ(main->recentFolders.GetItem(0), std::filesystem::path(WorkPath()).parent_path().string());
 }
 
 TEST(ZeroPadPageNumberTest, FourDigitsUpTo999)
