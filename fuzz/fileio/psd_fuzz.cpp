@@ -10,6 +10,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
 #include "fileio/CByteSource.h"
+#include "fileio/ImageReduced.h"
 #include "fileio/PsdReader.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -39,5 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     source.OpenSpan(data, size);
     kiln::LoadPsdThumbnail(source, thumbnail, width, height,
         [](kiln::CImage32&, const uint8_t* bytes, size_t count) { return count > 0 && bytes[0] == 0xFF; });
+    // The merged image read small, a few of its rows.
+    kiln::TReducedPicture picture;
+    source.OpenSpan(data, size);
+    if (kiln::ReadPsdReduced(source, picture, 40, 16, 8) && (picture.width < 1 || picture.reduced.width < 1))
+        std::abort();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fileio/ImageReduced.h"
 #include "fileio/TgaCodec.h"
 #include "image/CImage32.h"
 
@@ -22,6 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     kiln::CImage32 image;
     if (kiln::LoadTgaData(&image, data, size) && (code != kiln::kTgaOk || image.width != record.width))
+        std::abort();
+    // Read small, the rows between those wanted passed over: only a file
+    // the codec reads, at its size.
+    kiln::TReducedPicture picture;
+    if (kiln::ReadTgaReduced(picture, data, size, 40, 16, 8) && (code != kiln::kTgaOk || picture.width != record.width))
         std::abort();
     return 0;
 }

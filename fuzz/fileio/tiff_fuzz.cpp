@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fileio/ImageReduced.h"
 #include "fileio/TiffReader.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -37,6 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int32_t w = depth == 1 ? tile1.Width() : depth == 8 ? tile8.Width() : tile32.Width();
         const int32_t h = depth == 1 ? tile1.Height() : depth == 8 ? tile8.Height() : tile32.Height();
         if (w < 1 || h < 1 || int64_t { (w + 7) / 8 } * h > static_cast<int64_t>(size) * kMostExpansion)
+            std::abort();
+    }
+    // The reduced read holds none of the picture, so no budget judges it;
+    // where the tiled reader reads the file too, the size is the same.
+    kiln::TReducedPicture picture;
+    if (kiln::ReadTiffReducedData(picture, data, size, 40, 16, 8)) {
+        const int32_t w = tiledDepth == 1 ? tile1.Width() : tiledDepth == 8 ? tile8.Width() : tile32.Width();
+        if (picture.width < 1 || picture.reduced.width < 1 || (tiled && tiledDepth != 0 && picture.width != w))
             std::abort();
     }
     return 0;

@@ -3,7 +3,11 @@
 #include "fileio/CPngDecoder.h"
 #include "fileio/ImageFile.h"
 #include "fileio/JpegFile.h"
+#include "fileio/PsdReader.h"
+#include "fileio/TgaCodec.h"
+#include "fileio/TiffReader.h"
 #include "image/CImageTile.h"
+#include "image/ImportBudget.h"
 #include "util/CFileRead.h"
 
 #include <algorithm>
@@ -191,6 +195,43 @@ void CPictureReducer::Pixels(int32_t y, int32_t x0, int32_t step, int32_t count,
         for (int32_t i = 0, x = x0; i < count && x < m_corner.width; ++i, x += step)
             corner[x] = pixels[i];
     }
+    Add(y, x0, step, count, pixels, 1);
+}
+
+int32_t CPictureReducer::SampleRowOf(int32_t y) const
+{
+    const int32_t top = y / m_factor * m_factor;
+    return top + std::min(m_factor, m_height - top) / 2;
+}
+
+bool CPictureReducer::Wanted(int32_t y) const
+{
+    return y >= 0 && y < m_height && ((m_hasCorner && y < m_corner.height) || y == SampleRowOf(y));
+}
+
+int32_t CPictureReducer::NextWanted(int32_t y) const
+{
+    y = std::max(y, 0);
+    if (y >= m_height || Wanted(y))
+        return std::min(y, m_height);
+    const int32_t sample = SampleRowOf(y);
+    return sample > y ? sample : std::min(m_height, SampleRowOf(y / m_factor * m_factor + m_factor));
+}
+
+void CPictureReducer::SampledRow(int32_t y, const uint32_t* pixels)
+{
+    if (!m_ready || y < 0 || y >= m_height)
+        return;
+    if (m_hasCorner && y < m_corner.height)
+        std::copy_n(pixels, m_corner.width, m_corner.PixelPtr(0, y));
+    if (y != SampleRowOf(y))
+        return;
+    const int32_t top = y / m_factor * m_factor;
+    Add(y, 0, 1, m_width, pixels, uint32_t(std::min(m_factor, m_height - top)));
+}
+
+void CPictureReducer::Add(int32_t y, int32_t x0, int32_t step, int32_t count, const uint32_t* pixels, uint32_t weight)
+{
     uint32_t* sums = m_sums + size_t(y / m_factor) * size_t(m_reducedWidth) * 4;
     if (step == 1) {
         // Whole blocks of the row, one reduced pixel each.
@@ -207,20 +248,20 @@ void CPictureReducer::Pixels(int32_t y, int32_t x0, int32_t step, int32_t count,
                 a += p >> 24;
             }
             uint32_t* sum = sums + size_t(x / m_factor) * 4;
-            sum[0] += b;
-            sum[1] += g;
-            sum[2] += r;
-            sum[3] += a;
+            sum[0] += b * weight;
+            sum[1] += g * weight;
+            sum[2] += r * weight;
+            sum[3] += a * weight;
         }
         return;
     }
     for (int32_t i = 0, x = x0; i < count; ++i, x += step) {
         const uint32_t p = pixels[i];
         uint32_t* sum = sums + size_t(x / m_factor) * 4;
-        sum[0] += p & 0xFF;
-        sum[1] += p >> 8 & 0xFF;
-        sum[2] += p >> 16 & 0xFF;
-        sum[3] += p >> 24;
+        sum[0] += (p & 0xFF) * weight;
+        sum[1] += (p >> 8 & 0xFF) * weight;
+        sum[2] += (p >> 16 & 0xFF) * weight;
+        sum[3] += (p >> 24) * weight;
     }
 }
 
@@ -264,8 +305,21 @@ bool ReducePicture(
 bool LoadImageReduced(TReducedPicture& picture, const std::string& path, std::string_view extension, int32_t keepSide,
     int32_t cornerWidth, int32_t cornerHeight)
 {
+    // A file that cannot be shown small is passed over without a word: the
+    // reader of a list or a preview has no message to give.
+    const CImportBudgetScope quiet(ImportBudgetBytes(), true);
     if (extension == ".png")
         return LoadPngReduced(picture, path, keepSide, cornerWidth, cornerHeight);
+    if (extension == ".tif" || extension == ".tiff")
+        return ReadTiffReduced(picture, path, keepSide, cornerWidth, cornerHeight);
+    if (extension == ".psd")
+        return ReadPsdReduced(path, picture, keepSide, cornerWidth, cornerHeight);
+    if (extension == ".tga")
+        return ReadTgaReducedFile(picture, path, keepSide, cornerWidth, cornerHeight);
+    // What the remaining roads hold besides the small pictures (a
+    // progressive JPEG's coefficients, a BMP's tiles) is held to the
+    // reduced read's own budget.
+    const CImportBudgetScope budget(kReducedReadBytes, true);
     if (extension == ".jpg" || extension == ".jpeg")
         return LoadJpegReduced(picture, path, keepSide, cornerWidth, cornerHeight);
     int32_t dpi = 0;
@@ -281,9 +335,8 @@ bool LoadImageReduced(TReducedPicture& picture, const std::string& path, std::st
             reducer.Pixels(y, 0, 1, tiles.Width(), TileRow(tiles, y));
         return reducer.Finish(picture);
     }
-    CImage32 whole;
-    return LoadImageFile(whole, path, extension, dpi)
-        && ReducePicture(whole, keepSide, cornerWidth, cornerHeight, picture);
+    // Every type the image loader reads has its road above.
+    return false;
 }
 
 bool LoadImageWhole(CImage32& image, const std::string& path, std::string_view extension, int32_t& dpi)

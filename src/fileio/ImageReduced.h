@@ -36,12 +36,25 @@ public:
     bool Ready() const { return m_ready; }
     // count pixels of row y at x0, x0 + step, ...
     void Pixels(int32_t y, int32_t x0, int32_t step, int32_t count, const uint32_t* pixels);
+
+    // For a reader that can pass rows over (reading a row costs it, holding
+    // none does): only the rows Wanted are handed to SampledRow, whole.
+    // Those are the corner's rows and one row of each block row, its
+    // middle, which then stands for every row of the block: a block's mean
+    // becomes the mean of its middle row's part. Not to be mixed with Pixels.
+    bool Wanted(int32_t y) const;
+    // The first wanted row at or after y; the height when none is.
+    int32_t NextWanted(int32_t y) const;
+    void SampledRow(int32_t y, const uint32_t* pixels);
     // The means into picture (its size and factor set); false when not Ready.
     bool Finish(TReducedPicture& picture);
 
     static int32_t FactorFor(int32_t width, int32_t height, int32_t keepSide);
 
 private:
+    int32_t SampleRowOf(int32_t y) const;
+    void Add(int32_t y, int32_t x0, int32_t step, int32_t count, const uint32_t* pixels, uint32_t weight);
+
     int32_t m_width;
     int32_t m_height;
     int32_t m_factor;
@@ -58,14 +71,21 @@ private:
 bool ReducePicture(
     const CImage32& image, int32_t keepSide, int32_t cornerWidth, int32_t cornerHeight, TReducedPicture& picture);
 
+// What a reduced read may hold besides its small pictures, whatever the
+// picture's size: a progressive JPEG's coefficients, a BMP's tiles.
+inline constexpr int64_t kReducedReadBytes = int64_t { 128 } << 20;
+
 // An image file by its extension (as LoadImageFile takes it) read for its
-// reduced copy and corner. JPEG decodes at a reduced scale where the
-// library offers one, and reads its corner apart; PNG passes its rows
-// through the reducer as they are read; other formats are decoded whole
-// under the import budget (BMP into tiles) and reduced. The picture's size
-// is not judged against the import budget where only the small pictures
-// are held; a header that states more pixels than its data can carry is
-// still refused. False, picture unchanged, when nothing could be read.
+// reduced copy and corner: the one reduced road of every type. JPEG
+// decodes at a reduced scale where the library offers one, and reads its
+// corner apart; PNG passes its rows through the reducer as they are read;
+// TIFF, PSD and TGA read only the rows the reducer wants (see
+// CPictureReducer::Wanted); BMP is decoded into tiles and reduced. The
+// picture's size is not judged against the import budget where only the
+// small pictures are held; what else a road holds stays within
+// kReducedReadBytes; a header that states more pixels than its data can
+// carry is still refused; nothing is shown. False, picture unchanged, when
+// nothing could be read.
 bool LoadImageReduced(TReducedPicture& picture, const std::string& path, std::string_view extension, int32_t keepSide,
     int32_t cornerWidth, int32_t cornerHeight);
 

@@ -62,6 +62,37 @@ void OnProgress(j_common_ptr info)
         OnError(info);
 }
 
+// The coefficients a progressive (or otherwise buffered) stream keeps of
+// the whole picture, whatever the scale: 64 two-byte values a block of
+// every component, the blocks rounded up to whole sampling units, as the
+// library sizes them when decoding starts.
+int64_t CoefficientBytes(jpeg_decompress_struct& info)
+{
+    if (!jpeg_has_multiple_scans(&info) && !info.buffered_image)
+        return 0;
+    int64_t bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const int64_t across = (int64_t { component.width_in_blocks } + component.h_samp_factor - 1)
+            / component.h_samp_factor * component.h_samp_factor;
+        const int64_t down = (int64_t { component.height_in_blocks } + component.v_samp_factor - 1)
+            / component.v_samp_factor * component.v_samp_factor;
+        bytes += across * down * DCTSIZE2 * int64_t { sizeof(JCOEF) };
+    }
+    return bytes;
+}
+
+// The library may hold at most bytes (its memory limit, which it honours
+// when it sizes its arrays) and is not started when the coefficients
+// alone would take more: false then, before the request is made.
+bool LimitLibraryMemory(jpeg_decompress_struct& info, int64_t bytes)
+{
+    if (bytes <= 0 || CoefficientBytes(info) > bytes)
+        return false;
+    info.mem->max_memory_to_use = static_cast<long>(bytes);
+    return true;
+}
+
 // Where the rows go: a plain image's rows, or the tiles through their row
 // buffer with progress (which may ask to stop). Plain data: a library error
 // jumps over the frames that hold it.
@@ -132,11 +163,18 @@ Decoded Decode(jpeg_decompress_struct& info, const TJpegTarget& target, const ui
         info.scale_denom = static_cast<unsigned int>(target.scale);
         // A progressive stream keeps the coefficients of the whole picture
         // whatever the scale: that much is held, so the budget judges it.
-        info.mem->max_memory_to_use = static_cast<long>(ImportBudgetBytes());
+        if (!LimitLibraryMemory(info, ImportBudgetBytes()))
+            return Decoded::kRefused;
         jpeg_start_decompress(&info);
         return DecodeToSink(info, target);
     }
     if (!ImportFits(width, height, 32))
+        return Decoded::kOverBudget;
+    // The picture is held beside what the library holds: the library gets
+    // what the budget leaves. A few kilobytes of progressive stream stating
+    // a huge picture would otherwise buy its coefficients before the scans
+    // are found to end early.
+    if (!LimitLibraryMemory(info, ImportBudgetBytes() - ImportPictureBytes(width, height, 32)))
         return Decoded::kOverBudget;
     jpeg_start_decompress(&info);
     if (target.image && !target.image->Resize(width, height))

@@ -12,6 +12,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "fileio/CByteSource.h"
+#include "fileio/ImageReduced.h"
 #include "fileio/JpegFile.h"
 #include "image/BitRows.h"
 #include "image/CImage1.h"
@@ -824,6 +825,47 @@ bool ReadPsdDocument(
     return true;
 }
 
+namespace {
+
+// Plane p's row src into row, which starts opaque white: RGB with a fourth
+// channel as alpha, grey not inverted (a second channel as alpha), bitmaps
+// black on white, indexed through the palette.
+void ComposeMergedRow(const THeader& header, const std::array<uint8_t, 768>& palette, int32_t depth, int32_t p,
+    const uint8_t* src, uint32_t* row)
+{
+    const auto width = static_cast<int32_t>(header.width);
+    if (depth == 1) {
+        // Set bits are black on the white the row starts as.
+        for (int32_t x = 0; x < width; ++x)
+            if (src[x / 8] & (0x80 >> (x % 8)))
+                row[x] = 0xFF000000u;
+        return;
+    }
+    for (int32_t x = 0; x < width; ++x) {
+        const uint32_t v = src[x];
+        uint32_t& px = row[x];
+        if (depth == 8)
+            px = 0xFF000000u | v << 16 | v << 8 | v;
+        else if (header.mode == kModeRgb && p < 4)
+            px = SetLane(px, v, p == 3 ? 24 : 16 - 8 * p);
+        else if (header.mode == kModeIndexed)
+            px = 0xFF000000u | uint32_t { palette[v] } << 16 | uint32_t { palette[256 + v] } << 8 | palette[512 + v];
+        else if (header.mode == kModeGrey && p == 0)
+            px = SetGrey(px, v);
+        else if (header.mode == kModeGrey && p == 1)
+            px = SetLane(px, v, 24);
+    }
+}
+
+// The planes the merged picture takes its pixels from.
+int32_t MergedPlanesUsed(const THeader& header)
+{
+    const int32_t used = header.mode == kModeRgb ? 4 : header.mode == kModeGrey ? 2 : 1;
+    return std::min<int32_t>(used, header.channels);
+}
+
+} // namespace
+
 bool LoadPsdComposite(CByteSource& f, CImage32& image)
 {
     THeader header;
@@ -840,32 +882,8 @@ bool LoadPsdComposite(CByteSource& f, CImage32& image)
     };
     bool cut = false;
     const auto fill = [&](int32_t p, const uint8_t* plane, int64_t rowBytes) {
-        for (int32_t y = 0; y < height; ++y) {
-            const uint8_t* src = plane + y * rowBytes;
-            uint32_t* row = image.PixelPtr(0, y);
-            if (depth == 1) {
-                // Set bits are black on the white the image starts as.
-                for (int32_t x = 0; x < width; ++x)
-                    if (src[x / 8] & (0x80 >> (x % 8)))
-                        row[x] = 0xFF000000u;
-                continue;
-            }
-            for (int32_t x = 0; x < width; ++x) {
-                const uint32_t v = src[x];
-                uint32_t& px = row[x];
-                if (depth == 8)
-                    px = 0xFF000000u | v << 16 | v << 8 | v;
-                else if (header.mode == kModeRgb && p < 4)
-                    px = SetLane(px, v, p == 3 ? 24 : 16 - 8 * p);
-                else if (header.mode == kModeIndexed)
-                    px = 0xFF000000u | uint32_t { palette[v] } << 16 | uint32_t { palette[256 + v] } << 8
-                        | palette[512 + v];
-                else if (header.mode == kModeGrey && p == 0)
-                    px = SetGrey(px, v);
-                else if (header.mode == kModeGrey && p == 1)
-                    px = SetLane(px, v, 24);
-            }
-        }
+        for (int32_t y = 0; y < height; ++y)
+            ComposeMergedRow(header, palette, depth, p, plane + y * rowBytes, image.PixelPtr(0, y));
         return true;
     };
     return ForEachMergedPlane(f, header, depth, prepare, fill, cut);
@@ -985,6 +1003,76 @@ bool LoadPsdThumbnail(
 bool JpegThumbnailCallback(CImage32& image, const uint8_t* bytes, size_t count)
 {
     return LoadJpegFromMemory(image, bytes, count);
+}
+
+bool ReadPsdReduced(CByteSource& f, TReducedPicture& picture, int32_t keepSide, int32_t cornerWidth,
+    int32_t cornerHeight, bool* damaged)
+{
+    THeader header;
+    std::array<uint8_t, 768> palette {};
+    uint16_t compression = 0;
+    if (!ReadToMergedImage(f, header, palette) || header.channels == 0 || !f.ReadU16(compression))
+        return false;
+    const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
+    const int32_t depth = DepthOf(header);
+    const int64_t rowBytes = depth == 1 ? (int64_t { width } + 7) / 8 : width;
+    const int32_t sampleBytes = depth == 1 ? 1 : header.SampleBytes();
+    const int64_t fileRowBytes = rowBytes * sampleBytes;
+    const int64_t rows = int64_t { header.channels } * height;
+    // Where each stored row starts: packed rows through the table, raw rows
+    // at their place in the planes.
+    std::vector<int64_t> starts;
+    if (compression == 1) {
+        std::vector<uint16_t> counts;
+        if (!ReadPsdRowByteCounts(f, rows, counts))
+            return false;
+        starts.resize(counts.size());
+        int64_t at = f.Position();
+        for (size_t i = 0; i < counts.size(); ++i) {
+            starts[i] = at;
+            at += counts[i];
+        }
+    }
+    const int64_t data = f.Position();
+    // The same claim the whole read judges: planes the bytes left could
+    // never code are no picture.
+    if (fileRowBytes * rows > f.Remaining() * kPackBitsGain)
+        return false;
+    CPictureReducer reducer(width, height, keepSide, cornerWidth, cornerHeight);
+    if (!reducer.Ready())
+        return false;
+    std::vector<uint8_t> stored(static_cast<size_t>(fileRowBytes));
+    std::vector<uint32_t> row(static_cast<size_t>(width));
+    bool cut = false;
+    for (int32_t y = reducer.NextWanted(0); y < height; y = reducer.NextWanted(y + 1)) {
+        std::fill(row.begin(), row.end(), 0xFFFFFFFFu);
+        for (int32_t p = 0; p < MergedPlanesUsed(header); ++p) {
+            const int64_t index = int64_t { p } * height + y;
+            const bool read = compression == 1
+                ? f.SeekTo(starts[static_cast<size_t>(index)]) && DecodePackBits(f, stored.data(), fileRowBytes)
+                : f.SeekTo(data + index * fileRowBytes) && f.Read(stored.data(), fileRowBytes);
+            // A row the file does not hold stays empty, the rest still read.
+            if (!read) {
+                cut = true;
+                std::fill(row.begin(), row.end(), 0u);
+                break;
+            }
+            if (sampleBytes == 2)
+                NarrowSamples(stored.data(), rowBytes);
+            ComposeMergedRow(header, palette, depth, p, stored.data(), row.data());
+        }
+        reducer.SampledRow(y, row.data());
+    }
+    if (damaged)
+        *damaged = cut;
+    return reducer.Finish(picture);
+}
+
+bool ReadPsdReduced(const std::string& path, TReducedPicture& picture, int32_t keepSide, int32_t cornerWidth,
+    int32_t cornerHeight, bool* damaged)
+{
+    CByteSource f;
+    return f.OpenFile(path) && ReadPsdReduced(f, picture, keepSide, cornerWidth, cornerHeight, damaged);
 }
 
 } // namespace kiln

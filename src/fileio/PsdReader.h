@@ -14,6 +14,7 @@ class CImage1;
 class CImage32;
 class CImage8;
 class CMangaEngine;
+struct TReducedPicture;
 
 // Photoshop documents (version 1; 16-bit samples read down to 8 bits)
 // opened as pages: one 32-bit layer per layer record with its name (the
@@ -60,6 +61,17 @@ using PsdJpegDecoder = std::function<bool(CImage32& image, const uint8_t* bytes,
 bool LoadPsdThumbnail(
     const std::string& path, CImage32& image, int32_t& width, int32_t& height, const PsdJpegDecoder& jpeg);
 bool LoadPsdThumbnail(CByteSource& file, CImage32& image, int32_t& width, int32_t& height, const PsdJpegDecoder& jpeg);
+// The merged image read for its reduced copy and corner (see
+// CPictureReducer), pixels as LoadPsdComposite makes them: only the rows
+// the reducer wants are read, each found through the row table or at its
+// place in the raw planes, so a large file costs its small pictures and a
+// few of its rows. A row the file does not hold (a cut file) stays empty
+// and sets damaged. The picture is judged against the import budget
+// quietly only where the caller's budget scope is quiet.
+bool ReadPsdReduced(const std::string& path, TReducedPicture& picture, int32_t keepSide, int32_t cornerWidth,
+    int32_t cornerHeight, bool* damaged = nullptr);
+bool ReadPsdReduced(CByteSource& file, TReducedPicture& picture, int32_t keepSide, int32_t cornerWidth,
+    int32_t cornerHeight, bool* damaged = nullptr);
 // The JPEG decoder the open dialog's preview hands LoadPsdThumbnail.
 bool JpegThumbnailCallback(CImage32& image, const uint8_t* bytes, size_t count);
 

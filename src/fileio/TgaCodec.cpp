@@ -1,5 +1,7 @@
 #include "fileio/TgaCodec.h"
 
+#include "fileio/ImageReduced.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -9,6 +11,7 @@
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
 #include "image/ImportBudget.h"
+#include "util/CFileMap.h"
 #include "util/CFileRead.h"
 #include "util/Progress.h"
 
@@ -254,6 +257,20 @@ public:
         }
         if (TgaIsRightToLeft(m_image))
             std::reverse(out, out + width);
+        return kTgaOk;
+    }
+
+    // Passes the next stored row over: raw rows cost nothing, packed ones
+    // are unpacked but not converted.
+    int Skip()
+    {
+        if (TgaIsRle(m_image)) {
+            m_row.resize(m_stored);
+            return Unpack(m_row.data());
+        }
+        if (m_stored > m_source.Remaining())
+            return kTgaShortRead;
+        m_source.position += m_stored;
         return kTgaOk;
     }
 
@@ -528,6 +545,46 @@ bool LoadTgaTiles(CImageTile32& output, const uint8_t* data, size_t size, Progre
     if (!read)
         output.FreeTiles();
     return read;
+}
+
+bool ReadTgaReduced(TReducedPicture& picture, const uint8_t* data, size_t size, int32_t keepSide, int32_t cornerWidth,
+    int32_t cornerHeight)
+{
+    TgaImage image;
+    TgaSource source { data, size, 0 };
+    try {
+        if (ReadHeader(image, source) != kTgaOk || ReadIdAndMap(image, source) != kTgaOk)
+            return false;
+        CTgaRows rows(image, source);
+        if (!rows.CouldHold())
+            return false;
+        CPictureReducer reducer(image.width, image.height, keepSide, cornerWidth, cornerHeight);
+        if (!reducer.Ready())
+            return false;
+        std::vector<uint32_t> row(image.width);
+        for (int32_t r = 0; r < image.height; ++r) {
+            const int32_t y = TgaIsTopToBottom(image) ? r : image.height - 1 - r;
+            if (!reducer.Wanted(y)) {
+                if (rows.Skip() != kTgaOk)
+                    return false;
+                continue;
+            }
+            if (rows.Next(row.data()) != kTgaOk)
+                return false;
+            reducer.SampledRow(y, row.data());
+        }
+        return rows.Finish() == kTgaOk && reducer.Finish(picture);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool ReadTgaReducedFile(
+    TReducedPicture& picture, const std::string& path, int32_t keepSide, int32_t cornerWidth, int32_t cornerHeight)
+{
+    CFileMap file;
+    return file.Open(path)
+        && ReadTgaReduced(picture, file.Data(), static_cast<size_t>(file.Size()), keepSide, cornerWidth, cornerHeight);
 }
 
 bool LoadTgaFile(CImage32* output, const std::string& path)

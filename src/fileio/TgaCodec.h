@@ -10,6 +10,7 @@
 namespace kiln {
 
 class CImage32;
+struct TReducedPicture;
 
 // One Truevision TGA picture as stored: the header fields in file order and
 // the three buffers that follow them. Multi-byte values are little-endian in
@@ -91,5 +92,13 @@ bool LoadTgaData(CImage32* output, const uint8_t* data, size_t size);
 // each row; false, no tiles left, on failure or when progress asks to stop.
 bool LoadTgaTiles(CImageTile32& output, const uint8_t* data, size_t size, ProgressCallback progress);
 bool LoadTgaFile(CImage32* output, const std::string& path);
+// The same read for its reduced copy and corner (see CPictureReducer):
+// only the rows the reducer wants are converted, raw rows between them
+// passed over unread. Nothing of the picture's size is held, so the import
+// budget does not judge it. The file is mapped, not read whole.
+bool ReadTgaReduced(TReducedPicture& picture, const uint8_t* data, size_t size, int32_t keepSide, int32_t cornerWidth,
+    int32_t cornerHeight);
+bool ReadTgaReducedFile(
+    TReducedPicture& picture, const std::string& path, int32_t keepSide, int32_t cornerWidth, int32_t cornerHeight);
 
 } // namespace kiln

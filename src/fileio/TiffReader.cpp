@@ -1,5 +1,7 @@
 #include "fileio/TiffReader.h"
 
+#include "fileio/ImageReduced.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -184,6 +186,10 @@ struct PlainTargets {
     uint8_t* Row8(int32_t y) { return image8->PixelPtr(0, y); }
     uint32_t* Row32(int32_t y) { return image32->Data() + static_cast<size_t>(y) * image32->width; }
     void Store(int32_t, int32_t) { }
+    int32_t NextWanted(int32_t y) const { return y; }
+    // The whole picture is sized before a row is read.
+    static constexpr bool kSizedWhole = true;
+    static constexpr bool kHeld = true;
 };
 
 // Rows through each tiled image's row buffer; a new size frees every tile.
@@ -212,6 +218,47 @@ struct TiledTargets {
         else
             image32->WriteRow(image32->RowBuffer(), 0, y, image32->Width());
     }
+    int32_t NextWanted(int32_t y) const { return y; }
+    // Tiles are made as rows arrive: rows never read cost nothing.
+    static constexpr bool kSizedWhole = false;
+    static constexpr bool kHeld = true;
+};
+
+// Rows as colour into a reducer, only those it wants; the picture itself is
+// never held, so the import budget does not judge it. Ink becomes grey as
+// the image loader shows it: a set bit and 255 are black.
+struct ReducedTargets {
+    int32_t keepSide;
+    int32_t cornerWidth;
+    int32_t cornerHeight;
+    std::unique_ptr<CPictureReducer> reducer;
+    std::vector<uint8_t> ink;
+    std::vector<uint32_t> row;
+
+    bool Size(int32_t, int32_t width, int32_t height)
+    {
+        reducer = std::make_unique<CPictureReducer>(width, height, keepSide, cornerWidth, cornerHeight);
+        ink.assign(static_cast<size_t>(width), 0);
+        row.assign(static_cast<size_t>(width), 0);
+        return reducer->Ready();
+    }
+    uint8_t* Row1(int32_t) { return ink.data(); }
+    uint8_t* Row8(int32_t) { return ink.data(); }
+    uint32_t* Row32(int32_t) { return row.data(); }
+    void Store(int32_t depth, int32_t y)
+    {
+        const auto width = static_cast<int32_t>(row.size());
+        if (depth == 1)
+            for (int32_t x = 0; x < width; ++x)
+                row[x] = ink[x / 8] >> (x % 8) & 1 ? 0xFF000000u : 0xFFFFFFFFu;
+        else if (depth == 8)
+            for (int32_t x = 0; x < width; ++x)
+                row[x] = 0xFF000000u | (255u - ink[x]) * 0x010101u;
+        reducer->SampledRow(y, row.data());
+    }
+    int32_t NextWanted(int32_t y) const { return reducer->NextWanted(y); }
+    static constexpr bool kSizedWhole = false;
+    static constexpr bool kHeld = false;
 };
 
 // The later of the two resolutions wins, as the directory lists them. libtiff
@@ -343,24 +390,57 @@ bool ReadThroughRgba(Targets& targets, TIFF* tif, int32_t w, int32_t h, bool& da
     bool going = true;
     for (int32_t y0 = 0; going && y0 < h; y0 += static_cast<int32_t>(band)) {
         const uint32_t rows = std::min<uint32_t>(band, static_cast<uint32_t>(h - y0));
+        const int32_t end = y0 + static_cast<int32_t>(rows);
+        // A band of no wanted row is not decoded.
+        if (targets.NextWanted(y0) >= end)
+            continue;
         std::fill(raster.begin(), raster.end(), 0u);
         image.row_offset = y0;
         if (TIFFRGBAImageGet(&image, raster.data(), static_cast<uint32_t>(w), rows) != 1)
             damaged = true;
-        for (uint32_t r = 0; r < rows; ++r) {
-            const int32_t y = y0 + static_cast<int32_t>(r);
-            ConvertRowAbgr(raster.data() + static_cast<size_t>(r) * w, targets.Row32(y), w, hasAlpha);
+        for (int32_t y = targets.NextWanted(y0); y < end; y = targets.NextWanted(y + 1)) {
+            ConvertRowAbgr(raster.data() + static_cast<size_t>(y - y0) * w, targets.Row32(y), w, hasAlpha);
             targets.Store(24, y);
         }
-        going = ReportProgress(progress, y0 + static_cast<int32_t>(rows), h);
+        going = ReportProgress(progress, end, h);
     }
     TIFFRGBAImageEnd(&image);
     return going;
 }
 
+// Rows whose strip or tile row starts inside the file of size bytes with
+// data stated for it; rows of an uncompressed strip cut by the file's end
+// count as far as its bytes reach. A file cut short thus still opens what
+// it holds, while a short file stating a huge picture has few such rows.
+uint64_t RowsInFile(TIFF* tif, uint32_t height, uint16_t compression, uint64_t size)
+{
+    uint32_t blockRows = 0;
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    if (tiled)
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &blockRows);
+    else if (TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &blockRows) != 1)
+        blockRows = height;
+    blockRows = std::clamp<uint32_t>(blockRows, 1, height);
+    const uint64_t blockBytes = tiled ? static_cast<uint64_t>(TIFFTileSize64(tif)) : TIFFVStripSize64(tif, blockRows);
+    uint64_t rows = 0;
+    for (uint32_t y = 0; y < height; y += blockRows) {
+        const uint32_t block = tiled ? TIFFComputeTile(tif, 0, y, 0, 0) : TIFFComputeStrip(tif, y, 0);
+        int error = 0;
+        const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, block, &error);
+        const uint64_t bytes = error ? 0 : TIFFGetStrileByteCountWithErr(tif, block, &error);
+        if (error || bytes == 0 || offset == 0 || offset >= size)
+            continue;
+        uint64_t inBlock = std::min(blockRows, height - y);
+        if (compression == COMPRESSION_NONE && !tiled && blockBytes > 0 && bytes > size - offset)
+            inBlock = std::min(inBlock, (size - offset) * blockRows / blockBytes);
+        rows += inBlock;
+    }
+    return rows;
+}
+
 // The directory opened by libtiff, read into the targets; size is the file's.
 template <class Targets>
-bool ReadOpened(Targets targets, int32_t& dpi, int32_t& depth, const TiffHandle& tif, uint64_t size,
+bool ReadOpened(Targets& targets, int32_t& dpi, int32_t& depth, const TiffHandle& tif, uint64_t size,
     ProgressCallback progress, TTiffReport& report)
 {
     report.refusal = TTiffRefusal::kNotTiff;
@@ -383,14 +463,19 @@ bool ReadOpened(Targets targets, int32_t& dpi, int32_t& depth, const TiffHandle&
     uint16_t compression = COMPRESSION_NONE;
     TIFFGetField(tif.get(), TIFFTAG_COMPRESSION, &compression);
     // Pixels the file cannot hold are refused before any image is sized, so
-    // a few bytes cannot claim a gigabyte.
+    // a few bytes cannot claim a gigabyte. Where the picture is sized whole
+    // every row counts; where rows cost only as they are read, a file cut
+    // short is judged by the rows it still holds, and opens those.
     report.refusal = TTiffRefusal::kTooLittleData;
-    if (static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(h) / MostExpansion(compression) > size)
+    const uint64_t expansion = MostExpansion(compression);
+    const uint64_t rows = Targets::kSizedWhole ? uint64_t(h) : RowsInFile(tif.get(), height, compression, size);
+    if (static_cast<uint64_t>(rowBytes) * rows / expansion > size
+        || (rows == 0 && static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(h) / expansion > size))
         return false;
     // A size the file can code may still be more than the import budget
     // allows: refused, and said so, before any image is sized.
     report.refusal = TTiffRefusal::kBudget;
-    if (!CheckImportBudget(w, h, layout.depth))
+    if (Targets::kHeld && !CheckImportBudget(w, h, layout.depth))
         return false;
     depth = layout.depth;
     report.refusal = TTiffRefusal::kNoMemory;
@@ -405,7 +490,17 @@ bool ReadOpened(Targets targets, int32_t& dpi, int32_t& depth, const TiffHandle&
     }
     const tmsize_t scanline = TIFFScanlineSize(tif.get());
     std::vector<uint8_t> line(static_cast<size_t>(std::max<tmsize_t>(scanline, rowBytes)));
-    for (int32_t y = 0; y < h; ++y) {
+    uint32_t stripRows = height;
+    TIFFGetField(tif.get(), TIFFTAG_ROWSPERSTRIP, &stripRows);
+    const auto strip = static_cast<int32_t>(std::clamp<uint32_t>(stripRows, 1, height));
+    int32_t last = -1;
+    for (int32_t y = targets.NextWanted(0); y < h; y = targets.NextWanted(y + 1)) {
+        // Only uncompressed rows can be reached inside a strip: the rows of
+        // a coded strip before a wanted one are decoded and passed over.
+        if (compression != COMPRESSION_NONE)
+            for (int32_t r = std::max(y / strip * strip, last + 1); r < y; ++r)
+                TIFFReadScanline(tif.get(), line.data(), static_cast<uint32_t>(r), 0);
+        last = y;
         // A row libtiff cannot read (a strip past the end or cut short)
         // stays empty, and the page is marked damaged.
         if (scanline == rowBytes && TIFFReadScanline(tif.get(), line.data(), static_cast<uint32_t>(y), 0) == 1) {
@@ -429,7 +524,7 @@ bool ReadOpened(Targets targets, int32_t& dpi, int32_t& depth, const TiffHandle&
 }
 
 template <class Targets>
-bool ReadTiff(Targets targets, int32_t& dpi, int32_t& depth, const uint8_t* data, size_t size,
+bool ReadTiff(Targets&& targets, int32_t& dpi, int32_t& depth, const uint8_t* data, size_t size,
     ProgressCallback progress, TTiffReport* report)
 {
     TTiffReport own;
@@ -451,7 +546,7 @@ bool ReadTiff(Targets targets, int32_t& dpi, int32_t& depth, const uint8_t* data
 // A file on disk is left to libtiff, which maps it rather than copying it
 // into memory first.
 template <class Targets>
-bool ReadTiffPath(Targets targets, int32_t& dpi, int32_t& depth, const std::string& path, ProgressCallback progress,
+bool ReadTiffPath(Targets&& targets, int32_t& dpi, int32_t& depth, const std::string& path, ProgressCallback progress,
     TTiffReport* report)
 {
     TTiffReport own;
@@ -475,6 +570,22 @@ bool ReadTiffPath(Targets targets, int32_t& dpi, int32_t& depth, const std::stri
 }
 
 } // namespace
+
+bool ReadTiffReduced(TReducedPicture& picture, const std::string& path, int32_t keepSide, int32_t cornerWidth,
+    int32_t cornerHeight, TTiffReport* report)
+{
+    ReducedTargets targets { keepSide, cornerWidth, cornerHeight, nullptr, {}, {} };
+    int32_t dpi = 0, depth = 0;
+    return ReadTiffPath(targets, dpi, depth, path, nullptr, report) && targets.reducer->Finish(picture);
+}
+
+bool ReadTiffReducedData(TReducedPicture& picture, const uint8_t* data, size_t size, int32_t keepSide,
+    int32_t cornerWidth, int32_t cornerHeight, TTiffReport* report)
+{
+    ReducedTargets targets { keepSide, cornerWidth, cornerHeight, nullptr, {}, {} };
+    int32_t dpi = 0, depth = 0;
+    return ReadTiff(targets, dpi, depth, data, size, nullptr, report) && targets.reducer->Finish(picture);
+}
 
 bool ReadTiffImage(CImageTile32* image32, CImageTile8* image8, CImageTile1* image1, int32_t& dpi, int32_t& depth,
     const std::string& path, ProgressCallback progress, TTiffReport* report)

@@ -11,6 +11,7 @@ namespace kiln {
 class CImage1;
 class CImage32;
 class CImage8;
+struct TReducedPicture;
 
 // Why a TIFF was refused.
 enum class TTiffRefusal : uint8_t {
@@ -52,5 +53,17 @@ bool ReadTiffImageData(CImageTile32* image32, CImageTile8* image8, CImageTile1* 
     const uint8_t* data, size_t size, ProgressCallback progress, TTiffReport* report = nullptr);
 bool ReadTiffFileData(CImage32* image32, CImage8* image8, CImage1* image1, int32_t& dpi, int32_t& depth,
     const uint8_t* data, size_t size, ProgressCallback progress, TTiffReport* report = nullptr);
+
+// The same directory read for its reduced copy and corner (see
+// CPictureReducer): strips of rows give only the rows the reducer wants,
+// and only the strips holding them are decoded; other layouts go band by
+// band through libtiff's colour reader, bands of no wanted row passed
+// over. Nothing of the picture's size is held, so the import budget does
+// not judge it; the other refusals and damage are as above. Ink reads as
+// grey: a set bit and 255 are black.
+bool ReadTiffReduced(TReducedPicture& picture, const std::string& path, int32_t keepSide, int32_t cornerWidth,
+    int32_t cornerHeight, TTiffReport* report = nullptr);
+bool ReadTiffReducedData(TReducedPicture& picture, const uint8_t* data, size_t size, int32_t keepSide,
+    int32_t cornerWidth, int32_t cornerHeight, TTiffReport* report = nullptr);
 
 } // namespace kiln

@@ -2,6 +2,7 @@
 // and the top-left corner at full size, without the whole picture held.
 #include "fileio/ImageReduced.h"
 
+#include "fileio/ImageFile.h"
 #include "fileio/ImageWriters.h"
 #include "fileio/JpegFile.h"
 #include "image/CImageTile.h"
@@ -138,6 +139,58 @@ TEST(ImageReduced, JpegScalesInTheLibraryAndReadsItsCornerWhole)
     for (int32_t y = 0; y < 20; ++y)
         for (int32_t x = 0; x < 50; ++x)
             ASSERT_EQ(picture.corner.GetPixel(x, y), whole.GetPixel(x, y)) << x << "," << y;
+}
+
+// TIFF and TGA (and PSD, whose big grey file the budget test reads) read
+// only the corner's rows and one row of each block row, its middle, which
+// stands for the block: each reduced pixel is the mean of that row's part,
+// channels in place, and the corner is the whole decode's.
+TEST(ImageReduced, RowReadersTakeTheMiddleRowOfEachBlock)
+{
+    const ScratchFolder folder;
+    CImageTile32 source;
+    source.Resize(23, 17);
+    for (int32_t y = 0; y < 17; ++y)
+        for (int32_t x = 0; x < 23; ++x)
+            source.SetPixel(x, y, Pixel(x, y) | 0xFF000000u);
+    const struct {
+        const char* name;
+        bool written;
+    } cases[] = {
+        { "a.tif", WriteTiffImage(folder / "a.tif", source, 72, nullptr) },
+        { "a.tga", WriteTgaImage(folder / "a.tga", source, nullptr) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.written);
+        const std::string extension = std::string(c.name).substr(1);
+        CImage32 whole;
+        int32_t dpi = 0;
+        ASSERT_TRUE(LoadImageFile(whole, folder / c.name, extension, dpi));
+        TReducedPicture picture;
+        ASSERT_TRUE(LoadImageReduced(picture, folder / c.name, extension, 5, 7, 6));
+        ASSERT_EQ(picture.factor, 4);
+        ASSERT_EQ(picture.reduced.width, 6);
+        ASSERT_EQ(picture.reduced.height, 5);
+        for (int32_t by = 0; by < 5; ++by)
+            for (int32_t bx = 0; bx < 6; ++bx) {
+                // The last block row is one row high: its middle is row 16.
+                const int32_t y = by * 4 + std::min(4, 17 - by * 4) / 2, x0 = bx * 4, x1 = std::min(x0 + 4, 23);
+                uint32_t mean = 0;
+                for (int shift = 24; shift >= 0; shift -= 8) {
+                    uint32_t sum = 0;
+                    for (int32_t x = x0; x < x1; ++x)
+                        sum += whole.GetPixel(x, y) >> shift & 0xFF;
+                    mean = mean << 8 | (sum + uint32_t(x1 - x0) / 2) / uint32_t(x1 - x0);
+                }
+                EXPECT_EQ(picture.reduced.GetPixel(bx, by), mean) << bx << "," << by;
+            }
+        ASSERT_EQ(picture.corner.width, 7);
+        ASSERT_EQ(picture.corner.height, 6);
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 7; ++x)
+                EXPECT_EQ(picture.corner.GetPixel(x, y), whole.GetPixel(x, y)) << x << "," << y;
+    }
 }
 
 // Damage is refused as the whole readers refuse it: a cut scan, a header

@@ -27,6 +27,7 @@
 #include "fileio/BmpFixture.h"
 #include "fileio/PngFixture.h"
 #include "support/AnsweringBoxes.h"
+#include "support/BigPictureFiles.h"
 #include "support/ScratchFolder.h"
 #include "support/TiffBuilder.h"
 #include "support/WatchedProgress.h"
@@ -768,6 +769,74 @@ TEST_F(OpenImageTest, FilesFromOtherWritersOpenAsTheyWereWritten)
         EXPECT_FALSE(main->FileSaveItem->isEnabled());
         EXPECT_TRUE(main->FileSaveAsItem->isEnabled());
     }
+}
+
+// A TIFF cut short opens the rows it still holds as an untitled copy, with
+// the damaged-page message, whether it is the program's own save (one
+// strip after its directory, which libtiff reads in pieces), a file of 32
+// strips or one of Deflate strips, each with its directory first; the rows
+// past the cut are empty. A file cut inside its directory holds nothing and
+// is refused, saying why.
+TEST_F(OpenImageTest, CutTiffsOpenTheRowsTheyHoldAsUntitledCopies)
+{
+    const std::string copy = "\n\n页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。";
+    // Each row of the own save is longer than the piece libtiff reads.
+    constexpr int32_t kWide = 3000, kHigh = 40;
+    const auto colour = [](int32_t x, int32_t y) {
+        return 0xFF000000u | uint32_t(200 - 3 * y) << 16 | uint32_t(x % 251) << 8 | 0x30u;
+    };
+    CImageTile32 picture;
+    picture.Resize(kWide, kHigh);
+    for (int32_t y = 0; y < kHigh; ++y)
+        for (int32_t x = 0; x < kWide; ++x)
+            picture.SetPixel(x, y, colour(x, y));
+    const std::string own = scratch.Path() + "own.tif";
+    ASSERT_TRUE(WriteTiffImage(own, picture, 300, nullptr));
+    const std::string ownBytes = test::ScratchFolder::Slurp(own);
+    const auto grey = [](int32_t y) { return uint8_t(250 - 3 * y); };
+    const std::string strips = test::GreyTiff(300, 64, 2, false, false, grey);
+    const std::string deflate = test::GreyTiff(300, 64, 4, true, false, grey);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int32_t width, rowsRead;
+    } cases[] = {
+        // 25 whole rows and part of the 26th of 9000 bytes each.
+        { "own.tif", ownBytes.substr(0, ownBytes.size() - size_t(kHigh - 25) * kWide * 3 + 4000), kWide, 25 },
+        // 10 strips of 600 bytes and half the 11th.
+        { "strips.tif", strips.substr(0, strips.size() - 22 * 600 + 300), 300, 20 },
+        // Deflate strips of 4 rows: the last 4 cut away, then 3 bytes more.
+        { "deflate.tif", deflate.substr(0, deflate.size() - 3), 300, 60 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.Put(std::string("cut/") + c.name, c.bytes);
+        boxes.asked.clear();
+        const int before = WindowCount();
+        ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+        EXPECT_EQ(WindowCount(), before + 1);
+        const CMangaEngine& doc = *ActiveDocumentWindow(*main)->engine;
+        EXPECT_EQ(doc.width, c.width);
+        ASSERT_EQ(doc.GetLayerCount(), 1);
+        const CMangaLayer& layer = *doc.GetLayer(0);
+        EXPECT_EQ(boxes.asked, Log { path + "\n\n以下图层未能完整读取：\n" + layer.prop.name + copy });
+        EXPECT_EQ(doc.GetFilePath(), "Untitled");
+        for (const int32_t y : { 0, c.rowsRead - 1, c.rowsRead, doc.height - 1 }) {
+            const bool read = y < c.rowsRead;
+            if (c.width == kWide) {
+                EXPECT_EQ(layer.pixels32.GetPixel(2999, y), read ? colour(2999, y) : 0u) << y;
+                EXPECT_EQ(layer.pixels32.GetPixel(7, y), read ? colour(7, y) : 0u) << y;
+            } else {
+                EXPECT_EQ(layer.pixels8.GetPixel(299, y), read ? 255 - grey(y) : 0) << y;
+            }
+        }
+    }
+    // Cut inside the strip tables: nothing of the picture can be found.
+    const std::string head = scratch.Put("cut/head.tif", strips.substr(0, 150));
+    boxes.asked.clear();
+    EXPECT_FALSE(OpenDocumentFile(*main, head, true, false));
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], GetMessageText(85) + "\n\n" + head + "\n\n这不是可读取的 TIFF 文件。");
 }
 
 // The PSD of another writer: a name in "luni" beside a Pascal name in a

@@ -16,6 +16,7 @@
 #include "fileio/PngFixture.h"
 #include "image/AllocationLimit.h"
 #include "support/AnsweringBoxes.h"
+#include "support/BigPictureFiles.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -177,6 +178,45 @@ TEST_F(OpenPreviewTest, AJpegStatingAHugePictureAsksForNoLargeBlock)
     };
     EXPECT_TRUE(near(At(30, 75), 0xFF2040C0u)) << std::hex << At(30, 75);
     EXPECT_TRUE(near(At(120, 75), 0xFFC08020u)) << std::hex << At(120, 75);
+    EXPECT_EQ(ImportRefusalCount(), refusals);
+    EXPECT_TRUE(boxes.asked.empty());
+    SetMessageBoxBackend(nullptr);
+}
+
+// Pictures of 16384 x 16384 (256 MB of grey, 1 GB as colour) preview from
+// a few of their rows: a TIFF of Deflate strips, a PSD without a thumbnail
+// resource, a run-length TGA. With image buffers refused above 16 MB, each
+// shows with its size, its top rows' grey at the top of the picture and its
+// bottom rows' at the bottom, and nothing is refused or said.
+TEST_F(OpenPreviewTest, BigTiffPsdAndTgaPreviewFromAFewRows)
+{
+    test::AnsweringBoxes boxes(kResultOk);
+    SetMessageBoxBackend(&boxes);
+    const std::string files[] = {
+        scratch.Put("big.tif", test::BigGreyTiff(16384, false)),
+        scratch.Put("big.psd", test::BigGreyPsd(16384)),
+        scratch.Put("big.tga", test::BigGreyTga(16384)),
+    };
+    // The PSD's stated size is still judged as a page (256 MB of grey); no
+    // image buffer above 16 MB is had.
+    const int32_t refusals = ImportRefusalCount();
+    const CImportBudgetScope budget(int64_t { 1 } << 30, false);
+    const AllocationLimit limit(size_t { 16 } << 20);
+    // The grey of picture row y, and whether a shown pixel is that grey
+    // within a step of the stripes (resampling blends neighbouring rows).
+    const auto near = [](uint32_t shown, int32_t y) {
+        const int grey = test::BigPictureGrey(y);
+        return shown >> 24 == 0xFF && std::abs(int(shown & 0xFF) - grey) <= 8 && (shown & 0xFF) == (shown >> 8 & 0xFF);
+    };
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        dialog.DoSelectionChange(QString::fromStdString(path));
+        EXPECT_TRUE(dialog.PreviewLoaded);
+        EXPECT_EQ(SizeText(), "图像大小 : 16384 * 16384 pixel");
+        // Shown rows 1 and 148 come from about picture rows 121 and 16237.
+        EXPECT_TRUE(near(At(75, 1), 121)) << std::hex << At(75, 1);
+        EXPECT_TRUE(near(At(75, 148), 16237)) << std::hex << At(75, 148);
+    }
     EXPECT_EQ(ImportRefusalCount(), refusals);
     EXPECT_TRUE(boxes.asked.empty());
     SetMessageBoxBackend(nullptr);
