@@ -430,15 +430,19 @@ public:
         const bool remove = (r.kind == TUndoKind::UndoVectorAdd) != redo;
         if (remove) {
             list.RemoveAt(m);
-            if (list.objects.GetCount() > 0 && m > 0) {
-                list.objects.SetCurrent(m - 1);
-                list.flags.SetCurrent(m - 1);
-            }
+            // The object before the gap, where the add was made from, is the
+            // current one again and the one selected: the removal itself
+            // selected the object after the gap.
+            if (list.objects.GetCount() > 0 && m > 0)
+                list.SetActive(m - 1);
         } else {
             CMangaVector* object = list.InsertNew(m);
             object->CopyFrom(*r.vectorCopy, &doc);
         }
         layer.MarkChanged();
+        // The layer's row and the page's small picture show the objects as
+        // they are now, as after every other object step.
+        layer.UpdateAllCaches();
         doc.SetAllDirty();
         display.Layout(-1);
         display.Redraw();
@@ -474,7 +478,15 @@ public:
             }
             object->UpdateIcon();
         }
+        // The current object stays the current one when it is among those
+        // moved back: selecting them one by one hands it to the first.
+        auto& list = layer.vectors;
+        const int32_t current = list.objects.GetCurrentIndex();
         layer.SelectVectors(std::vector<int32_t>(r.indexList.begin(), r.indexList.end()));
+        if (list.IsSelected(current)) {
+            list.objects.SetCurrent(current);
+            list.flags.SetCurrent(current);
+        }
         layer.UpdateAllCaches();
         VectorEnding();
     }
@@ -619,9 +631,10 @@ TChange UndoRecordChange(const TUndoData& record, bool redo, const CMangaEngine&
     case TUndoKind::UndoVectorAdd:
     case TUndoKind::UndoVectorDelete:
         // The layer's row counts its objects and shows them in its
-        // thumbnail.
+        // thumbnail; the page shows them.
         change.properties = TLayerRange::Of(n1);
         change.objects = TLayerRange::Of(n1);
+        change.AddPixels(n1, kWholeCanvas);
         break;
     case TUndoKind::UndoVectorEdit:
     case TUndoKind::UndoVectorProp:

@@ -86,7 +86,13 @@ void CMangaLayer::CopyProperties(const CMangaLayer& source, CMangaEngine* newOwn
             vectors.flags.AddNew(&index);
             vectors.flags.SetAt(index, *source.vectors.flags.Get(i));
         }
-        vectors.flags.SetCurrent(count - 1);
+        // The copy's current object is the source's: a whole-layer undo
+        // step puts back the object the user was on, not the last one.
+        const int32_t current = source.vectors.objects.InRange(source.vectors.objects.GetCurrentIndex())
+            ? source.vectors.objects.GetCurrentIndex()
+            : count - 1;
+        vectors.objects.SetCurrent(current);
+        vectors.flags.SetCurrent(current);
     }
     source.SettleThumbnail();
     thumbnail = source.thumbnail;

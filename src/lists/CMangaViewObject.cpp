@@ -142,7 +142,9 @@ RefreshFlags CMangaViewObject::MouseDown(CViewWindow* window, CMangaView* view, 
         // Not recorded, but closing the page must still ask.
         if (undo)
             undo->MarkUnrecordedChange();
-        flags |= RefreshNavigator;
+        // The page's picture and the layer's row changed with the objects
+        // shown (the caches above were drawn anew): both follow at once.
+        flags |= RefreshNavigatorLayout;
     }
     flags |= RefreshDocument;
     Paint(window, view, mode);

@@ -206,7 +206,7 @@ TEST_F(CMangaViewObjectTest, PressesSelect)
 TEST_F(CMangaViewObjectTest, EyeColumnSwitchesVisibilityUnrecordedYetClosingAsks)
 {
     doc.modified = false;
-    EXPECT_EQ(Press(5, RowTop(3) + 5), RefreshNavigator | RefreshDocument);
+    EXPECT_EQ(Press(5, RowTop(3) + 5), RefreshNavigatorLayout | RefreshDocument);
     EXPECT_EQ(Visible(), "111011");
     EXPECT_EQ(Selected(), "001000"); // selection untouched
     EXPECT_TRUE(doc.modified);

@@ -53,8 +53,12 @@ TChange EditOneObject(TEditContext& context, int32_t index,
         return {};
     record(frame.Undo(), frame.LayerIndex(), *object);
     edit(document, layer, *object);
-    if (!redraw)
+    // A property such as the line's width moves the object's bounds: the
+    // icon is fitted to them again, as undo and redo of the step fit it.
+    if (!redraw) {
+        object->ResetIcon();
         object->UpdateIcon();
+    }
     document.SetModified();
     if (!redraw)
         return ObjectsAndPicture(frame.LayerIndex());
