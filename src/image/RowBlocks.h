@@ -285,6 +285,53 @@ inline void BlendOverBlock(
     }
 }
 
+// x / 255 for every x below 65536, by one multiplication in a 32-bit lane.
+inline uint32_t Div255(uint32_t x)
+{
+    return (x * 0x8081u) >> 23;
+}
+
+// NormalAlpha (unscaled) over n pixels in one pass, for builds whose lanes
+// are wide enough to keep every channel of a pixel in 32 bits: BlendOver
+// with the quotients of BlendOverBlock<true>, whose rule also gives what a
+// clear base (den = sw, the source with alpha t), a clear source (the base)
+// and a solid source at full opacity (the source) take; den = 0 (both
+// clear) keeps the pixel. Below full opacity an opaque base mixes by (s t +
+// d (255 - t)) / 255 instead, which at full opacity BlendOver equals (den =
+// 65025), so the mix is made only when `full` is false. All the numbers of
+// a channel stay below 2^24, so n = dc wd + sc sw is exact in single
+// precision however the compiler contracts it.
+template <int32_t n, bool full>
+inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict d, uint32_t a)
+{
+    for (int32_t j = 0; j < n; ++j) {
+        const uint32_t sp = s[j], dp = d[j];
+        const uint32_t dA = dp >> 24;
+        const uint32_t sw = (sp >> 24) * a, t = Div255(sw), u = 255 - t;
+        const uint32_t wd = dA * u, den = sw + wd;
+        const float fsw = static_cast<float>(static_cast<int32_t>(sw));
+        const float fwd = static_cast<float>(static_cast<int32_t>(wd));
+        const float fden = static_cast<float>(static_cast<int32_t>(den));
+        const float inverse = 1.0f / static_cast<float>(static_cast<int32_t>(den + (den == 0)));
+        uint32_t over = Div255(den) << 24, mix = dp & kAlpha;
+#pragma GCC unroll 3
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t sc = (sp >> shift) & 255, dc = (dp >> shift) & 255;
+            const float num = static_cast<float>(static_cast<int32_t>(dc)) * fwd
+                + static_cast<float>(static_cast<int32_t>(sc)) * fsw;
+            int32_t q = static_cast<int32_t>(num * inverse + 0.0078125f);
+            q -= static_cast<int32_t>(static_cast<float>(q) * fden > num);
+            over |= static_cast<uint32_t>(q) << shift;
+            if constexpr (!full)
+                mix |= Div255(sc * t + dc * u) << shift;
+        }
+        uint32_t r = over;
+        if constexpr (!full)
+            r = Select(Mask(dA == 255), mix, over);
+        d[j] = Select(Mask(den == 0), dp, r);
+    }
+}
+
 // Runs block(source block, destination block, pixel count of the block) over
 // count pixels: whole blocks in place, the tail through zero-padded copies so
 // the same fixed-size kernel serves it. Src is the source element type.
