@@ -65,6 +65,14 @@ const CImageTile8* Selection(bool on)
     return on ? all.get() : nullptr;
 }
 
+// The edge samples a stroke stamps its dabs with at radius r: 11 x 11
+// below 3 pixels, 5 x 5 from there on (the figures once taken at 4 x 4
+// were above what strokes get from r 3 on).
+int StrokeSamples(double r)
+{
+    return r < 3.0 ? 11 : 5;
+}
+
 void Report(benchmark::State& state)
 {
     state.SetItemsProcessed(state.iterations() * kBatch);
@@ -76,7 +84,7 @@ void BM_Dab32(benchmark::State& state)
     img.Resize(kSide, kSide);
     TDabParam32 p;
     p.color = 0xff102030u;
-    p.supersample = 4;
+    p.supersample = StrokeSamples(Radius(state));
     p.softProfile = state.range(1) != 0;
     const CImageTile8* sel = Selection(state.range(2) != 0);
     const double r = Radius(state);
@@ -94,7 +102,7 @@ void BM_Dab8(benchmark::State& state)
     img.Resize(kSide, kSide);
     TDabParam8 p;
     p.value = 255;
-    p.supersample = 4;
+    p.supersample = StrokeSamples(Radius(state));
     p.softProfile = state.range(1) != 0;
     const CImageTile8* sel = Selection(state.range(2) != 0);
     const double r = Radius(state);
@@ -112,7 +120,7 @@ void BM_Dab1(benchmark::State& state)
     img.Resize(kSide, kSide);
     TDabParam1 p;
     p.value = 1;
-    p.supersample = 4;
+    p.supersample = StrokeSamples(Radius(state));
     p.softProfile = state.range(1) != 0;
     const CImageTile8* sel = Selection(state.range(2) != 0);
     const double r = Radius(state);
@@ -180,7 +188,7 @@ void BM_Dab32Spread(benchmark::State& state)
     TDabParam32 p;
     p.color = 0xff102030u;
     p.alpha = 128;
-    p.supersample = 4;
+    p.supersample = StrokeSamples(Radius(state));
     p.softProfile = state.range(1) != 0;
     const SpreadPlaces& at = Places();
     const double r = Radius(state);

@@ -52,8 +52,8 @@ double FileMB(const std::string& path)
 
 // What a caller of the libraries does inside the timing, as our writers
 // do: read each row of the tiled page and make the bytes the library takes
-// (RGBA, or RGB over white by the same arithmetic as ours, in a plain
-// loop), into buffers made before the timing.
+// (RGBA in a plain loop, or RGB over white by our own conversion), into
+// buffers made before the timing.
 struct TPeerRows {
     std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(inked_page::kWidth));
     std::vector<uint8_t> bytes = std::vector<uint8_t>(static_cast<size_t>(inked_page::kWidth) * 4, 0);
@@ -71,16 +71,13 @@ struct TPeerRows {
         }
         return bytes.data();
     }
+    // Through our own row conversion, in the build ours takes: a plain
+    // loop here took a third of libtiff's time, so the pair timed the
+    // conversions more than the writers.
     uint8_t* RgbOverWhite(int32_t y)
     {
         Page().ReadSpan(pixels.data(), 0, y, inked_page::kWidth);
-        for (int32_t x = 0; x < inked_page::kWidth; ++x) {
-            const uint32_t p = kiln::OverWhite(pixels[static_cast<size_t>(x)]);
-            uint8_t* to = &bytes[3 * static_cast<size_t>(x)];
-            to[0] = static_cast<uint8_t>(p >> 16);
-            to[1] = static_cast<uint8_t>(p >> 8);
-            to[2] = static_cast<uint8_t>(p);
-        }
+        kiln::OverWhiteRgbRow(pixels.data(), bytes.data(), inked_page::kWidth, false);
         return bytes.data();
     }
 };

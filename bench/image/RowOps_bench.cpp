@@ -46,9 +46,9 @@ const char* TakeBuild(int64_t build)
 
 enum class Kind { Mixed, Layer };
 
-std::vector<uint32_t> SourceRow(int32_t n, Kind kind)
+std::vector<uint32_t> SourceRow(int32_t n, Kind kind, uint32_t seed = 7)
 {
-    std::mt19937 rng(7);
+    std::mt19937 rng(seed);
     std::vector<uint32_t> v(static_cast<size_t>(n));
     for (uint32_t& p : v)
         p = rng();
@@ -67,9 +67,9 @@ std::vector<uint32_t> SourceRow(int32_t n, Kind kind)
     return v;
 }
 
-std::vector<uint32_t> BaseRow(int32_t n, bool opaque)
+std::vector<uint32_t> BaseRow(int32_t n, bool opaque, uint32_t seed = 11)
 {
-    std::mt19937 rng(11);
+    std::mt19937 rng(seed);
     std::vector<uint32_t> v(static_cast<size_t>(n));
     for (uint32_t& p : v)
         p = opaque ? (rng() | 0xff000000u) : rng();
@@ -148,13 +148,27 @@ void BM_PixmanOver(benchmark::State& state)
     Finish(state, n);
 }
 
+// rows rows of n pixels, each from a seed of its own: SourceRow's or
+// BaseRow's (premultiplied for pixman where asked).
+template <typename Make> std::vector<uint32_t> Rows(int32_t rows, Make make)
+{
+    std::vector<uint32_t> v;
+    for (int32_t r = 0; r < rows; ++r) {
+        const std::vector<uint32_t> row = make(static_cast<uint32_t>(r));
+        v.insert(v.end(), row.begin(), row.end());
+    }
+    return v;
+}
+
 // NormalAlpha (the compositor's blend, full opacity) and pixman's OVER on
-// the same row and the same opaque or translucent base, timed in turns
+// the same rows and the same opaque or translucent base, timed in turns
 // within each iteration,
 // so a busy machine slows both alike and every repetition gives a fair
 // ratio ("ratio": pixman's time over ours, above 1 where ours is faster;
 // "least_ratio": the same for the fastest pass of each, which a busy
-// machine disturbs least).
+// machine disturbs least). Mixed rows are one row; layer rows are 64
+// rows of the painted-layer generator, each from a seed of its own, so
+// the pair meets many run lengths and block mixes, not one row's.
 // args: row length, row kind, widest build (see TakeBuild), opaque base (0/1)
 void BM_NormalAlphaPaired(benchmark::State& state)
 {
@@ -163,14 +177,18 @@ void BM_NormalAlphaPaired(benchmark::State& state)
     const auto kind = static_cast<Kind>(state.range(1));
     state.SetLabel(TakeBuild(state.range(2)));
     const bool opaque = state.range(3) != 0;
-    const std::vector<uint32_t> src = SourceRow(n, kind);
+    const int32_t rows = kind == Kind::Layer ? 64 : 1;
+    const std::vector<uint32_t> src = Rows(rows, [&](uint32_t r) { return SourceRow(n, kind, 7 + r); });
     std::vector<uint32_t> premultiplied = src;
     for (uint32_t& p : premultiplied)
         p = Premultiplied(p);
-    const std::vector<uint32_t> base = BaseRow(n, opaque), theirBase = PixmanBaseRow(n, opaque);
+    const std::vector<uint32_t> base = Rows(rows, [&](uint32_t r) { return BaseRow(n, opaque, 11 + r); });
+    std::vector<uint32_t> theirBase = base;
+    for (uint32_t& p : theirBase)
+        p = Premultiplied(p);
     std::vector<uint32_t> ours = base, theirs = theirBase;
-    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, premultiplied.data(), n * 4);
-    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, theirs.data(), n * 4);
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, rows, premultiplied.data(), n * 4);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, rows, theirs.data(), n * 4);
     kiln::TBltInfo32 info;
     info.op = BltOp::NormalAlpha;
     info.opacity = 255;
@@ -179,12 +197,12 @@ void BM_NormalAlphaPaired(benchmark::State& state)
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
         std::copy(base.begin(), base.end(), ours.begin());
-        kiln::BltSpan32(&info, src.data(), 0, ours.data(), 0, n);
+        kiln::BltRows32(&info, src.data(), 0, n, ours.data(), 0, n, n, rows);
         benchmark::DoNotOptimize(ours.data());
         benchmark::ClobberMemory();
         const Clock::time_point t1 = Clock::now();
         std::copy(theirBase.begin(), theirBase.end(), theirs.begin());
-        pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, n, 1);
+        pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, n, rows);
         benchmark::DoNotOptimize(theirs.data());
         benchmark::ClobberMemory();
         const Clock::time_point t2 = Clock::now();

@@ -14,6 +14,10 @@
 // painted over every pixel (translucent, as flats and tones under line
 // art), the stroke on the 20th: each sample's refresh composites a full
 // stack wherever it lands. Its pages hold about 4 GB; run it on its own.
+// BM_BigBrushTranslucentTop strokes that painted page with its top layer
+// painted over every pixel too, translucent: every dab then blends onto a
+// translucent base, as a brush over flats or a tone on their own layer
+// does (on the painted page the top layer's base is mostly clear).
 // BM_BigBrushAnts strokes the painted page at 200 % with the marching ants
 // of a selection shown in a corner of the window, as they are while a user
 // paints beside a selection: the window's overlay then holds pixels.
@@ -70,20 +74,20 @@ using Clock = std::chrono::steady_clock;
 // (line art and flats as a comic page has them), the top one takes the
 // stroke; every layer's display levels are up to date. A painted page also
 // covers the whole of each layer below the top one in a translucent colour
-// of its own first.
+// of its own first, and with paintedTop the top one as well.
 struct BigPage {
     CMangaSystem system;
     CMangaEngine doc { nullptr, &system };
     CEngineViewDocument adapter { doc };
 
-    explicit BigPage(bool painted)
+    explicit BigPage(bool painted, bool paintedTop = false)
     {
         system.RulerShow = false;
         doc.NewCanvas(kPageW, kPageH, TLayerKind::Bits32);
         std::mt19937 rng(154);
         for (int32_t k = 0; k < kLayers; ++k) {
             CMangaLayer& layer = k == 0 ? *doc.GetLayer(0) : *doc.InsertLayer(k, TLayerKind::Bits32);
-            if (painted && k < kLayers - 1) {
+            if (painted && (k < kLayers - 1 || paintedTop)) {
                 TFillInfo32 fill;
                 fill.color = (0x18u + rng() % 0x40u) << 24 | (rng() & 0xffffffu);
                 layer.pixels32.FillRect(fill, 0, 0, kPageW, kPageH);
@@ -112,6 +116,12 @@ BigPage& ThePage()
 BigPage& ThePaintedPage()
 {
     static BigPage page(true);
+    return page;
+}
+
+BigPage& TheTranslucentTopPage()
+{
+    static BigPage page(true, true);
     return page;
 }
 
@@ -225,6 +235,11 @@ void BM_BigBrushPainted(benchmark::State& state)
     BigBrush(state, ThePaintedPage(), false);
 }
 
+void BM_BigBrushTranslucentTop(benchmark::State& state)
+{
+    BigBrush(state, TheTranslucentTopPage(), false);
+}
+
 void BM_BigBrushAnts(benchmark::State& state)
 {
     BigBrush(state, ThePaintedPage(), false, true);
@@ -268,5 +283,21 @@ void AntsCells(benchmark::internal::Benchmark* b)
             b->Args({ direct, 200, 500, type, 1 });
 }
 BENCHMARK(BM_BigBrushAnts)->Apply(AntsCells)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The size-500 brushes, the heaviest, at every zoom but 25 %, both
+// displays, with the stroke cache.
+void TranslucentTopCells(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({ "direct", "zoom", "size", "type", "cache" });
+    for (int64_t direct : { 0, 1 })
+        for (int64_t zoom : { 50, 100, 200 })
+            for (int64_t type : { int64_t { kBrushPen }, int64_t { kBrushAir } })
+                b->Args({ direct, zoom, 500, type, 1 });
+}
+BENCHMARK(BM_BigBrushTranslucentTop)
+    ->Apply(TranslucentTopCells)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

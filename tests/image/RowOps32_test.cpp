@@ -422,6 +422,41 @@ TEST(RowOps32, NormalAlphaCompositingIsExactForEveryChannelPairAtTheWidestDenomi
     });
 }
 
+TEST(RowOps32, NormalAlphaIsExactForEveryPairOfAlphasInRowsWithTails)
+{
+    // Every (sA, dA) pair, each pixel's three channels unlike one another
+    // and unlike its partner's, at every class of opacity (full, nearly
+    // full, half, the least), blended in rows of odd lengths that start off
+    // the block grid, so every block and padded tail meets pairs of every
+    // kind: clear, solid, opaque and translucent on both sides.
+    std::vector<uint32_t> src(65536), dst(65536);
+    std::mt19937 rng(2024);
+    for (uint32_t k = 0; k < 65536; ++k) {
+        const uint32_t colours = rng();
+        src[k] = (k >> 8) << 24 | (colours & 0xffffffu);
+        dst[k] = (k & 255) << 24 | (rng() & 0xffffffu);
+    }
+    const int32_t lengths[] = { 37, 1, 255, 64, 3, 130, 31, 33 };
+    ForEachBuild([&] {
+        for (int a : { 255, 254, 200, 128, 77, 2, 1 }) {
+            TBltInfo32 info;
+            info.op = BltOp::NormalAlpha;
+            info.opacity = uint8_t(a);
+            std::vector<uint32_t> got = dst, want = dst;
+            for (size_t i = 0; i < want.size(); ++i)
+                want[i] = Reference(info, src[i], dst[i], false);
+            for (int32_t at = 0, k = 0; at < 65536; ++k) {
+                const int32_t n = std::min(lengths[k % 8], 65536 - at);
+                BltSpan32(&info, src.data(), at, got.data(), at, n);
+                at += n;
+            }
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(got[i], want[i]) << "opacity " << a << " source alpha " << (i >> 8) << " base alpha "
+                                           << (i & 255) << " source " << std::hex << src[i] << " base " << dst[i];
+        }
+    });
+}
+
 // Every source alpha against every base channel value, 256 pixels a row:
 // source(sA, v, d) and base(d) make row v's pixel d. At full opacity every
 // v is taken, at the others every step-th.
