@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -19,7 +18,6 @@
 #include "engine/CStrokeTransaction.h"
 #include "engine/UndoRedo.h"
 #include "image/CImage8.h"
-#include "image/CTilePacker.h"
 #include "support/MemcpyReference.h"
 
 namespace {
@@ -148,53 +146,5 @@ void BM_MemcpyPagePixels(benchmark::State& state)
     MemcpyBytes(state, static_cast<size_t>(2 * bytes));
 }
 BENCHMARK(BM_MemcpyPagePixels)->Unit(benchmark::kMillisecond);
-
-// Two 32-bit layers of noise on an A4 600 dpi page (every pixel a colour
-// and an alpha of its own, which LZ4 cannot shrink): one iteration records
-// the combine of the upper into the lower, as the layer command does, and
-// merges them; the undo that puts the page back is not timed. The records
-// are as large as the layers, so their memory is most of the work.
-CMangaEngine& NoisyPair()
-{
-    static CMangaSystem system;
-    static CMangaEngine doc(nullptr, &system);
-    if (doc.GetLayerCount() == 0) {
-        doc.NewCanvas(kPageW, kPageH, TLayerKind::Bits32);
-        doc.InsertLayer(1, TLayerKind::Bits32);
-        uint32_t state = 12345;
-        for (int32_t k = 0; k < 2; ++k) {
-            CImageTile32& pixels = doc.GetLayer(k)->pixels32;
-            std::vector<uint32_t> row(static_cast<size_t>(kPageW));
-            for (int32_t y = 0; y < kPageH; ++y) {
-                for (uint32_t& p : row) {
-                    state = state * 1664525u + 1013904223u;
-                    p = state;
-                }
-                pixels.WriteSpan(row.data(), 0, y, kPageW);
-            }
-        }
-    }
-    return doc;
-}
-
-// arg: 1 records reuse the blocks of dropped ones (as the program does),
-// 0 each takes fresh memory (as before the pool).
-void BM_MergeNoisyLayers(benchmark::State& state)
-{
-    CTilePacker32::SetStreamPool(state.range(0) != 0);
-    CMangaEngine& doc = NoisyPair();
-    CMangaUndo undo;
-    NoDisplay display;
-    for (auto _ : state) {
-        undo.PushLayerCombine(*doc.GetLayer(1), 1, *doc.GetLayer(0), 0, "Layer (Combine)");
-        doc.MergeDown(1);
-        state.PauseTiming();
-        ExecuteUndoRedo(0, doc, undo, display);
-        state.ResumeTiming();
-    }
-    CTilePacker32::SetStreamPool(true);
-    state.SetBytesProcessed(state.iterations() * 2 * int64_t { kPageW } * kPageH * 4);
-}
-BENCHMARK(BM_MergeNoisyLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <limits>
-#include <map>
-#include <mutex>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -48,102 +45,14 @@ int64_t FloorDiv128(int64_t v)
     return v >= 0 ? v / 128 : -((-v + 127) / 128);
 }
 
-// The stream blocks of dropped records, kept for the records after them.
-// A record of a large area that does not compress (a merge of noisy
-// layers) is as large as the pixels, and written into fresh memory the
-// system faults in and clears page by page, which took far longer than
-// the compression itself; a block kept from a record before has its pages
-// already. Only blocks of kSmallest bytes or more are kept (smaller ones
-// come back from the heap warm anyway), at most kMost bytes in all.
-class CStreamPool {
-public:
-    static CStreamPool& Instance()
-    {
-        // Never destroyed: packers freed by static destructors after it
-        // still give their blocks back.
-        static CStreamPool* pool = new CStreamPool;
-        return *pool;
-    }
-
-    static constexpr size_t kSmallest = size_t(1) << 20;
-    static constexpr size_t kMost = size_t(512) << 20;
-
-    // The smallest kept block of at least wanted bytes, else the largest
-    // kept one, else null; capacity tells its size.
-    uint8_t* Take(size_t wanted, size_t& capacity)
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (m_blocks.empty())
-            return nullptr;
-        auto it = m_blocks.lower_bound(wanted);
-        if (it == m_blocks.end())
-            it = std::prev(m_blocks.end());
-        capacity = it->first;
-        uint8_t* block = it->second;
-        m_bytes -= capacity;
-        m_blocks.erase(it);
-        return block;
-    }
-
-    // Keeps the block, or frees it when it is small or the pool full.
-    void Give(uint8_t* block, size_t capacity)
-    {
-        if (!block)
-            return;
-        if (capacity >= kSmallest && m_on) {
-            std::lock_guard<std::mutex> hold(m_lock);
-            if (m_bytes + capacity <= kMost) {
-                m_blocks.emplace(capacity, block);
-                m_bytes += capacity;
-                return;
-            }
-        }
-        std::free(block);
-    }
-
-    void Switch(bool on)
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_on = on;
-        if (on)
-            return;
-        for (const auto& [capacity, block] : m_blocks)
-            std::free(block);
-        m_blocks.clear();
-        m_bytes = 0;
-    }
-
-private:
-    std::mutex m_lock;
-    std::multimap<size_t, uint8_t*> m_blocks;
-    size_t m_bytes = 0;
-    bool m_on = true;
-};
-
 // The stream under construction, written straight into the block the
 // packer keeps: it grows by doubling (realloc moves large blocks without
 // copying) and is trimmed to its measure at the end, so every byte of the
-// stream is written once and no page is touched twice. A stream that may
-// grow large (most: its size were every tile stored raw) starts in a block
-// of the pool; if it ends far smaller than that block, it is copied into
-// one of its own size and the block goes back for the next record.
+// stream is written once and no page is touched twice.
 class StreamBuilder {
 public:
-    StreamBuilder(size_t expected, size_t most)
-    {
-        if (most >= CStreamPool::kSmallest)
-            m_data = CStreamPool::Instance().Take(most, m_capacity);
-        m_pooled = m_data != nullptr;
-        if (!m_pooled)
-            Grow(expected + (size_t(64) << 10));
-    }
-    ~StreamBuilder()
-    {
-        if (m_pooled)
-            CStreamPool::Instance().Give(m_data, m_capacity);
-        else
-            std::free(m_data);
-    }
+    explicit StreamBuilder(size_t expected) { Grow(expected + (size_t(64) << 10)); }
+    ~StreamBuilder() { std::free(m_data); }
     StreamBuilder(const StreamBuilder&) = delete;
     StreamBuilder& operator=(const StreamBuilder&) = delete;
 
@@ -175,16 +84,6 @@ public:
     // Hands the block over, resized to capacity (at least the length).
     uint8_t* Release(size_t capacity)
     {
-        if (m_pooled && capacity < m_capacity - m_capacity / 4) {
-            auto* own = static_cast<uint8_t*>(std::malloc(capacity));
-            if (!own)
-                throw std::bad_alloc();
-            std::memcpy(own, m_data, m_length);
-            CStreamPool::Instance().Give(m_data, m_capacity);
-            m_data = own;
-            m_capacity = capacity;
-        }
-        m_pooled = false;
         Grow(capacity);
         uint8_t* data = m_data;
         m_data = nullptr;
@@ -205,7 +104,6 @@ private:
     uint8_t* m_data = nullptr;
     size_t m_length = 0;
     size_t m_capacity = 0;
-    bool m_pooled = false;
 };
 
 // A cursor over a stream that may be damaged: every take is checked
@@ -309,16 +207,6 @@ CTilePacker<Tiles>::CTilePacker(int32_t method)
 
 template <class Tiles> CTilePacker<Tiles>::~CTilePacker() = default;
 
-template <class Tiles> void CTilePacker<Tiles>::SetStreamPool(bool on)
-{
-    CStreamPool::Instance().Switch(on);
-}
-
-template <class Tiles> void CTilePacker<Tiles>::FreeStream::operator()(uint8_t* p) const
-{
-    CStreamPool::Instance().Give(p, capacity);
-}
-
 template <class Tiles> void CTilePacker<Tiles>::SetCompressLimit(int32_t bytes)
 {
     g_compressLimit = std::max(0, bytes);
@@ -337,11 +225,7 @@ template <class Tiles> bool CTilePacker<Tiles>::Pack(const Tiles& tiles, const N
     if (count > std::numeric_limits<int32_t>::max())
         return false;
 
-    // Each position's record at most: column, row, tag, length, the
-    // largest body (raw or a block that did not compress), padding.
-    const size_t mostPerTile = 16
-        + static_cast<size_t>(std::max(TileTraits<Tiles>::kTileBytes, Lz4Bound(TileTraits<Tiles>::kTileBytes))) + 4;
-    StreamBuilder out(4 + static_cast<size_t>(count) * 12, 4 + static_cast<size_t>(count) * mostPerTile);
+    StreamBuilder out(4 + static_cast<size_t>(count) * 12);
     out.Int(static_cast<int32_t>(count));
     for (int64_t r = row0; r < row0 + rows; ++r) {
         for (int64_t c = column0; c < column0 + columns; ++c) {
@@ -360,8 +244,7 @@ template <class Tiles> bool CTilePacker<Tiles>::Pack(const Tiles& tiles, const N
 
     const auto length = static_cast<int64_t>(out.Length());
     const int64_t allocated = 1024 * (length / 1024 + 1);
-    m_bytes = std::unique_ptr<uint8_t, FreeStream>(
-        out.Release(static_cast<size_t>(allocated)), FreeStream { static_cast<size_t>(allocated) });
+    m_bytes.reset(out.Release(static_cast<size_t>(allocated)));
     m_length = length;
     m_allocated = allocated;
     m_packed = true;

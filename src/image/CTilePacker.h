@@ -66,16 +66,11 @@ public:
     // Test hook: compressed tiles longer than bytes count as failed and go
     // in raw (0 lifts the limit). Shared by all three depths.
     static void SetCompressLimit(int32_t bytes);
-    // Benchmark hook: whether records reuse the blocks of dropped ones
-    // (on by default; off, each record takes fresh memory and frees it).
-    static void SetStreamPool(bool on);
 
 private:
-    // The stream is one malloc block of `capacity` bytes, trimmed once
-    // written; a large one goes back to the packers' pool when dropped.
+    // The stream is one malloc block, trimmed in place once written.
     struct FreeStream {
-        size_t capacity = 0;
-        void operator()(uint8_t* p) const;
+        void operator()(uint8_t* p) const { std::free(p); }
     };
 
     bool m_packed = false;

@@ -361,62 +361,6 @@ TEST_F(DamagedStream, ARecordOutsideTheGridIsSkippedAndTheRestStillLands)
     EXPECT_EQ(target.CountTiles(), 1);
 }
 
-TEST(TilePacker, RecordsWrittenIntoTheBlocksOfDroppedOnesKeepTheirOwnBytes)
-{
-    // Large records that do not compress take the blocks that dropped ones
-    // left: a small record written into such a block moves out of it, a
-    // large one keeps it, and none shares its block with a record packed
-    // after it. 8 x 8 tiles of noise (4 MiB), a mostly empty image over the
-    // same area, and a second noise.
-    const NRECT area(0, 0, 8 * 128, 8 * 128);
-    const auto fill = [](CImageTile32& t, uint32_t seed) {
-        t.Resize(8 * 128, 8 * 128);
-        for (int32_t r = 0; r < 8; ++r)
-            for (int32_t c = 0; c < 8; ++c)
-                if (seed != 0)
-                    Noise(t, c, r, seed + uint32_t(r * 8 + c));
-                else if ((r + c) % 5 == 2)
-                    Scribble(t, c, r, uint32_t(r * 8 + c));
-    };
-    CImageTile32 noise, sparse, other;
-    fill(noise, 7);
-    fill(sparse, 0);
-    fill(other, 9001);
-    // Whether the packer gives back the image's very tiles.
-    const auto same = [](const CTilePacker32& packer, const CImageTile32& want) {
-        CImageTile32 got;
-        got.Resize(8 * 128, 8 * 128);
-        if (!packer.Unpack(got))
-            return false;
-        for (int32_t r = 0; r < 8; ++r)
-            for (int32_t c = 0; c < 8; ++c)
-                if (TileCopy(got, c, r) != TileCopy(want, c, r))
-                    return false;
-        return true;
-    };
-    {
-        CTilePacker32 dropped(CTilePacker32::kMethodLz4);
-        ASSERT_TRUE(dropped.Pack(noise, area));
-    }
-    CTilePacker32 small(CTilePacker32::kMethodLz4), large(CTilePacker32::kMethodLz4), later(CTilePacker32::kMethodLz4);
-    ASSERT_TRUE(small.Pack(sparse, area));
-    ASSERT_TRUE(large.Pack(noise, area));
-    EXPECT_LT(small.GetSize(), large.GetSize() / 8);
-    {
-        CTilePacker32 again(CTilePacker32::kMethodLz4);
-        ASSERT_TRUE(again.Pack(other, area));
-        EXPECT_TRUE(same(again, other));
-    }
-    ASSERT_TRUE(later.Pack(other, area));
-    EXPECT_TRUE(same(small, sparse));
-    EXPECT_TRUE(same(large, noise));
-    EXPECT_TRUE(same(later, other));
-    // Packed again over its own stream, a packer drops the old one first.
-    ASSERT_TRUE(large.Pack(other, area));
-    EXPECT_TRUE(same(large, other));
-    EXPECT_TRUE(same(later, other));
-}
-
 TEST(TilePacker, AOneBitUniformValueOtherThanABitIsDamage)
 {
     const int32_t stream[] = { 1, 0, 0, 255, 2 };
