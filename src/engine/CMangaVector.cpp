@@ -242,6 +242,14 @@ void CMangaVector::SetRasterTiles32(const CImageTile32& tiles, TMangaVectorKind 
     TakeRaster(*this, image32, 32, kind, [&] { image32.Assign(tiles); });
 }
 
+void CMangaVector::SetRasterTiles32(CImageTile32&& tiles, TMangaVectorKind kind)
+{
+    TakeRaster(*this, image32, 32, kind, [&] {
+        image32.Swap(tiles);
+        tiles.FreeTiles();
+    });
+}
+
 void CMangaVector::SetRasterTiles8(const CImageTile8& tiles, TMangaVectorKind kind)
 {
     TakeRaster(*this, image8, 8, kind, [&] { image8.Assign(tiles); });

@@ -58,6 +58,9 @@ public:
     void SetStroke(const std::vector<CStrokePoint>& stroke, double lineWidth, double minWidthRatio, bool pressureWidth);
     // Raster content of an image (11) or text (12) object at (0, 0).
     void SetRasterTiles32(const CImageTile32& tiles, TMangaVectorKind kind);
+    // The same taking the tiles themselves (tiles is left empty): a big
+    // picture placed from a file is never held twice.
+    void SetRasterTiles32(CImageTile32&& tiles, TMangaVectorKind kind);
     void SetRasterTiles8(const CImageTile8& tiles, TMangaVectorKind kind);
     void SetRasterTiles1(const CImageTile1& tiles, TMangaVectorKind kind);
     void SetRasterImage32(const CImage32& image, TMangaVectorKind kind);

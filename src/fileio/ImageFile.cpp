@@ -149,7 +149,7 @@ bool LoadImageTiles(
 {
     dpi = kImageDpi;
     const Format format = FormatOf(extension);
-    if (format == Format::kNone || format == Format::kPsd)
+    if (format == Format::kNone)
         return false;
     CFileRead bytes;
     if (!bytes.Load(path, kMaxFileBytes))
@@ -168,8 +168,8 @@ bool LoadImageTiles(
     case Format::kTga:
         return LoadTgaTiles(image, data, size, progress);
     default: {
-        // The TIFF reader holds its own decoded copy already; the plain
-        // picture is one step more.
+        // The TIFF reader holds its own decoded copy already, and a PSD
+        // gives its merged picture; the plain picture is one step more.
         CImage32 plain;
         return Load(plain, data, size, format, dpi) && PlainToTiles(plain, image, progress);
     }

@@ -23,8 +23,9 @@ class CImage32;
 // JPEG readers show "Not enough memory" when the image cannot be had.
 bool LoadImageFile(CImage32& image, const std::string& path, std::string_view extension, int32_t& dpi);
 
-// The same pixels (PSD files apart) into tiles for a new page, decoded
-// straight into them where the format allows (BMP, JPEG, PNG); every
+// The same pixels into tiles for a new page or a placed picture (a PSD
+// file's merged picture, so File > Open reads PSD pages apart), decoded
+// straight into them where the format allows (BMP, JPEG, PNG, TGA); every
 // reader first holds the picture's size against the import budget, which
 // refuses it with its message. False, no tiles left, when progress asks to
 // stop.

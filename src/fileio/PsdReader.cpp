@@ -477,7 +477,10 @@ int32_t DepthOf(const THeader& header);
 
 // Header, palette and resources (visit sees each block). False for colour
 // modes beyond RGB, sides outside 1..32760, or lengths past the file.
-bool ReadPreamble(CByteSource& f, THeader& header, std::array<uint8_t, 768>& palette,
+// decodedBits is the depth the caller holds the picture in (0: the file's
+// own), which is what the import budget judges: a grey file read as colour
+// takes four bytes a pixel, not one.
+bool ReadPreamble(CByteSource& f, THeader& header, std::array<uint8_t, 768>& palette, int32_t decodedBits,
     const std::function<void(uint16_t, uint32_t)>& visit)
 {
     if (!ReadHeader(f, header) || header.mode > kModeRgb || !ReadableBits(header) || !IsSide(header.width)
@@ -485,7 +488,8 @@ bool ReadPreamble(CByteSource& f, THeader& header, std::array<uint8_t, 768>& pal
         return false;
     // A page above the import budget is refused, and said so, before any
     // picture of its size is made.
-    if (!CheckImportBudget(static_cast<int32_t>(header.width), static_cast<int32_t>(header.height), DepthOf(header)))
+    if (!CheckImportBudget(static_cast<int32_t>(header.width), static_cast<int32_t>(header.height),
+            decodedBits != 0 ? decodedBits : DepthOf(header)))
         return false;
     // The palette takes its 768 bytes; anything more in the section (and
     // the section of other modes) is passed over.
@@ -498,12 +502,13 @@ bool ReadPreamble(CByteSource& f, THeader& header, std::array<uint8_t, 768>& pal
     return f.SeekTo(colourEnd) && WalkPsdResources(f, visit);
 }
 
-// Up to the merged image of a file read without its layers.
-bool ReadToMergedImage(CByteSource& f, THeader& header, std::array<uint8_t, 768>& palette)
+// Up to the merged image of a file read without its layers, judged at
+// decodedBits as ReadPreamble judges.
+bool ReadToMergedImage(CByteSource& f, THeader& header, std::array<uint8_t, 768>& palette, int32_t decodedBits)
 {
     int32_t sectionLength = 0;
-    return ReadPreamble(f, header, palette, [](uint16_t, uint32_t) {}) && f.ReadS32(sectionLength) && sectionLength >= 0
-        && f.Skip(sectionLength);
+    return ReadPreamble(f, header, palette, decodedBits, [](uint16_t, uint32_t) {}) && f.ReadS32(sectionLength)
+        && sectionLength >= 0 && f.Skip(sectionLength);
 }
 
 int32_t DepthOf(const THeader& header)
@@ -759,7 +764,7 @@ bool ReadPsdDocument(
     bool hasDpi = false;
     int32_t dpi = 0;
     int32_t activeLayer = -1;
-    const bool read = ReadPreamble(f, header, palette, [&](uint16_t id, uint32_t size) {
+    const bool read = ReadPreamble(f, header, palette, 0, [&](uint16_t id, uint32_t size) {
         if (id == kResourceResolution && size >= 16) {
             int32_t hRes = 0, vRes = 0;
             uint8_t units[4];
@@ -870,7 +875,7 @@ bool LoadPsdComposite(CByteSource& f, CImage32& image)
 {
     THeader header;
     std::array<uint8_t, 768> palette {};
-    if (!ReadToMergedImage(f, header, palette))
+    if (!ReadToMergedImage(f, header, palette, 32))
         return false;
     const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
     const int32_t depth = DepthOf(header);
@@ -899,7 +904,7 @@ bool LoadPsdTexture(CByteSource& f, CImage8* image8, CImage1* image1)
 {
     THeader header;
     std::array<uint8_t, 768> palette {};
-    if (!ReadToMergedImage(f, header, palette))
+    if (!ReadToMergedImage(f, header, palette, 0))
         return false;
     const int32_t depth = DepthOf(header);
     // The output the depth needs must be there.
@@ -936,11 +941,20 @@ bool LoadPsdTexture(const std::string& path, CImage8* image8, CImage1* image1)
 
 bool ProbePsdDepth(const std::string& path, int32_t& depth)
 {
+    int32_t width = 0, height = 0;
+    return ProbePsdDepth(path, depth, width, height);
+}
+
+bool ProbePsdDepth(const std::string& path, int32_t& depth, int32_t& width, int32_t& height)
+{
     CByteSource f;
     THeader h;
     if (!f.OpenFile(path) || !ReadHeader(f, h) || std::memcmp(h.signature, "8BPS", 4) != 0)
         return false;
     depth = DepthOf(h);
+    // Past the program's sides the reader refuses the file anyway.
+    width = static_cast<int32_t>(std::min<uint32_t>(h.width, kMaxImageSide + 1));
+    height = static_cast<int32_t>(std::min<uint32_t>(h.height, kMaxImageSide + 1));
     return true;
 }
 

@@ -42,6 +42,9 @@ bool IsPsdGreyscale(const std::string& path);
 // False unless the file starts with "8BPS"; then the depth its merged image
 // loads at: 8 for one-channel grey, 1 for one-channel bitmap, else 32.
 bool ProbePsdDepth(const std::string& path, int32_t& depth);
+// The same with the picture's stated size, so a caller can judge what it
+// would cost before anything is decoded.
+bool ProbePsdDepth(const std::string& path, int32_t& depth, int32_t& width, int32_t& height);
 
 // The merged image alone, without building a page: over opaque white, RGB
 // with a fourth channel as alpha, grey not inverted (a second channel as

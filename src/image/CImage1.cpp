@@ -27,6 +27,17 @@ CImage1& CImage1::operator=(const CImage1& other)
     return *this;
 }
 
+CImage1::CImage1(CImage1&& other) noexcept
+{
+    MoveImage(*this, m_bits, other, other.m_bits);
+}
+
+CImage1& CImage1::operator=(CImage1&& other) noexcept
+{
+    MoveImage(*this, m_bits, other, other.m_bits);
+    return *this;
+}
+
 CImage1::~CImage1()
 {
     Free();

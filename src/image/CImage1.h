@@ -22,6 +22,9 @@ public:
     CImage1();
     CImage1(const CImage1& other);
     CImage1& operator=(const CImage1& other);
+    // A move hands the buffer over and leaves the source empty (0 x 0).
+    CImage1(CImage1&& other) noexcept;
+    CImage1& operator=(CImage1&& other) noexcept;
     ~CImage1();
 
     void Free();

@@ -5,6 +5,8 @@
 #include "util/PixelTypes.h"
 #include "util/SmallMath.h"
 
+#include <typeinfo>
+
 namespace kiln {
 
 CImage32::CImage32()
@@ -25,6 +27,23 @@ CImage32::CImage32(const CImage32& other)
 CImage32& CImage32::operator=(const CImage32& other)
 {
     Copy(other);
+    return *this;
+}
+
+CImage32::CImage32(CImage32&& other) noexcept
+{
+    if (typeid(other) == typeid(CImage32))
+        MoveImage(*this, m_pixels, other, other.m_pixels);
+    else
+        Copy(other);
+}
+
+CImage32& CImage32::operator=(CImage32&& other) noexcept
+{
+    if (typeid(*this) == typeid(CImage32) && typeid(other) == typeid(CImage32))
+        MoveImage(*this, m_pixels, other, other.m_pixels);
+    else
+        Copy(other);
     return *this;
 }
 

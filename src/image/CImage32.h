@@ -38,6 +38,11 @@ public:
     CImage32(int32_t w, int32_t h);
     CImage32(const CImage32& other);
     CImage32& operator=(const CImage32& other);
+    // A move hands the buffer over and leaves the source empty (0 x 0);
+    // nothing is allocated or copied. A derived image keeps its own buffer
+    // (its pixels may live elsewhere), so a move to or from one copies.
+    CImage32(CImage32&& other) noexcept;
+    CImage32& operator=(CImage32&& other) noexcept;
     virtual ~CImage32();
 
     virtual void Free();

@@ -35,6 +35,17 @@ CImage8& CImage8::operator=(const CImage8& other)
     return *this;
 }
 
+CImage8::CImage8(CImage8&& other) noexcept
+{
+    MoveImage(*this, m_pixels, other, other.m_pixels);
+}
+
+CImage8& CImage8::operator=(CImage8&& other) noexcept
+{
+    MoveImage(*this, m_pixels, other, other.m_pixels);
+    return *this;
+}
+
 CImage8::~CImage8()
 {
     Free();

@@ -24,6 +24,9 @@ public:
     CImage8(int32_t w, int32_t h);
     CImage8(const CImage8& other);
     CImage8& operator=(const CImage8& other);
+    // A move hands the buffer over and leaves the source empty (0 x 0).
+    CImage8(CImage8&& other) noexcept;
+    CImage8& operator=(CImage8&& other) noexcept;
     ~CImage8();
 
     void Free();

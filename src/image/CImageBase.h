@@ -49,6 +49,20 @@ protected:
     void SetEmptyGeometry();
     size_t ByteSize() const { return static_cast<size_t>(stride) * static_cast<size_t>(height); }
 
+    // Shared body of the images' moves: dst's buffer is freed, src's
+    // buffer and geometry become dst's, and src is left empty.
+    template <class Image, class Pixel>
+    static void MoveImage(Image& dst, Pixel*& dstPixels, Image& src, Pixel*& srcPixels)
+    {
+        if (&src == &dst)
+            return;
+        dst.Free();
+        static_cast<CImageBase&>(dst) = static_cast<const CImageBase&>(src);
+        dstPixels = srcPixels;
+        srcPixels = nullptr;
+        src.SetEmptyGeometry();
+    }
+
     // Shared body of the images' Copy: a deep copy through the image's own
     // Resize; copying an empty image empties dst and gives false.
     template <class Image> static bool CopyImage(Image& dst, const Image& src)

@@ -559,7 +559,8 @@ bool Composite(const std::vector<uint8_t>& bytes, CImage32& image)
 // A page above the import budget is refused before anything of its size is
 // made, on the page road and the composite road, with the message naming
 // its size; a grey page of the same sides is a quarter of it and passes the
-// budget (here failing only for its missing pixels).
+// budget (here failing only for its missing pixels), but not as a colour
+// composite.
 TEST(PsdLoads, PagesAboveTheImportBudgetAreRefusedWithTheirSize)
 {
     test::AnsweringBoxes boxes(kResultOk);
@@ -584,9 +585,19 @@ TEST(PsdLoads, PagesAboveTheImportBudgetAreRefusedWithTheirSize)
         Loaded greyPage;
         Load(greyPage, Build(grey));
         EXPECT_EQ(boxes.asked.size(), 2u);
+        // Its 8-bit texture passes too; as a composite it is held in 32
+        // bits, four times its file's depth, and is judged so.
+        const std::vector<uint8_t> greyBytes = Build(grey);
+        CByteSource source;
+        source.OpenSpan(greyBytes.data(), greyBytes.size());
+        CImage8 ink(5, 4);
+        EXPECT_FALSE(LoadPsdTexture(source, &ink, nullptr));
+        EXPECT_EQ(boxes.asked.size(), 2u);
+        EXPECT_FALSE(Composite(greyBytes, image));
+        EXPECT_EQ(image.width, 3);
     }
     SetMessageBoxBackend(nullptr);
-    EXPECT_EQ(boxes.asked, std::vector<std::string>(2, "图像为 3000 x 2000：需要 23 MB 内存，超出导入上限 16 MB。"));
+    EXPECT_EQ(boxes.asked, std::vector<std::string>(3, "图像为 3000 x 2000：需要 23 MB 内存，超出导入上限 16 MB。"));
 }
 
 // A few bytes that state a page within the budget but hold none of its

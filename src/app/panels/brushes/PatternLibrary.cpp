@@ -18,7 +18,8 @@
 #include "util/PathText.h"
 #include "util/SmallMath.h"
 
-#include <initializer_list>
+#include <algorithm>
+#include <iterator>
 
 namespace kiln {
 
@@ -97,7 +98,8 @@ void LoadCachePicture(const std::string& pattern, const std::string& cachePath, 
 
 // An entry for each file of the folder with one of the extensions (any
 // case), in name order; subfolders are not searched.
-std::vector<CTextureInfo> ListPatternFiles(const std::string& folder, std::initializer_list<const char*> extensions)
+template <class Extensions>
+std::vector<CTextureInfo> ListPatternFiles(const std::string& folder, const Extensions& extensions)
 {
     CFileEnum listing;
     for (const char* extension : extensions)
@@ -217,12 +219,18 @@ void ReadToneSample(CTextureInfo& entry)
         tone.DecodeGray(entry.toneImage, kDs2GreyLayer, entry.toneName);
 }
 
+bool IsPatternFileName(const std::string& name)
+{
+    const std::string extension = PathExtensionLower(name);
+    return std::any_of(std::begin(kPatternExtensions), std::end(kPatternExtensions),
+        [&](const char* listed) { return extension == listed; });
+}
+
 std::vector<CTextureInfo> LoadPatternGroupFiles(const std::string& folder)
 {
     const WaitCursorScope wait;
     const CImportBudgetScope budget(kPatternListBudget, true);
-    std::vector<CTextureInfo> entries
-        = ListPatternFiles(folder, { ".bmp", ".tga", ".jpg", ".jpeg", ".png", ".psd", ".ds2" });
+    std::vector<CTextureInfo> entries = ListPatternFiles(folder, kPatternExtensions);
     for (CTextureInfo& entry : entries) {
         const std::string cache = GetPatternCacheName(entry.fileName);
         TReducedPicture source;
@@ -244,7 +252,8 @@ std::vector<CTextureInfo> LoadToneSetFiles(const std::string& folder)
 {
     const WaitCursorScope wait;
     const CImportBudgetScope budget(kPatternListBudget, true);
-    std::vector<CTextureInfo> entries = ListPatternFiles(folder, { ".ds3" });
+    static constexpr const char* kToneExtensions[] = { ".ds3" };
+    std::vector<CTextureInfo> entries = ListPatternFiles(folder, kToneExtensions);
     for (CTextureInfo& entry : entries) {
         if (PathExtension(entry.fileName) == ".ds3") {
             CDS3Decoder tone;

@@ -42,6 +42,12 @@ bool LoadPatternPictures(TReducedPicture& picture, const std::string& path);
 // the caller loads it as colour. Every failure answers 32.
 int32_t LoadPatternNative(const std::string& path, CImage1& image1, CImage8& image8, int32_t dpi);
 
+// The extensions a pattern group lists, any case.
+inline constexpr const char* kPatternExtensions[] = { ".bmp", ".tga", ".jpg", ".jpeg", ".png", ".psd", ".ds2" };
+// Whether a group lists a file of this name: only such a file is added, so
+// a pattern copied in is never a file the list does not show.
+bool IsPatternFileName(const std::string& name);
+
 // The grey sample and name of the .ds2 tone at entry's path into entry;
 // nothing when the file does not read.
 void ReadToneSample(CTextureInfo& entry);

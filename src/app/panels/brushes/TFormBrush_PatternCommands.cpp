@@ -26,6 +26,7 @@
 #include "app/shell/AppServices.h"
 #include "engine/CMangaEngine.h"
 #include "image/CImage32.h"
+#include "image/ImportBudget.h"
 #include "lists/CMangaTextureView.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/AppMessageBox.h"
@@ -76,6 +77,21 @@ bool MoveFile(const std::string& from, const std::string& to)
     return true;
 }
 
+// The pictures of a file the user chose to add: false, with the
+// "unsupported format" message said once, for a file the group would not
+// list or no pattern reader can load. A reader that refused the picture
+// with a message of its own has said why already.
+bool LoadChosenPattern(QWidget* parent, TReducedPicture& picture, const std::string& path)
+{
+    const int32_t refusals = ImportRefusalCount();
+    if (IsPatternFileName(path) && LoadPatternPictures(picture, path))
+        return true;
+    if (ImportRefusalCount() == refusals)
+        AppMessageBox(
+            parent, GetMessageText(kMessageUnsupported) + "\n\n" + PathFileName(path), kIconWarning, kButtonsOk);
+    return false;
+}
+
 } // namespace
 
 const CTextureInfo* TFormBrush::SelectedPattern() const
@@ -118,7 +134,7 @@ void TFormBrush::AddPatternFromFile()
         return;
     const std::string path = dialog.selectedFiles().front().toStdString();
     TReducedPicture picture;
-    if (LoadPatternPictures(picture, path))
+    if (LoadChosenPattern(this, picture, path))
         AddPatternFile(picture, path);
     AfterPatternAdded();
 }
@@ -131,11 +147,8 @@ void TFormBrush::TextureAddDocumentItemClick()
     // The file as saved, not the pixels being edited.
     const std::string path = window->engine->GetFilePath();
     TReducedPicture picture;
-    if (LoadPatternPictures(picture, path))
+    if (LoadChosenPattern(this, picture, path))
         AddPatternFile(picture, path);
-    else
-        AppMessageBox(
-            this, GetMessageText(kMessageUnsupported) + "\n\n" + PathFileName(path), kIconWarning, kButtonsOk);
     AfterPatternAdded();
 }
 
@@ -145,6 +158,9 @@ bool TFormBrush::AddPatternFile(const TReducedPicture& picture, const std::strin
     const std::string folder = GetPatternFolder(group);
     const std::string name = PathFileName(source);
     const std::string destination = folder + name;
+    // A dropped file the group would not list is not copied in.
+    if (!IsPatternFileName(name))
+        return false;
     if (DoesFileExist(destination)) {
         AppMessageBox(this, GetMessageText(kMessageNameTaken) + "\n\n" + name, kIconInformation, kButtonsOk);
         return false;

@@ -15,12 +15,34 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 #include "fileio/FileTypes.h"
-#include "fileio/ImageReduced.h"
-#include "image/CImage32.h"
+#include "fileio/ImageFile.h"
+#include "image/CImageTile.h"
+#include "image/ImportBudget.h"
 #include "util/AppMessageBox.h"
 #include "util/PathText.h"
+#include "util/Progress.h"
+
+#include <utility>
 
 namespace kiln {
+
+namespace {
+
+// Whether the user stopped the picture being placed.
+bool placeStopped = false;
+
+// The progress window's callback, noting a stop.
+bool PlaceProgress(TProgressInfo info)
+{
+    const ProgressCallback window = GetProgressCallback();
+    if (window && !window(info)) {
+        placeStopped = true;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void TFormObject::ObjectDeleteItemClick()
 {
@@ -67,19 +89,30 @@ void TFormObject::AddImageObject(const std::string& path)
     TMDIChild* window = ActiveDocumentWindow(m_main);
     if (!window || !window->engine)
         return;
-    CImage32 picture;
-    int32_t dpi = 0;
-    // Decoded as File > Open decodes, under the import budget, before the
-    // whole picture is laid out.
-    if (!LoadImageWhole(picture, path, PathExtensionLower(path), dpi)) {
-        AppMessageBox(static_cast<QWidget*>(window), "读取文件失败\n\n" + path, kIconWarning, kButtonsOk);
+    // Decoded as File > Open decodes a page, under the import budget,
+    // straight into the tiles the object then takes, with a progress window
+    // whose Stop leaves the layer as it was.
+    CImageTile32 picture;
+    placeStopped = false;
+    const int32_t refusals = ImportRefusalCount();
+    bool read = false;
+    {
+        const ProgressBracket progress(true);
+        int32_t dpi = 0;
+        read = LoadImageTiles(picture, path, PathExtensionLower(path), dpi, PlaceProgress);
+    }
+    if (!read) {
+        // A stop needs no word, and a picture above the budget was refused
+        // with its own message.
+        if (!placeStopped && ImportRefusalCount() == refusals)
+            AppMessageBox(static_cast<QWidget*>(window), "读取文件失败\n\n" + path, kIconWarning, kButtonsOk);
         return;
     }
     const std::string name = PathFileName(path);
     ShowVectorEdit(*window,
         AddVectorObject(
             window->input, -1, "Vector (Add)", [&](CMangaEngine& document, CMangaLayer&, CMangaVector& object) {
-                object.SetRasterImage32(picture, TMangaVectorKind::Image);
+                object.SetRasterTiles32(std::move(picture), TMangaVectorKind::Image);
                 object.prop.name = name;
                 object.prop.dpi = document.GetDPI();
             }));

@@ -185,6 +185,61 @@ TEST_F(PatternCommandsTest, AddingATakenNameOrAFileThatDoesNotCopyChangesNothing
     EXPECT_TRUE(paste->path.empty());
 }
 
+// A chosen file no pattern reader takes, or one the group would not list
+// (a TIFF named by hand past the dialog's filter), is said once, as the
+// page's file is, and nothing is copied; a dropped TIFF is not copied
+// either. Any case of a listed extension is added and listed, also when
+// the group is opened again.
+TEST_F(PatternCommandsTest, AChosenFileThatCannotBeAListedPatternIsSaidOnceAndNotCopied)
+{
+    Start({ "a.png" });
+    const std::string broken = scratch / "broken.png";
+    std::ofstream(broken) << "not an image";
+    const std::string tiff = scratch / "pic.tif";
+    CImageTile32 image;
+    image.Resize(14, 6);
+    image.Fill(0xFF304050u);
+    ASSERT_TRUE(WriteTiffImage(tiff, image, 72, nullptr));
+    const std::string upper = scratch / "UP.PNG";
+    PutPng(upper, 0xFF6080A0u);
+    const auto choose = [this](const std::string& file) {
+        QTimer::singleShot(0, [this, file] {
+            auto* dialog = brush->findChild<QFileDialog*>(QStringLiteral("OpenPatternDialog"));
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(QString::fromStdString(file));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        brush->TextureAddFileItem->trigger();
+    };
+    struct Case {
+        const std::string& path;
+        const char* said;
+    };
+    const Case refused[] = {
+        { broken, "不支持的文件格式\n\nbroken.png" },
+        { tiff, "不支持的文件格式\n\npic.tif" },
+    };
+    for (const Case& c : refused) {
+        boxes.asked.clear();
+        choose(c.path);
+        EXPECT_EQ(boxes.asked, std::vector<std::string> { c.said });
+        EXPECT_EQ(boxes.lastIcon, kIconWarning);
+        EXPECT_EQ(Names(), "a.png");
+        EXPECT_FALSE(fs::exists(Group(0) + fs::path(c.path).filename().string()));
+    }
+    boxes.asked.clear();
+    brush->HandleDropFiles({ tiff });
+    EXPECT_FALSE(fs::exists(Group(0) + "pic.tif"));
+    EXPECT_TRUE(boxes.asked.empty());
+
+    choose(upper);
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(Names(), "a.png,UP.PNG");
+    brush->RefreshGroupLists();
+    brush->ReloadPatternGroup();
+    EXPECT_EQ(Names(), "UP.PNG,a.png") << "in name order";
+}
+
 TEST_F(PatternCommandsTest, OnlyALowerCaseDs2GivesItsToneSampleAtOnce)
 {
     Start({});

@@ -298,6 +298,52 @@ TEST_F(PatternGroupTest, APatternTooLargeForTheListsCostsOnlyItsOwnPictures)
     EXPECT_EQ(bits.height, side);
 }
 
+// A raw grey PSD of w x h, every pixel the value v.
+void PutGreyPsd(const std::string& path, uint32_t w, uint32_t h, uint8_t v)
+{
+    std::string bytes = "8BPS";
+    const auto u16 = [&](uint32_t x) {
+        bytes += static_cast<char>(x >> 8);
+        bytes += static_cast<char>(x);
+    };
+    const auto u32 = [&](uint32_t x) {
+        u16(x >> 16);
+        u16(x & 0xFFFFu);
+    };
+    u16(1);
+    bytes.append(6, '\0');
+    u16(1); // channels
+    u32(h);
+    u32(w);
+    u16(8);
+    u16(1); // grey
+    u32(0); // colour data, resources, layers
+    u32(0);
+    u32(0);
+    u16(0); // raw merged plane
+    bytes.append(size_t { w } * h, char(v));
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The list judges a grey PSD at the colour picture it decodes, four bytes
+// a pixel: one whose picture exceeds the list's budget (here held at
+// 1 MB) is passed over before its planes are read, while a smaller pattern
+// beside it gets its pictures. The PSD's own depth, a byte a pixel, would
+// fit.
+TEST_F(PatternGroupTest, AGreyPsdAboveTheListsBudgetAsColourGetsNoPictures)
+{
+    const CImportBudgetScope budget(int64_t { 1 } << 20, true);
+    PutGreyPsd(group + "grey.psd", 600, 500, 0x40);
+    PutPng(group + "small.png", 300, 200, kRed, kBlue);
+    ASSERT_LT(ImportPictureBytes(600, 500, 8), int64_t { 1 } << 20);
+    const std::vector<CTextureInfo> entries = LoadPatternGroupFiles(group);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(group + "thumb/grey_psd.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(group + "loop/grey_psd.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(group + "thumb/small_png.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(group + "loop/small_png.bmp"));
+}
+
 TEST(PatternLibrary, NativeDepthByFileKind)
 {
     const ScratchFolder folder;

@@ -24,6 +24,7 @@
 
 #include "app/MainFormFixture.h"
 #include "app/MenuDriver.h"
+#include "support/BoxTextOutput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +38,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -433,6 +435,36 @@ TEST_F(FormLayerTest, ModeChosenAndUndoneThroughTheMainWindow)
     layer = window->engine->GetActiveLayer();
     EXPECT_EQ(CMangaViewLayer::KindLine(*layer), "32bpp [正常] 100% ");
     EXPECT_EQ(form->ComboBoxMode->currentIndex(), 0);
+}
+
+// A name pasted a megabyte long costs a row's paint what the row shows:
+// the program's caption writer is handed no more characters than the row
+// has pixels, so it measures a bounded number, while the name keeps every
+// character.
+TEST_F(FormLayerTest, AMegabyteLayerNameIsMeasuredOnlyAsFarAsTheRowShows)
+{
+    test::BoxOutput output;
+    CPanelCaptionText captions(output);
+    services.panelText.SetWriter(&captions);
+    Create();
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetActiveLayer();
+    std::string name;
+    while (name.size() < (size_t { 1 } << 20))
+        name += "b名";
+    layer->prop.name = name;
+    output.drawn.clear();
+    form->Repaint();
+    services.panelText.SetWriter(nullptr);
+    const size_t rowWidth = static_cast<size_t>(client->width());
+    ASSERT_FALSE(output.drawn.empty());
+    EXPECT_LE(output.drawn.size(), 2 * rowWidth) << "two captions, each at most a pixel a character";
+    const auto first = std::find_if(
+        output.drawn.begin(), output.drawn.end(), [](const test::DrawnChar& c) { return c.code == U'名'; });
+    ASSERT_NE(first, output.drawn.end());
+    EXPECT_EQ((first - 1)->code, U'b');
+    EXPECT_EQ(layer->prop.name.size(), name.size());
 }
 
 } // namespace

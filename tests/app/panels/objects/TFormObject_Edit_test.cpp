@@ -8,26 +8,34 @@
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/layers/TFormLayer.h"
+#include "app/shell/TFormProgress.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
 #include "lists/PanelText.h"
+#include "platform/Clock.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "util/CTileAllocator.h"
 
 #include "app/CaptionLog.h"
+#define PW_MALLOC_PEAK_DEFINE
 #include "app/MainFormFixture.h"
 #include "app/MenuDriver.h"
 #include "app/MenuRoad.h"
 #include "support/AnsweringBoxes.h"
+#include "support/MallocPeak.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace kiln {
@@ -240,6 +248,49 @@ TEST_F(ObjectEditTest, APictureGoesAboveTheSelectionNamedAfterItsFile)
     EXPECT_TRUE(boxes.asked.empty());
 }
 
+// A placed picture costs its tiles and their display levels: it decodes
+// straight into the tiles the object keeps, with no plain copy of the
+// whole picture beside them and no second copy of the tiles.
+TEST_F(ObjectEditTest, APlacedPictureHoldsItsTilesAndLevelsWithoutAPlainCopy)
+{
+    if (!malloc_peak::Active())
+        GTEST_SKIP() << "malloc is the sanitizer's";
+    Layer(1, { 0 });
+    constexpr int kWidth = 3000, kHeight = 2000;
+    QImage picture(kWidth, kHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < kHeight; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(picture.scanLine(y));
+        for (int x = 0; x < kWidth; ++x)
+            row[x] = 0xFF000000u | uint32_t(x * 7 % 256) << 16 | uint32_t(y * 3 % 256) << 8 | 0x40u;
+    }
+    const std::string path = scratch / "wide.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+    picture = QImage();
+    const auto fileBytes = static_cast<int64_t>(std::filesystem::file_size(path));
+    // Tile blocks come from malloc while the pool is off, so they count.
+    CTileAllocator::SetPoolEnabled(false);
+    int64_t peak = 0;
+    {
+        const malloc_peak::Scope scope;
+        panel->AddImageObject(path);
+        peak = scope.Peak();
+    }
+    CTileAllocator::SetPoolEnabled(true);
+    ASSERT_EQ(layer->vectors.objects.GetCount(), 2);
+    const CMangaVector& placed = *layer->vectors.objects.Get(1);
+    ASSERT_EQ(placed.image32.Width(), kWidth);
+    EXPECT_EQ(
+        placed.image32.GetPixel(2999, 1999), 0xFF000000u | (2999 * 7 % 256) << 16 | (1999 * 3 % 256) << 8 | 0x40u);
+    const int64_t pixels = int64_t { kWidth } * kHeight * 4;
+    const int64_t tileBytes = int64_t { placed.image32.CountTiles() } * 128 * 128 * 4;
+    const int64_t band = int64_t { kWidth } * 4 * 128;
+    // The levels are a third of the tiles at most; a plain copy would add
+    // all the pixels again.
+    EXPECT_LE(peak, tileBytes + tileBytes / 50 + tileBytes / 3 + fileBytes + band + (int64_t { 4 } << 20))
+        << peak / 1024 << " KB at the peak, tiles " << tileBytes / 1024 << " KB, pixels " << pixels / 1024 << " KB";
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
 TEST_F(ObjectEditTest, AnUnreadablePictureIsReportedAndNotRecorded)
 {
     Layer(2, { 1 });
@@ -291,6 +342,9 @@ protected:
         item->trigger();
         QApplication::processEvents();
     }
+    // While a run is under way every clock read is 150 ms after the last,
+    // so each report is due and the window shows after its second.
+    static uint32_t Stepping() { return ticks += 150; }
     test::CaptionLog rows;
 };
 
@@ -336,6 +390,74 @@ TEST_F(ImageObjectRoadTest, APicturePlacedOnTheVectorLayerAndDeleted)
     EXPECT_FALSE(rows.Wrote("图像 [32bpp]"));
     EXPECT_EQ(test::CountDark(Shown(*window)), inkBefore);
     EXPECT_EQ(window->undo.PeekUndo()->caption, "Vector (Delete)");
+}
+
+// A big picture placed from the menu decodes under the progress window:
+// its bar moves while the rows come in, and Stop, pressed as a hand
+// presses it, leaves the layer as it was with nothing to undo and no
+// message. Placed again without a stop, the picture arrives whole.
+TEST_F(ImageObjectRoadTest, PlacingABigPictureShowsProgressAndStops)
+{
+    StartMainWindow({});
+    auto* panel = qobject_cast<TFormObject*>(main->FindForm("FormObject"));
+    auto* progress = qobject_cast<TFormProgress*>(main->FindForm("FormProgress"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(progress, nullptr);
+    TMDIChild* window = test::NewPageFromDialog(*main, 9, 3);
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetActiveLayer();
+    ASSERT_TRUE(layer && layer->IsVector());
+    const int steps = window->undo.GetCount();
+
+    QImage picture(700, 2600, QImage::Format_ARGB32);
+    picture.fill(QColor(20, 120, 60, 200));
+    const QString path = QString::fromStdString(scratch / "tall.png");
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    std::vector<int> shown;
+    bool stop = true, pressed = false;
+    QTimer hand;
+    hand.setInterval(0);
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        if (!progress->isVisible())
+            return;
+        shown.push_back(progress->ProgressBar->value());
+        if (stop && !pressed && shown.back() > 10) {
+            progress->BitBtnCancel->click();
+            pressed = true;
+        }
+    });
+    const auto place = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = panel->findChild<QFileDialog*>(QStringLiteral("ImageFileDialog"));
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        hand.start();
+        SetTickSource(&Stepping);
+        PickObjectItem(*panel, "ObjectAddImageItem");
+        SetTickSource(&Ticks);
+        hand.stop();
+    };
+    place();
+    ASSERT_TRUE(pressed) << "the picture decoded under the shown window";
+    ASSERT_GE(shown.size(), 2U);
+    EXPECT_GT(shown.back(), shown.front()) << "the bar moved";
+    EXPECT_LT(shown.back(), 100);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(layer->vectors.objects.GetCount(), 0);
+    EXPECT_EQ(window->undo.GetCount(), steps);
+    EXPECT_TRUE(boxes.asked.empty());
+
+    stop = false;
+    place();
+    ASSERT_EQ(layer->vectors.objects.GetCount(), 1);
+    const CMangaVector& placed = *layer->vectors.objects.Get(0);
+    EXPECT_EQ(placed.image32.Width(), 700);
+    EXPECT_EQ(placed.image32.Height(), 2600);
+    EXPECT_EQ(placed.image32.GetPixel(690, 2590), 0xC814783Cu);
+    EXPECT_EQ(window->undo.GetCount(), steps + 1);
+    EXPECT_TRUE(boxes.asked.empty());
 }
 
 } // namespace
