@@ -315,6 +315,12 @@ private:
     uint8_t m_pixel[4] = {};
 };
 
+// Header, identification and map: what the rows are read with.
+bool ReadToRows(TgaImage& image, TgaSource& source)
+{
+    return ReadHeader(image, source) == kTgaOk && ReadIdAndMap(image, source) == kTgaOk;
+}
+
 // Header, identification and map of a whole file in memory, then its rows
 // each handed to put(y, row) at the row it shows on, with progress after
 // each; sized(width, height) makes the target once the file is known to
@@ -326,7 +332,7 @@ bool DecodeTgaRows(const uint8_t* data, size_t size, ProgressCallback progress, 
     TgaImage image;
     TgaSource source { data, size, 0 };
     try {
-        if (ReadHeader(image, source) != kTgaOk || ReadIdAndMap(image, source) != kTgaOk)
+        if (!ReadToRows(image, source))
             return false;
         CTgaRows rows(image, source);
         if (!rows.CouldHold() || !CheckImportBudget(image.width, image.height, 32) || !sized(image.width, image.height))
@@ -552,9 +558,10 @@ bool ReadTgaReduced(TReducedPicture& picture, const uint8_t* data, size_t size, 
 {
     TgaImage image;
     TgaSource source { data, size, 0 };
+    // The header and the map hold at most 64 K entries: no picture's size.
+    if (!ReadToRows(image, source))
+        return false;
     try {
-        if (ReadHeader(image, source) != kTgaOk || ReadIdAndMap(image, source) != kTgaOk)
-            return false;
         CTgaRows rows(image, source);
         if (!rows.CouldHold())
             return false;

@@ -50,6 +50,8 @@ inline std::string Deflate(const std::string& raw)
     compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
         static_cast<uLong>(raw.size()), 1);
     out.resize(size);
+    // The bound is several megabytes a strip; the stream is kilobytes.
+    out.shrink_to_fit();
     return out;
 }
 
