@@ -153,6 +153,15 @@ TEST(PageRoundTrip, AFlattenedPageIsTheSameBytesAfterSavingAndOpening)
     Flatten(doc, true, page);
     EXPECT_NE(page.GetPixel(100, 120), page.GetPixel(100, 20)) << "the tone";
     EXPECT_NE(page.GetPixel(200, 250), page.GetPixel(201, 250)) << "the ink's dots";
+    // The screen shows in the flattened page: its dots differ from the
+    // tone's plain greys somewhere.
+    CImageTile32 screened;
+    Flatten(doc, false, screened);
+    int64_t dotted = 0;
+    for (int32_t y = 40; y < 200; ++y)
+        for (int32_t x = 30; x < 150; ++x)
+            dotted += screened.GetPixel(x, y) != page.GetPixel(x, y);
+    EXPECT_GT(dotted, 0) << "the screen";
 }
 
 } // namespace
