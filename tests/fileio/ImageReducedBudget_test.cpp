@@ -2,8 +2,7 @@
 // pattern list read a 16384 x 16384 file for a reduced copy, never asking
 // a block near the picture's size; a progressive JPEG stating such a
 // picture over a few kilobytes asks no block beyond the budget on any road.
-#define PW_LARGEST_BLOCK_DEFINE
-#include "support/LargestBlock.h"
+#include "support/MallocPeak.h"
 
 #include "fileio/ImageFile.h"
 #include "fileio/ImageReduced.h"
@@ -43,7 +42,7 @@ uint32_t SampledGrey(int32_t by, int32_t factor)
 // 1 GB of colour): all stay within the reduced read's budget.
 TEST(ImageReducedBudget, BigPicturesAskNoBlockOverTheReducedBudget)
 {
-    if (!largest_block::Scope::Counted())
+    if (!malloc_peak::Active())
         GTEST_SKIP() << "the sanitizer's heap is not counted";
     const ScratchFolder folder;
     const struct {
@@ -62,7 +61,7 @@ TEST(ImageReducedBudget, BigPicturesAskNoBlockOverTheReducedBudget)
         bool read = false;
         int64_t largest = 0;
         {
-            const largest_block::Scope heap;
+            const malloc_peak::Scope heap;
             read = LoadImageReduced(picture, c.path, c.extension, kKeep, 256, 128);
             largest = heap.Largest();
         }
@@ -97,7 +96,7 @@ TEST(ImageReducedBudget, BigPicturesAskNoBlockOverTheReducedBudget)
 // list) and the partial reader. All refuse the stream.
 TEST(ImageReducedBudget, ProgressiveJpegBombAsksNoBlockOverTheBudgetOnEveryRoad)
 {
-    if (!largest_block::Scope::Counted())
+    if (!malloc_peak::Active())
         GTEST_SKIP() << "the sanitizer's heap is not counted";
     const ScratchFolder folder;
     const std::vector<uint8_t> bomb = test::JpegClaiming(16384, 16384, 65536, "progressive");
@@ -137,7 +136,7 @@ TEST(ImageReducedBudget, ProgressiveJpegBombAsksNoBlockOverTheBudgetOnEveryRoad)
         bool read = true;
         int64_t largest = 0;
         {
-            const largest_block::Scope heap;
+            const malloc_peak::Scope heap;
             read = r.read();
             largest = heap.Largest();
         }

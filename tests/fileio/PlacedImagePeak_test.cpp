@@ -1,8 +1,7 @@
 // What a picture placed on a page holds at its highest while it decodes:
 // its tiles, the file's bytes and at most one band of rows, never a plain
 // copy of the whole picture beside the tiles.
-#define PW_MALLOC_PEAK_DEFINE
-#include "support/MallocPeak.h"
+#include "support/MallocPeakCounting.h"
 
 #include "fileio/ImageFile.h"
 #include "fileio/ImageWriters.h"

@@ -1,8 +1,7 @@
 // A move of a plain image hands its buffer over: nothing is allocated or
 // copied, the source is left empty, and an image moved onto another
 // frees what that one held.
-#define PW_MALLOC_PEAK_DEFINE
-#include "support/MallocPeak.h"
+#include "support/MallocPeakCounting.h"
 
 #include "image/CImage1.h"
 #include "image/CImage32.h"

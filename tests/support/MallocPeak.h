@@ -1,11 +1,14 @@
 #pragma once
-// The peak of what a measured call holds through malloc, for the tests
-// that bound a reader's memory. Image buffers and, with the tile pool
-// switched off (CTileAllocator::SetPoolEnabled(false)), every tile come
-// from malloc, so this sees them where operator new does not. The counting
-// malloc family is defined in the one source of a test binary that defines
-// PW_MALLOC_PEAK_DEFINE before including this header. Sanitizer builds keep
-// their own malloc: there Active() is false and the tests skip.
+// The peak of what a measured call holds through malloc, and the largest
+// single block it asks for, for the tests that bound a reader's memory; the
+// libraries the readers call (libjpeg, libtiff, libpng) are seen alike.
+// Image buffers and, with the tile pool switched off
+// (CTileAllocator::SetPoolEnabled(false)), every tile come from malloc, so
+// this sees them where operator new does not. The counting malloc family is
+// defined in the one source of a test binary that includes
+// support/MallocPeakCounting.h, so a batch of sources compiled together
+// defines it once whichever of them includes this header first. Sanitizer
+// builds keep their own malloc: there Active() is false and the tests skip.
 #include <malloc.h>
 
 #include <atomic>
@@ -18,6 +21,7 @@ inline std::atomic<bool> counting { false };
 inline std::atomic<int64_t> live { 0 };
 inline std::atomic<int64_t> peak { 0 };
 inline std::atomic<int64_t> calls { 0 };
+inline std::atomic<size_t> largest { 0 };
 // Set by the counting malloc's first call.
 inline std::atomic<bool> defined { false };
 
@@ -30,6 +34,15 @@ inline void Count(int64_t bytes)
     const int64_t now = live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     int64_t high = peak.load(std::memory_order_relaxed);
     while (now > high && !peak.compare_exchange_weak(high, now, std::memory_order_relaxed)) { }
+}
+
+// A block asked for, at the size asked (a refused one included).
+inline void NoteRequest(size_t bytes)
+{
+    if (!counting.load(std::memory_order_relaxed))
+        return;
+    size_t seen = largest.load(std::memory_order_relaxed);
+    while (bytes > seen && !largest.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) { }
 }
 
 // Whether this binary counts malloc (not in sanitizer builds).
@@ -47,6 +60,7 @@ public:
         live = 0;
         peak = 0;
         calls = 0;
+        largest = 0;
         counting = true;
     }
     ~Scope() { counting = false; }
@@ -54,6 +68,7 @@ public:
     Scope& operator=(const Scope&) = delete;
     int64_t Peak() const { return peak.load(); }
     int64_t Calls() const { return calls.load(); }
+    int64_t Largest() const { return static_cast<int64_t>(largest.load()); }
 };
 
 } // namespace malloc_peak
@@ -64,62 +79,4 @@ public:
 #if __has_feature(address_sanitizer)
 #define PW_MALLOC_PEAK_SANITIZED
 #endif
-#endif
-
-#if defined(PW_MALLOC_PEAK_DEFINE) && !defined(PW_MALLOC_PEAK_SANITIZED)
-extern "C" {
-void* __libc_malloc(size_t size);
-void __libc_free(void* p);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* p, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
-
-static inline void* MallocPeakCounted(void* p)
-{
-    malloc_peak::defined.store(true, std::memory_order_relaxed);
-    if (p)
-        malloc_peak::Count(static_cast<int64_t>(malloc_usable_size(p)));
-    return p;
-}
-
-void* malloc(size_t size) noexcept
-{
-    return MallocPeakCounted(__libc_malloc(size));
-}
-void free(void* p) noexcept
-{
-    if (p)
-        malloc_peak::Count(-static_cast<int64_t>(malloc_usable_size(p)));
-    __libc_free(p);
-}
-void* calloc(size_t count, size_t size) noexcept
-{
-    return MallocPeakCounted(__libc_calloc(count, size));
-}
-void* realloc(void* p, size_t size) noexcept
-{
-    const int64_t before = p ? static_cast<int64_t>(malloc_usable_size(p)) : 0;
-    void* moved = __libc_realloc(p, size);
-    // A failed growth keeps the old block; a size of 0 frees it.
-    if (moved || size == 0)
-        malloc_peak::Count(-before);
-    return MallocPeakCounted(moved);
-}
-void* memalign(size_t alignment, size_t size) noexcept
-{
-    return MallocPeakCounted(__libc_memalign(alignment, size));
-}
-void* aligned_alloc(size_t alignment, size_t size) noexcept
-{
-    return MallocPeakCounted(__libc_memalign(alignment, size));
-}
-int posix_memalign(void** out, size_t alignment, size_t size) noexcept
-{
-    void* p = MallocPeakCounted(__libc_memalign(alignment, size));
-    if (!p)
-        return 12; // ENOMEM
-    *out = p;
-    return 0;
-}
-}
 #endif

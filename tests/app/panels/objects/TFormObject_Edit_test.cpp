@@ -20,12 +20,11 @@
 #include "util/CTileAllocator.h"
 
 #include "app/CaptionLog.h"
-#define PW_MALLOC_PEAK_DEFINE
 #include "app/MainFormFixture.h"
 #include "app/MenuDriver.h"
 #include "app/MenuRoad.h"
 #include "support/AnsweringBoxes.h"
-#include "support/MallocPeak.h"
+#include "support/MallocPeakCounting.h"
 
 #include <QDir>
 #include <QFileDialog>
