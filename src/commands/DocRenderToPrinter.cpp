@@ -88,21 +88,32 @@ void PrintScaled(
 
 } // namespace
 
-void PrintOrigin(const CMangaEngine& document, const TPrintArea& area, int32_t position, int32_t& x, int32_t& y)
+void PlacePageOnPaper(int32_t paperWidth, int32_t paperHeight, int32_t marginX, int32_t marginY, int32_t pageWidth,
+    int32_t pageHeight, int32_t position, int32_t& x, int32_t& y)
 {
-    // The job draws from the printable area's corner already: the page's
-    // corner there is where the preview shows it, the unprintable margin
-    // counted once.
     if (position != PrintCentre) {
-        x = 0;
-        y = 0;
+        x = marginX;
+        y = marginY;
         return;
     }
+    x = ClampedTrunc<int32_t>(static_cast<double>(paperWidth / 2) - pageWidth / 2, INT32_MIN, INT32_MAX);
+    y = ClampedTrunc<int32_t>(static_cast<double>(paperHeight / 2) - pageHeight / 2, INT32_MIN, INT32_MAX);
+}
+
+void PrintOrigin(const CMangaEngine& document, const TPrintArea& area, int32_t position, int32_t& x, int32_t& y)
+{
     const int32_t dpi = document.GetDPI();
     const int32_t pw = ClampedTrunc<int32_t>(document.width * Scale(area.dpiX, dpi), INT32_MIN, INT32_MAX);
     const int32_t ph = ClampedTrunc<int32_t>(document.height * Scale(area.dpiY, dpi), INT32_MIN, INT32_MAX);
-    x = ClampedTrunc<int32_t>(area.printableWidth / 2 - pw / 2, INT32_MIN, INT32_MAX);
-    y = ClampedTrunc<int32_t>(area.printableHeight / 2 - ph / 2, INT32_MIN, INT32_MAX);
+    // The job draws from the printable area's corner: the paper around it
+    // is the printable size and a margin on each side.
+    const auto paper = [](int32_t printable, int32_t margin) {
+        return ClampedTrunc<int32_t>(static_cast<double>(printable) + 2.0 * margin, INT32_MIN, INT32_MAX);
+    };
+    PlacePageOnPaper(paper(area.printableWidth, area.offsetX), paper(area.printableHeight, area.offsetY), area.offsetX,
+        area.offsetY, pw, ph, position, x, y);
+    x = ClampedTrunc<int32_t>(static_cast<double>(x) - area.offsetX, INT32_MIN, INT32_MAX);
+    y = ClampedTrunc<int32_t>(static_cast<double>(y) - area.offsetY, INT32_MIN, INT32_MAX);
 }
 
 bool CanRenderToPrinter(const CMangaEngine& document, const TPrintArea& area)

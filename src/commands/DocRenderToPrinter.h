@@ -44,8 +44,16 @@ bool CanRenderToPrinter(const CMangaEngine& document, const TPrintArea& area);
 // job of several pages.
 void DocRenderPageToJob(IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t position);
 
+// The page's top-left corner on the paper, in whatever pixels the paper,
+// its unprintable margin and the page are given in (the printer's, or a
+// preview's): "左上" at the printable area's corner, "中间" centred. The
+// printable area has the same margin on both sides, so its centre is the
+// paper's. A page larger than the paper gets a corner off it.
+void PlacePageOnPaper(int32_t paperWidth, int32_t paperHeight, int32_t marginX, int32_t marginY, int32_t pageWidth,
+    int32_t pageHeight, int32_t position, int32_t& x, int32_t& y);
+
 // The page's top-left corner on the printer, in device pixels from the
-// printable area's corner (where the print dialog's preview shows it).
+// printable area's corner, by the rule the print dialog's preview shows.
 void PrintOrigin(const CMangaEngine& document, const TPrintArea& area, int32_t position, int32_t& x, int32_t& y);
 
 } // namespace kiln

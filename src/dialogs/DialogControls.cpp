@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "commands/DocCanvasSize.h"
 #include "dialogs/CUnitSizeEdit.h"
@@ -39,6 +40,23 @@ QLabel* PlaceCaption(QWidget* parent, const char* text, int x, int y)
 void SetNumberEditable(QComboBox* box)
 {
     box->setEditable(true);
+    // Qt reports a typed text that matches an item as that item activated
+    // when the edit is done (focus gone, Return): the box's own handler of
+    // the edit's end finds the item and emits it. This handler runs before
+    // the box's and makes the item current quietly, so the box finds nothing
+    // left to do, and activated stays what the dialogs take it for, an item
+    // chosen from the list. A list choice is reported as before.
+    auto* edit = new QLineEdit(box);
+    QObject::connect(edit, &QLineEdit::editingFinished, box, [box, edit] {
+        const int index = box->findText(edit->text(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (index >= 0 && index != box->currentIndex()) {
+            const QSignalBlocker quiet(box);
+            box->setCurrentIndex(index);
+        }
+    });
+    box->setLineEdit(edit);
+    // The list is the dialog's: Return never adds what was typed to it.
+    box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
 }
 

@@ -35,7 +35,10 @@ QLabel* PlaceCaption(QWidget* parent, const char* text, int x, int y);
 
 // Makes a list box one the user may type a number into. What is typed
 // stays as typed: no completion from the list (3 typed over 8 would become
-// 31 of a list holding 31).
+// 31 of a list holding 31), nothing added to the list. The box's activated
+// signal means an item chosen from the list (with the mouse, the arrow keys
+// or the wheel) and nothing else: typing a text that matches an item does
+// not send it.
 void SetNumberEditable(QComboBox* box);
 
 // A size unit box: "pixel", "cm", "inch", and "%" when the dialog sizes

@@ -14,9 +14,10 @@ public:
     {
     }
     MessageResult Show(
-        void*, const std::string&, const std::string& text, MessageIcon icon, MessageButtons buttons) override
+        void* owner, const std::string&, const std::string& text, MessageIcon icon, MessageButtons buttons) override
     {
         asked.push_back(text);
+        lastOwner = owner;
         lastIcon = icon;
         lastButtons = buttons;
         return answer;
@@ -25,6 +26,8 @@ public:
     std::vector<std::string> asked;
     MessageIcon lastIcon = kIconNone;
     MessageButtons lastButtons = kButtonsOk;
+    // The window the last box stood over, as its caller named it.
+    void* lastOwner = nullptr;
 };
 
 } // namespace kiln::test

@@ -2,7 +2,11 @@
 #include "app/files/DialogFolder.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -43,6 +47,26 @@ constexpr int32_t kMaxOverhangRender = 4096;
 QString CmAndPixels(double cm, int32_t pixels)
 {
     return QString::fromStdString(DoubleToFixedString(cm, 1) + "cm (" + IntToString(pixels) + "px)");
+}
+
+// The file dialog offering path, whole. The dialog shows a path in a
+// folder that is there as that folder and the name; one in a folder that is
+// not there it would take for a path below the folder it shows, without its
+// leading "/". So the nearest folder that is there is shown, and the rest of
+// the path is the name: accepted, it is the same path.
+void OfferPath(QFileDialog& dialog, const QString& path)
+{
+    const QString whole = QFileInfo(path).absoluteFilePath();
+    QString folder = QFileInfo(whole).path();
+    if (QFileInfo(folder).isDir()) {
+        dialog.selectFile(whole);
+        return;
+    }
+    for (QString up = QFileInfo(folder).path(); !QFileInfo(folder).isDir() && up != folder;
+         up = QFileInfo(folder).path())
+        folder = up;
+    dialog.setDirectory(folder);
+    dialog.selectFile(QDir(folder).relativeFilePath(whole));
 }
 
 QLabel* ValueLabel(QWidget* parent, const char* name, int x, int y)
@@ -128,13 +152,15 @@ bool TFormPrintOut::Setup(CMangaEngine& document)
     const double fy = static_cast<double>(document.height) / info.paperHeight * info.resolutionY / dpi;
     m_paperScaleX = static_cast<double>(pw) / info.paperWidth;
     m_paperScaleY = static_cast<double>(ph) / info.paperHeight;
+    m_fullWidth = ClampedTrunc<int32_t>(pw * fx, 1, kMaxPixelCoord);
+    m_fullHeight = ClampedTrunc<int32_t>(ph * fy, 1, kMaxPixelCoord);
     {
         const WaitCursorScope wait;
-        RenderPage(document, ClampedTrunc<int32_t>(pw * fx, 1, kMaxPixelCoord),
-            ClampedTrunc<int32_t>(ph * fy, 1, kMaxPixelCoord));
+        RenderWholePage(document);
+        CutPage();
     }
 
-    LabelPrinterName->setText(m_printer->printerName());
+    ShowPrinterName();
     LabelPaperX->setText(CmAndPixels(info.paperWidthCm, info.paperWidth));
     LabelPaperY->setText(CmAndPixels(info.paperHeightCm, info.paperHeight));
     LabelMarginX->setText(CmAndPixels(info.offsetXCm, info.offsetX));
@@ -143,25 +169,63 @@ bool TFormPrintOut::Setup(CMangaEngine& document)
     return true;
 }
 
-void TFormPrintOut::RenderPage(CMangaEngine& document, int32_t fullWidth, int32_t fullHeight)
+void TFormPrintOut::RenderWholePage(CMangaEngine& document)
 {
-    fullWidth = std::max(1, fullWidth);
-    fullHeight = std::max(1, fullHeight);
-    const int32_t w = std::min(fullWidth, m_paper.width), h = std::min(fullHeight, m_paper.height);
-    if (w == fullWidth && h == fullHeight) {
-        m_page.Resize(w, h);
-        RenderDocumentThumbnail(document, m_page);
+    // A page many times the paper's size is rendered at a bounded size,
+    // and the part of it on the paper scaled up from that.
+    m_wholeScale = std::min(1.0, static_cast<double>(kMaxOverhangRender) / std::max(m_fullWidth, m_fullHeight));
+    m_whole.Resize(std::max(1, static_cast<int32_t>(m_fullWidth * m_wholeScale)),
+        std::max(1, static_cast<int32_t>(m_fullHeight * m_wholeScale)));
+    RenderDocumentThumbnail(document, m_whole);
+}
+
+void TFormPrintOut::PlacePage(int32_t& x, int32_t& y) const
+{
+    PlacePageOnPaper(m_paper.width, m_paper.height, static_cast<int32_t>(m_info.offsetX * m_paperScaleX),
+        static_cast<int32_t>(m_info.offsetY * m_paperScaleY), m_fullWidth, m_fullHeight, ChosenPosition(), x, y);
+}
+
+void TFormPrintOut::CutPage()
+{
+    int32_t x = 0, y = 0;
+    PlacePage(x, y);
+    // From where the page first shows on the paper, at most the paper's
+    // size; the copy onto the paper cuts what still overhangs it.
+    const int32_t sx = std::max(0, -x), sy = std::max(0, -y);
+    const int32_t w = std::max(1, std::min(m_fullWidth - sx, m_paper.width));
+    const int32_t h = std::max(1, std::min(m_fullHeight - sy, m_paper.height));
+    m_page.Resize(w, h);
+    m_page.Fill(kWhite);
+    if (m_wholeScale >= 1.0) {
+        m_page.CopyRectAt(0, 0, m_whole, sx, sy, w, h);
         return;
     }
-    // Only the part of the page on the paper is shown: the whole page at a
-    // bounded size, and that part of it scaled to the paper's scale.
-    const double k = std::min(1.0, static_cast<double>(kMaxOverhangRender) / std::max(fullWidth, fullHeight));
-    CImage32 whole;
-    whole.Resize(std::max(1, static_cast<int32_t>(fullWidth * k)), std::max(1, static_cast<int32_t>(fullHeight * k)));
-    RenderDocumentThumbnail(document, whole);
-    m_page.Resize(w, h);
-    m_page.StretchBltRect(nullptr, 0, 0, w, h, whole, 0, 0, std::max(1, static_cast<int32_t>(w * k)),
-        std::max(1, static_cast<int32_t>(h * k)));
+    const double k = m_wholeScale;
+    m_page.StretchBltRect(nullptr, 0, 0, w, h, m_whole, static_cast<int32_t>(sx * k), static_cast<int32_t>(sy * k),
+        std::max(1, static_cast<int32_t>(w * k)), std::max(1, static_cast<int32_t>(h * k)));
+}
+
+void TFormPrintOut::ShowPrinterName()
+{
+    QString name = m_printer->printerName();
+    QString whole = name;
+    if (m_printer->outputFormat() == QPrinter::PdfFormat) {
+        // The file printer has no name of its own: the one the system's
+        // print dialog lists it under, and the file it writes, unless that
+        // is asked for after OK.
+        name = QCoreApplication::translate("QPrintDialog", "Print to File (PDF)");
+        whole = name;
+        const QString file = m_printer->outputFileName();
+        if (!m_namesEachFile && !file.isEmpty()) {
+            whole = name + QStringLiteral(": ") + file;
+            // The file's name is what tells it; a long folder gives way.
+            const QFontMetrics metrics(LabelPrinterName->font());
+            const int room = LabelPrinterName->width() - metrics.horizontalAdvance(name + QStringLiteral(": "));
+            name += QStringLiteral(": ") + metrics.elidedText(file, Qt::ElideLeft, std::max(0, room));
+        }
+    }
+    LabelPrinterName->setText(name);
+    LabelPrinterName->setToolTip(whole);
 }
 
 bool TFormPrintOut::Execute(int32_t& copies, int32_t& position)
@@ -227,7 +291,7 @@ bool TFormPrintOut::ChooseOutputFile()
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.setDirectory(StartDialogFolder(dialog.nameFilters()));
     if (!m_printer->outputFileName().isEmpty())
-        dialog.selectFile(m_printer->outputFileName());
+        OfferPath(dialog, m_printer->outputFileName());
     if (!ExecFileDialog(dialog))
         return false;
     m_printer->setOutputFileName(dialog.selectedFiles().constFirst());
@@ -248,19 +312,16 @@ QPrinter& TFormPrintOut::Printer()
 
 void TFormPrintOut::PagePosition(int32_t& x, int32_t& y) const
 {
-    if (ComboBoxPos->currentIndex() == 1) {
-        x = m_paper.width / 2 - m_page.width / 2;
-        y = m_paper.height / 2 - m_page.height / 2;
-    } else {
-        x = static_cast<int32_t>(m_info.offsetX * m_paperScaleX);
-        y = static_cast<int32_t>(m_info.offsetY * m_paperScaleY);
-    }
+    PlacePage(x, y);
+    x = std::max(0, x);
+    y = std::max(0, y);
 }
 
 void TFormPrintOut::DrawPreview()
 {
     m_canvas.FillChecker(kWhite, kChecker, 8);
     if (m_paper.width > 0 && m_paper.height > 0) {
+        CutPage();
         m_paper.Fill(kWhite);
         int32_t x = 0, y = 0;
         PagePosition(x, y);

@@ -80,11 +80,14 @@ public:
     void DrawPreview();
 
     // The paper fitted into the preview, and the page at the paper's scale:
-    // never larger than the paper, a page that overhangs it cut at its edge.
+    // never larger than the paper, a page that overhangs it cut to the
+    // part from where it first shows on the paper at the chosen position.
     const CImage32& PaperImage() const { return m_paper; }
     const CImage32& PageImage() const { return m_page; }
     const CImageView& Canvas() const { return m_canvas; }
-    // The page's top-left corner on the paper image for the chosen position.
+    // The page image's top-left corner on the paper image for the chosen
+    // position (the page's own corner, or where a page that overhangs the
+    // paper first shows on it).
     void PagePosition(int32_t& x, int32_t& y) const;
 
 protected:
@@ -92,7 +95,17 @@ protected:
 
 private:
     int32_t ChosenPosition() const;
-    void RenderPage(CMangaEngine& document, int32_t fullWidth, int32_t fullHeight);
+    // The whole page at the paper's scale, or smaller when that is very
+    // large.
+    void RenderWholePage(CMangaEngine& document);
+    // The whole page's corner on the paper image, off it for a page that
+    // overhangs it: the print's rule at the preview's scale.
+    void PlacePage(int32_t& x, int32_t& y) const;
+    // The page image for the chosen position, out of the whole page.
+    void CutPage();
+    // "打印机": the printer's name; for the PDF file printer its name in the
+    // system's print dialog and the file.
+    void ShowPrinterName();
 
     std::unique_ptr<QPrinter> m_printer;
     bool m_namesEachFile = false;
@@ -100,6 +113,10 @@ private:
     CImageView m_canvas;
     CImage32 m_paper;
     CImage32 m_page;
+    CImage32 m_whole;
+    double m_wholeScale = 1.0;
+    int32_t m_fullWidth = 1;
+    int32_t m_fullHeight = 1;
     double m_paperScaleX = 0.0;
     double m_paperScaleY = 0.0;
 };

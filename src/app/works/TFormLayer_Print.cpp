@@ -136,7 +136,7 @@ void TFormLayer::ManageExportPrintItemClick()
         if (!CanRenderToPrinter(flat, area) || (begun ? !job->NewPage() : !job->Begin())) {
             if (begun)
                 job->End();
-            ReportPrintNotStarted(this, printer);
+            ReportPrintNotStarted(&m_main, printer);
             return;
         }
         begun = true;

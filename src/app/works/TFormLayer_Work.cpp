@@ -178,6 +178,10 @@ void TFormLayer::UpdateTabPage()
     // The range is the shown list's only after the layout.
     SetScrollPosition(*m_bar, work ? workScrollPos : layerScrollPos);
     Repaint();
+    // Back on the layers, the status line is the page's again at once, not
+    // at the next tick of the memory count.
+    if (!work)
+        UpdateMemoryStatus();
 }
 
 void TFormLayer::TabControlChange()

@@ -54,6 +54,7 @@ TWorkPaperGroup::TWorkPaperGroup(QWidget* parent, int x, int y, int presetCount)
     connect(ComboBoxX, &QComboBox::activated, this, [this] { ComboBoxXSelect(); });
     connect(ComboBoxY, &QComboBox::activated, this, [this] { ComboBoxYSelect(); });
     connect(ComboBoxDpi, &QComboBox::activated, this, [this] { ComboBoxDpiSelect(); });
+    connect(ComboBoxDpi->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBoxDpiEdited(); });
 }
 
 std::optional<int32_t> TWorkPaperGroup::Dpi() const
@@ -127,6 +128,18 @@ void TWorkPaperGroup::ComboBoxDpiSelect()
         return;
     binding.Refresh(*dpi);
     ComboBoxType->setCurrentIndex(-1);
+}
+
+void TWorkPaperGroup::ComboBoxDpiEdited()
+{
+    // The texts stay as they are; the pixels kept for them follow, so that
+    // a page made from the pixels, or a later change of unit, has the size
+    // the dialog shows.
+    const std::optional<int32_t> dpi = Dpi();
+    if (!dpi || *dpi <= 0)
+        return;
+    binding.ReadWidth(*dpi);
+    binding.ReadHeight(*dpi);
 }
 
 void TWorkPaperGroup::SetEnabled(bool enabled)

@@ -44,6 +44,9 @@ public:
     void ComboBoxYSelect();
     // Both texts at the chosen resolution; the pixels stay, the preset goes.
     void ComboBoxDpiSelect();
+    // A resolution typed: the texts stay (only a choice from the list
+    // rewrites them) and are read again at it.
+    void ComboBoxDpiEdited();
     // Every control of the group enabled or not.
     void SetEnabled(bool enabled);
 

@@ -342,6 +342,55 @@ TEST_F(PrintOutTest, APdfPrinterWithoutAFileAsksAtEveryPrint)
     EXPECT_TRUE(boxes.asked.empty());
 }
 
+// A file printer that asks for its file: a path in a folder that is not
+// there fails; the next print offers that path whole, and taken as offered
+// it is the same path (and fails the same way).
+TEST_F(PrintOutTest, AfterAFailedPrintTheFailedPathIsOfferedWhole)
+{
+    StartMainWindow({ "FormNew", "FormPrintOut" });
+    ASSERT_NE(test::NewPageOfSize(*main, "700", "500"), nullptr);
+    auto* dialog = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->printerSource = [] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        return printer;
+    };
+    const std::string missing = scratch / "no such folder/deeper/page.pdf";
+    // The file dialog answered: the path typed whole into its name box, or
+    // taken as offered when typed is empty.
+    QString offered;
+    const auto print = [&](const std::string& typed) {
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* files = qobject_cast<QFileDialog*>(w);
+                        files && files->isVisible() && files->objectName() == QLatin1String("PrintFileDialog")) {
+                        offered = files->selectedFiles().value(0);
+                        if (!typed.empty()) {
+                            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                            ASSERT_NE(name, nullptr);
+                            name->setText(QString::fromStdString(typed));
+                        }
+                        return static_cast<QDialog*>(files)->accept();
+                    }
+                ADD_FAILURE() << "no file dialog";
+            });
+            QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton);
+        });
+        Pick("FilePrintItem", "FileItem");
+    };
+    print(missing);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], "无法开始打印\n" + missing);
+
+    print("");
+    EXPECT_EQ(offered.toStdString(), missing);
+    ASSERT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(boxes.asked[1], "无法开始打印\n" + missing);
+    EXPECT_FALSE(std::filesystem::exists(scratch / "no such folder"));
+}
+
 // A PDF file in a folder that does not exist: the job cannot begin. One
 // message naming the file, no file, and the program prints on afterwards.
 TEST_F(PrintOutTest, AFileThatCannotBeWrittenSaysSo)
@@ -357,6 +406,7 @@ TEST_F(PrintOutTest, AFileThatCannotBeWrittenSaysSo)
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0], "无法开始打印\n" + missing);
     EXPECT_EQ(boxes.lastIcon, kIconWarning);
+    EXPECT_EQ(boxes.lastOwner, static_cast<void*>(static_cast<QWidget*>(main.get())));
     EXPECT_FALSE(std::filesystem::exists(scratch / "no such folder"));
 
     const std::string good = scratch / "good.pdf";
@@ -365,6 +415,147 @@ TEST_F(PrintOutTest, AFileThatCannotBeWrittenSaysSo)
     Pick("FilePrintItem", "FileItem");
     EXPECT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(test::CountPdfPages(good), 1);
+}
+
+// The darkest parts of the preview's paper, inside its outline: left, top,
+// right and bottom (one past) in paper-image pixels; all -1 when none.
+std::vector<int32_t> PreviewDarkBox(const TFormPrintOut& dialog)
+{
+    const CImage32& paperImage = dialog.PaperImage();
+    const int32_t px = dialog.Canvas().width / 2 - paperImage.width / 2;
+    const int32_t py = dialog.Canvas().height / 2 - paperImage.height / 2;
+    std::vector<int32_t> box = { -1, -1, -1, -1 };
+    for (int32_t y = 1; y + 1 < paperImage.height; ++y)
+        for (int32_t x = 1; x + 1 < paperImage.width; ++x) {
+            const uint32_t p = dialog.Canvas().GetPixel(px + x, py + y);
+            // Black ink; the half-opaque blue outline of the page is not.
+            if (((p >> 16) & 0xFF) >= 100 || ((p >> 8) & 0xFF) >= 100 || (p & 0xFF) >= 100)
+                continue;
+            if (box[0] < 0)
+                box = { x, y, x + 1, y + 1 };
+            box = { std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1) };
+        }
+    return box;
+}
+
+// A page twice the paper's size each way, with one mark near its corner
+// and one at its middle, printed at each position to a PDF: the preview
+// shows the mark the print holds where the print holds it. "左上" puts the
+// page's corner at the printable corner (the corner mark shows, the middle
+// one lies off the paper); "中间" centres the whole page on the paper (the
+// middle mark at the paper's middle, the corner mark off it).
+TEST_F(PrintOutTest, APageTwiceThePaperPreviewedAsPrinted)
+{
+    ASSERT_TRUE(test::HasPdftoppm()) << "poppler-utils is not installed";
+    StartMainWindow({ "FormNew", "FormPrintOut" });
+    auto* dialog = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+    ASSERT_NE(dialog, nullptr);
+    // A 75 dpi printer and page: the page prints pixel for pixel.
+    constexpr int32_t kDpi = 75;
+    TPrinterPageInfo info;
+    {
+        auto probe = A4PdfPrinter(scratch / "probe75.pdf");
+        probe->setResolution(kDpi);
+        ASSERT_TRUE(GetPrinterPageInfo(info, probe.get()));
+    }
+    TMDIChild* window = test::NewPageOfSize(
+        *main, std::to_string(info.paperWidth * 2).c_str(), std::to_string(info.paperHeight * 2).c_str(), 2);
+    ASSERT_NE(window, nullptr);
+    window->engine->SetDPI(kDpi);
+    CMangaLayer* layer = window->engine->GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    struct Mark {
+        int32_t x, y, w, h;
+    };
+    const Mark corner { 30, 40, 24, 18 };
+    const Mark middle { info.paperWidth, info.paperHeight, 40, 30 };
+    for (const Mark& m : { corner, middle })
+        for (int32_t y = m.y; y < m.y + m.h; ++y)
+            for (int32_t x = m.x; x < m.x + m.w; ++x)
+                layer->pixels32.SetPixel(x, y, 0xFF000000u);
+    layer->UpdateAllCaches();
+
+    struct Case {
+        const char* what;
+        int32_t position;
+        Mark shown; // on the paper, in printer pixels
+    };
+    const Case cases[] = {
+        { "左上", 0, { info.offsetX + corner.x, info.offsetY + corner.y, corner.w, corner.h } },
+        { "中间", 1,
+            { info.paperWidth / 2 - info.paperWidth + middle.x, info.paperHeight / 2 - info.paperHeight + middle.y,
+                middle.w, middle.h } },
+    };
+    dialog->printerSource = [this] {
+        auto printer = A4PdfPrinter(scratch / "unused.pdf");
+        printer->setResolution(kDpi);
+        return printer;
+    };
+    ASSERT_TRUE(dialog->HasPrinter());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string pdf = scratch / (std::string("twice-") + std::to_string(c.position) + ".pdf");
+        dialog->Printer().setOutputFileName(QString::fromStdString(pdf));
+        std::vector<int32_t> preview;
+        QTimer::singleShot(0, [&] {
+            dialog->ComboBoxPos->setCurrentIndex(c.position);
+            preview = PreviewDarkBox(*dialog);
+            test::MenuRoadSuite::SaveScreenshot(
+                dialog->grab().toImage(), (std::string("print-twice-") + std::to_string(c.position)).c_str());
+            QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton);
+        });
+        Pick("FilePrintItem", "FileItem");
+        ASSERT_EQ(dialog->PageInfo().paperWidth, info.paperWidth);
+
+        const test::PdfPageImage page = test::RenderPdfPage(pdf, 1, kDpi, scratch / "twice-page");
+        ASSERT_EQ(page.width, info.paperWidth);
+        const std::vector<int32_t> printed = page.DarkBox();
+        EXPECT_NEAR(printed[0], c.shown.x, 1);
+        EXPECT_NEAR(printed[1], c.shown.y, 1);
+        EXPECT_NEAR(printed[2], c.shown.x + c.shown.w, 1);
+        EXPECT_NEAR(printed[3], c.shown.y + c.shown.h, 1);
+        // The preview against the print, at the preview's scale.
+        ASSERT_NE(preview[0], -1) << "no mark in the preview";
+        const double sx = static_cast<double>(dialog->PaperImage().width) / info.paperWidth;
+        const double sy = static_cast<double>(dialog->PaperImage().height) / info.paperHeight;
+        EXPECT_NEAR(preview[0], printed[0] * sx, 2);
+        EXPECT_NEAR(preview[1], printed[1] * sy, 2);
+        EXPECT_NEAR(preview[2], printed[2] * sx, 2);
+        EXPECT_NEAR(preview[3], printed[3] * sy, 2);
+    }
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+// "打印机" names the printer: the PDF file printer by the name the system's
+// print dialog gives it and, when it has one, its file; the whole path in
+// the tip, the file's name at the end of the line.
+TEST_F(PrintOutTest, ThePrinterLineNamesThePdfPrinterAndItsFile)
+{
+    const std::string file = scratch / "a folder with a long name to be shortened/named.pdf";
+    const QString name = QStringLiteral("Print to File (PDF)");
+    struct Case {
+        const char* what;
+        std::string file;
+        QString tip;
+    };
+    const Case cases[] = {
+        { "with its file", file, name + QStringLiteral(": ") + QString::fromStdString(file) },
+        { "its file asked after OK", "", name },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form = std::make_unique<TFormPrintOut>(nullptr);
+        form->printerSource = [&] { return A4PdfPrinter(c.file); };
+        auto page = Page(800, 600, 600);
+        ASSERT_TRUE(form->Setup(*page));
+        const QString text = form->LabelPrinterName->text();
+        EXPECT_EQ(form->LabelPrinterName->toolTip(), c.tip);
+        EXPECT_TRUE(text.startsWith(name)) << text.toStdString();
+        if (!c.file.empty()) {
+            EXPECT_TRUE(text.endsWith(QStringLiteral("/named.pdf"))) << text.toStdString();
+        }
+        EXPECT_LE(form->LabelPrinterName->fontMetrics().horizontalAdvance(text), form->LabelPrinterName->width());
+    }
 }
 
 // A mark at an uneven place of the page printed "左上" to a PDF with

@@ -392,6 +392,8 @@ TEST_F(WorkPrintTest, AFileThatCannotBeWrittenSaysSo)
     PrintWork();
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0], "无法开始打印\n" + missing);
+    // Over the main window, as the page's print: the job was the program's.
+    EXPECT_EQ(boxes.lastOwner, static_cast<void*>(static_cast<QWidget*>(main.get())));
     EXPECT_FALSE(std::filesystem::exists(scratch / "gone"));
 }
 

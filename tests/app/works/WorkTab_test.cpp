@@ -39,12 +39,44 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 
 namespace kiln {
 namespace {
 
 using test::MenuRoadSuite;
+
+// What the user does in a dialog, the dialog active: each control focused
+// in turn and its text typed over, then OK clicked.
+void TypeThenOk(QDialog& dialog, std::initializer_list<std::pair<QWidget*, const char*>> typing, QPushButton* ok)
+{
+    // Offscreen, a window shown before may stay the active one.
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(dialog.isActiveWindow());
+    for (const auto& [control, text] : typing) {
+        control->setFocus();
+        ASSERT_TRUE(control->hasFocus());
+        auto* box = qobject_cast<QComboBox*>(control);
+        QLineEdit* edit = box ? box->lineEdit() : qobject_cast<QLineEdit*>(control);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(control, QString::fromLatin1(text));
+    }
+    // Through the window, as a click comes: the press gives OK the focus,
+    // which Qt reads as the end of the typing in the box that had it.
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, ok->mapTo(&dialog, ok->rect().center()));
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// 10 x 7 typed, then 300 dpi typed: the texts stay as typed.
+void TypeSizeThenResolution(QDialog& dialog, TWorkPaperGroup& paper, QPushButton* ok)
+{
+    TypeThenOk(dialog, { { paper.EditWidth, "10" }, { paper.EditHeight, "7" }, { paper.ComboBoxDpi, "300" } }, ok);
+    EXPECT_EQ(paper.EditWidth->text(), QStringLiteral("10"));
+    EXPECT_EQ(paper.EditHeight->text(), QStringLiteral("7"));
+}
 
 QStringList Items(const QListWidget* list)
 {
@@ -575,6 +607,41 @@ TEST_F(WorkTabTest, PressShowsThePageAndOnlyADropWritesTheFile)
     EXPECT_TRUE(DoesFileExist(work.path));
 }
 
+// A page pressed in the work tab names itself in the status line; back on
+// the layer tab, whether by the tab or by opening the page, the line is the
+// open page's memory count at once, the one the count's timer would write.
+TEST_F(WorkTabTest, BackOnTheLayersTheStatusLineIsThePagesAtOnce)
+{
+    CMangaViewProject& work = OpenWork(3, 1);
+    TMDIChild* saved = SavePage("p1.mdp", 1654, 2339, 600);
+    ASSERT_NE(saved, nullptr);
+    saved->close();
+    QApplication::processEvents();
+    work.pages[0].filename = "p1.mdp";
+    bool changed = false;
+    work.LoadPageThumbnail(0, changed);
+    const QString pageLine = QStringLiteral("p1.mdp (1654 * 2339 / 600dpi)");
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        { "opening the page", [this] { EXPECT_TRUE(layers->OpenPage(0)); } },
+        { "the tab", [this] { layers->TabControl->setCurrentIndex(1); } },
+    };
+    for (const auto& [what, back] : roads) {
+        SCOPED_TRACE(what);
+        layers->TabControl->setCurrentIndex(0);
+        Mouse(QEvent::MouseMove, OnPage(0));
+        Mouse(QEvent::MouseButtonPress, OnPage(0));
+        Mouse(QEvent::MouseButtonRelease, OnPage(0));
+        ASSERT_EQ(layers->StatusBar->currentMessage(), pageLine);
+        back();
+        EXPECT_FALSE(layers->IsProjectTab());
+        const QString shown = layers->StatusBar->currentMessage();
+        EXPECT_NE(shown, pageLine);
+        EXPECT_FALSE(shown.isEmpty());
+        emit services.requests.memoryUseChanged();
+        EXPECT_EQ(layers->StatusBar->currentMessage(), shown);
+    }
+}
+
 TEST_F(WorkTabTest, SavedAndClosedPageWindows)
 {
     CMangaViewProject& work = OpenWork(3, 1);
@@ -870,6 +937,30 @@ TEST_F(PageAddTest, ANewPageTakesTheWorkPaperAndItsNumber)
     EXPECT_EQ(read.pages[2].filename, "0003.mdp");
 }
 
+// The work's paper unticked, 10 x 7 cm typed at the work's 350 dpi, then
+// 300 dpi typed, then OK: the page is made 10 x 7 cm at 300 dpi, the size
+// the dialog shows.
+TEST_F(PageAddTest, ASizeTypedBeforeAResolutionTypedMakesThePage)
+{
+    CMangaViewProject& work = OpenPaperWork();
+    work.unitx = 1;
+    work.unity = 1;
+    work.width = 20.0;
+    work.height = 15.0;
+    Answer<TFormPageAdd>("FormPageAdd", [](TFormPageAdd& form) {
+        form.CheckBoxProject->click();
+        ASSERT_EQ(form.paper->ComboBoxDpi->currentText(), QStringLiteral("350"));
+        TypeSizeThenResolution(form, *form.paper, form.BitBtnOk);
+    });
+    EXPECT_TRUE(layers->OpenPage(2));
+    const CMangaPage& page = work.pages[2];
+    ASSERT_TRUE(page.HasFile());
+    // 10 and 7 cm at 300 dpi.
+    EXPECT_EQ(page.docWidth, 1181);
+    EXPECT_EQ(page.docHeight, 826);
+    EXPECT_EQ(page.docDpi, 300);
+}
+
 TEST_F(PageAddTest, TypedSizesReachTheDocumentAsIntegersWithinLimits)
 {
     auto* form = qobject_cast<TFormPageAdd*>(main->FindForm("FormPageAdd"));
@@ -1060,6 +1151,66 @@ TEST_F(WorkRoadTest, APageCountTypedOverTheShownOneIsTakenAsTyped)
     auto* layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
     ASSERT_NE(layers, nullptr);
     EXPECT_EQ(layers->project.GetPageCount(), 3);
+}
+
+// 10 x 7 cm typed, then 300 dpi typed over the 600 shown, then OK: the
+// work holds the size as typed. The typed resolution is one of the list's,
+// which Qt would report as chosen from the list once the box lost the focus
+// to OK, and a choice rewrites the size from its pixels at 600 dpi.
+TEST_F(WorkRoadTest, ASizeTypedBeforeAResolutionTypedIsKept)
+{
+    StartMainWindow({});
+    std::filesystem::create_directories(scratch / "book");
+    const std::string path = scratch / "book/typed-size.mdps";
+    QTimer::singleShot(0, [this] {
+        auto* form = qobject_cast<TFormNewProject*>(main->FindForm("FormNewProject"));
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(form->paper->ComboBoxDpi->currentText(), QStringLiteral("600"));
+        ASSERT_EQ(form->paper->ComboBoxX->currentIndex(), 1) << "cm";
+        TypeSizeThenResolution(*form, *form->paper, form->BitBtnOk);
+        if (form->isVisible())
+            form->reject();
+    });
+    main->chooseWorkFile = [path] { return path; };
+    Pick("FileNewProjectItem", "FileItem");
+    auto* layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
+    ASSERT_NE(layers, nullptr);
+    const CMangaViewProject& work = layers->project;
+    EXPECT_EQ(work.path, path);
+    EXPECT_DOUBLE_EQ(work.width, 10.0);
+    EXPECT_DOUBLE_EQ(work.height, 7.0);
+    EXPECT_EQ(work.unitx, 1);
+    EXPECT_EQ(work.unity, 1);
+    EXPECT_EQ(work.dpi, 300);
+    EXPECT_EQ(work.type, -1);
+}
+
+// Only the resolution typed, 300 over the 600 shown: the paper keeps its
+// preset and its size in cm; a choice from the list would have cleared the
+// preset.
+TEST_F(WorkRoadTest, AResolutionTypedKeepsThePreset)
+{
+    StartMainWindow({});
+    std::filesystem::create_directories(scratch / "book");
+    const std::string path = scratch / "book/typed-dpi.mdps";
+    QTimer::singleShot(0, [this] {
+        auto* form = qobject_cast<TFormNewProject*>(main->FindForm("FormNewProject"));
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(form->paper->ComboBoxType->currentIndex(), 0);
+        TypeThenOk(*form, { { form->paper->ComboBoxDpi, "300" } }, form->BitBtnOk);
+        if (form->isVisible())
+            form->reject();
+    });
+    main->chooseWorkFile = [path] { return path; };
+    Pick("FileNewProjectItem", "FileItem");
+    auto* layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
+    ASSERT_NE(layers, nullptr);
+    const CMangaViewProject& work = layers->project;
+    EXPECT_EQ(work.path, path);
+    EXPECT_EQ(work.type, 0);
+    EXPECT_DOUBLE_EQ(work.width, 25.8);
+    EXPECT_DOUBLE_EQ(work.height, 36.4);
+    EXPECT_EQ(work.dpi, 300);
 }
 
 // In a work that prints page numbers, a double click on page 1 and OK on
