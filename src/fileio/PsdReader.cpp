@@ -1025,7 +1025,7 @@ bool ReadPsdReduced(CByteSource& f, TReducedPicture& picture, int32_t keepSide, 
     THeader header;
     std::array<uint8_t, 768> palette {};
     uint16_t compression = 0;
-    if (!ReadToMergedImage(f, header, palette) || header.channels == 0 || !f.ReadU16(compression))
+    if (!ReadToMergedImage(f, header, palette, 0) || header.channels == 0 || !f.ReadU16(compression))
         return false;
     const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
     const int32_t depth = DepthOf(header);
