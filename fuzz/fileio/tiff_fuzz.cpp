@@ -25,8 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kiln::CImageTile8 tile8;
     kiln::CImageTile1 tile1;
     int32_t tiledDpi = 600, tiledDepth = -1;
-    const bool tiled = kiln::ReadTiffImageData(&tile32, &tile8, &tile1, tiledDpi, tiledDepth, data, size, nullptr);
-    if (plain != tiled || (plain && (depth != tiledDepth || dpi != tiledDpi)))
+    kiln::TTiffReport tiledReport;
+    const bool tiled
+        = kiln::ReadTiffImageData(&tile32, &tile8, &tile1, tiledDpi, tiledDepth, data, size, nullptr, &tiledReport);
+    // The page road opens a file cut short as far as its strips reach, as
+    // damaged; the whole picture's road refuses it. Otherwise both agree.
+    if ((plain && !tiled) || (!plain && tiled && !tiledReport.damaged)
+        || (plain && (depth != tiledDepth || dpi != tiledDpi)))
         std::abort();
     // A compressed file may code more pixels than it has bytes, but never
     // more than its compression can expand to (LZW's 12-bit codes, at most

@@ -472,6 +472,10 @@ bool ReadOpened(Targets& targets, int32_t& dpi, int32_t& depth, const TiffHandle
     if (static_cast<uint64_t>(rowBytes) * rows / expansion > size
         || (rows == 0 && static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(h) / expansion > size))
         return false;
+    // Rows the file holds no data for are a file cut short, however well
+    // libtiff reads past them: the page opens as damaged, never as the file.
+    if (rows < static_cast<uint64_t>(h))
+        report.damaged = true;
     // A size the file can code may still be more than the import budget
     // allows: refused, and said so, before any image is sized.
     report.refusal = TTiffRefusal::kBudget;
