@@ -1025,7 +1025,8 @@ bool ReadPsdReduced(CByteSource& f, TReducedPicture& picture, int32_t keepSide, 
     THeader header;
     std::array<uint8_t, 768> palette {};
     uint16_t compression = 0;
-    if (!ReadToMergedImage(f, header, palette, 0) || header.channels == 0 || !f.ReadU16(compression))
+    // Judged as the colour picture the pattern list later decodes whole.
+    if (!ReadToMergedImage(f, header, palette, 32) || header.channels == 0 || !f.ReadU16(compression))
         return false;
     const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
     const int32_t depth = DepthOf(header);
