@@ -42,13 +42,15 @@ public:
     // since: the default layout may place it again.
     bool placedByDefault = false;
 
+    // Puts the frame's top left at `frame`, there again once the window
+    // manager has framed the panel; a placing of the panel's, not the user's.
+    void MoveFrame(QPoint frame);
+
 signals:
     // The window system's frame of the panel changed size (it was framed).
     void frameChanged();
 
 protected:
-    // Puts the frame's top left at `frame`.
-    void MoveFrame(QPoint frame);
     // Reads the place and the flag and shows the panel when it is set;
     // false, nothing read, when the section has no "Left" (the caller then
     // resets the position).

@@ -415,6 +415,10 @@ void CreateForms(TMainForm& main)
     for (QWidget* form : main.forms)
         if (auto* panel = qobject_cast<TFloatingPanel*>(form))
             QObject::connect(panel, &TFloatingPanel::frameChanged, relayout, qOverload<>(&QTimer::start));
+    // Each panel placed itself as it was made, beside panels made before it;
+    // laid out now, they stand clear of one another with the frames known
+    // so far (all of them where the window system frames a window at once).
+    RelayoutDefaultPanels(main);
 }
 
 } // namespace kiln

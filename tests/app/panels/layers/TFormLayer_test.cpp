@@ -53,7 +53,9 @@ protected:
     {
         test::MainFormSuite::SetUp();
         main = test::MakeScratchMainForm(scratch, services);
-        main->setGeometry(100, 80, 900, 600);
+        // Within the offscreen screen's 800 x 600: the panel reset moves a
+        // panel the main window would put off the screen onto it.
+        main->setGeometry(20, 10, 760, 560);
         main->show();
     }
     void Create()

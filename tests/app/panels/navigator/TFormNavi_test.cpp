@@ -89,8 +89,10 @@ TEST_F(FormNaviTest, FirstStartPlacesNavigatorWithTheSnapPanelBelowAndTheColourP
         EXPECT_EQ(colour->y(), navi->y());
     };
     expectBeside(false);
-    // The panel reset places them again by the main window as it is now.
-    main->setGeometry(140, 90, 1100, 640);
+    // The panel reset places them again by the main window as it is now
+    // (within the offscreen screen's 800 x 600, where nothing overlaps that
+    // the layout would move clear).
+    main->setGeometry(40, 30, 740, 540);
     navi->resize(300, 260);
     services.menuCommands->ResetPanelPositions(*main);
     EXPECT_EQ(navi->x(), main->x() + main->width() - 230 - 2);

@@ -426,7 +426,10 @@ TEST_F(ObjectRoadTest, AStrokesHistogramsAppearAfterFiveQuietSeconds)
     StartMainWindow({});
     auto* panel = qobject_cast<TFormObject*>(main->FindForm("FormObject"));
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->x() + panel->width(), main->FindForm("FormLayer")->x());
+    // Frame beside frame: the panel's frame, title bar and borders
+    // counted, ends where the layer panel's begins.
+    const QRect frame = panel->frameGeometry();
+    EXPECT_EQ(frame.x() + frame.width(), main->FindForm("FormLayer")->frameGeometry().x());
     TMDIChild* window = NewA4Page();
     ASSERT_NE(window, nullptr);
     Pick("ViewZoom100Item", "ViewItem");
