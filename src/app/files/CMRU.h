@@ -11,6 +11,8 @@ class CConfigFile;
 // settings store under section/prefix0, prefix1, ... Entry 0 is the most
 // recent; entries are distinct by exact, case-sensitive comparison. The
 // list changes only in memory between Load at start-up and Save at close.
+// An entry is a path's bytes; one that is not valid UTF-8 is stored as a
+// "file://" URL with its bytes escaped, and read back as those bytes.
 class CMRU {
 public:
     void Init(CConfigFile* settings, int32_t maximum, const std::string& section, const std::string& prefix);

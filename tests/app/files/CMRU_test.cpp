@@ -99,5 +99,38 @@ TEST(CMRU, SaveWritesTheHeldEntriesAndLeavesHigherKeys)
     EXPECT_EQ(Items(again), (std::vector<std::string> { "/y", "/x", "/old" }));
 }
 
+// A name is bytes and the settings file holds UTF-8 text: a name that is
+// not UTF-8 comes back through the written file byte for byte, and every
+// other name is stored as it stands.
+TEST(CMRU, EveryNameComesBackThroughTheSettingsFileByteForByte)
+{
+    const std::vector<std::string> names = {
+        "/pages/page-\xff\xfe-名.mdp", // not UTF-8
+        "/pages/%41 100%.mdp", // escapes that are not
+        "/pages/名前.png", "file:/looks-like-a-url.mdp",
+        "/pages/\xe5\x90.tif", // a character cut short
+    };
+    CConfigFile config;
+    CMRU files;
+    files.Init(&config, 16, "Config", "MRUFiles");
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        files.Add(*name);
+    files.Save();
+    std::string stored;
+    ASSERT_TRUE(config.GetString("Config", "MRUFiles2", stored));
+    EXPECT_EQ(stored, names[2]);
+    ASSERT_TRUE(config.GetString("Config", "MRUFiles1", stored));
+    EXPECT_EQ(stored, names[1]);
+
+    const std::string path = testing::TempDir() + "cmru-config.xml";
+    ASSERT_TRUE(config.Save(path));
+    CConfigFile read;
+    ASSERT_TRUE(read.Load(path));
+    CMRU again;
+    again.Init(&read, 16, "Config", "MRUFiles");
+    again.Load();
+    EXPECT_EQ(Items(again), names);
+}
+
 } // namespace
 } // namespace kiln

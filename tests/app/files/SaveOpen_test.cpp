@@ -19,6 +19,7 @@
 #include "fileio/FileTypes.h"
 #include "image/CImageTile.h"
 #include "platform/MessageBox.h"
+#include "util/CConfigFile.h"
 #include "util/MessageCatalogue.h"
 
 #include "app/MainFormFixture.h"
@@ -480,6 +481,31 @@ TEST_F(SaveOpenTest, ANameThatIsNotUtf8OpensAndSavesBackUnderItsOwnBytes)
     for (const auto& entry : std::filesystem::directory_iterator(scratch / "pages"))
         pages += entry.path().extension() == ".mdp" ? 1 : 0;
     EXPECT_EQ(pages, 1u);
+
+    // The recent list keeps the bytes over a restart: written into the
+    // settings file at close, read at the next start, the entry opens the
+    // page and its folder entry names the folder.
+    ActiveDocumentWindow(*main)->close();
+    QApplication::processEvents();
+    ASSERT_EQ(main->recentFiles.GetItem(0), path);
+    main->recentFiles.Save();
+    main->recentFolders.Save();
+    const std::string written = scratch / "restart-config.xml";
+    ASSERT_TRUE(main->config.Save(written));
+    CConfigFile next;
+    ASSERT_TRUE(next.Load(written));
+    main->recentFiles = CMRU();
+    main->recentFiles.Init(&next, 16, "Config", "MRUFiles");
+    main->recentFiles.Load();
+    main->recentFolders = CMRU();
+    main->recentFolders.Init(&next, 8, "Config", "MRUFolders");
+    main->recentFolders.Load();
+    EXPECT_EQ(main->recentFolders.GetItem(0), scratch / "pages");
+    boxes.asked.clear();
+    EXPECT_TRUE(OpenRecentFile(*main, 0));
+    EXPECT_TRUE(boxes.asked.empty()) << boxes.asked[0];
+    ASSERT_NE(ActiveDocumentWindow(*main), nullptr);
+    EXPECT_EQ(ActiveDocumentWindow(*main)->engine->GetFilePath(), path);
 }
 
 // A name of 255 bytes, the most a name may hold, saves in place and through
