@@ -258,8 +258,9 @@ void TMainForm::DecideSettingsFiles()
     templateFolder = settingsFolder + "template/";
     if (!settingsKept) {
         // The run goes on with the defaults, kept in memory; the stores are
-        // not written at the end.
+        // not written at the end. There is no settings folder to open.
         configLoaded = labelsLoaded = false;
+        mainMenu->Item("HelpFolderItem")->setEnabled(false);
         AppMessageBox(static_cast<QWidget*>(this),
             std::string(kSettingsNotKept) + (decided.unusable.empty() ? kNoHome : decided.unusable)
                 + kSettingsNotKeptTail,

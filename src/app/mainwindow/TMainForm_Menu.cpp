@@ -422,6 +422,8 @@ const std::map<std::string, Handler, std::less<>>& Handlers()
             RestoreCursor(cursor);
         };
         h["HelpFolderItem"] = [](TMainForm& m) {
+            if (!m.settingsKept)
+                return;
             const SavedCursor cursor = SetWaitCursor();
             QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(m.settingsFolder)));
             RestoreCursor(cursor);

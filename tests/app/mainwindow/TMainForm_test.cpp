@@ -193,6 +193,36 @@ TEST_F(TMainFormTest, SettingsLiveBesideAWritableProgramHoldingConfigElseInTheUs
     EXPECT_NE(none.folder, scratch / "empty/");
 }
 
+// Help > "打开设置文件夹(&F)..." opens the settings folder in the desktop's
+// viewer; when the user's folder could not be made there is no folder, and
+// the item cannot be chosen.
+TEST_F(TMainFormTest, TheSettingsFolderItemOpensTheFolderOnlyWhenThereIsOne)
+{
+    test::AnsweringBoxes answers(kResultOk);
+    SetMessageBoxBackend(&answers);
+    {
+        QTextBrowser viewer; // stands for the desktop's file viewer
+        QDesktopServices::setUrlHandler("file", &viewer, "setSource");
+        auto form = Start();
+        QAction* item = form->mainMenu->Item("HelpFolderItem");
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        QDesktopServices::unsetUrlHandler("file");
+        EXPECT_EQ(viewer.source(), QUrl::fromLocalFile(QString::fromStdString(scratch / "xdg/panelwise/")));
+    }
+    std::filesystem::remove_all(scratch / "xdg");
+    scratch.Put("xdg", "not a folder");
+    QTextBrowser viewer;
+    QDesktopServices::setUrlHandler("file", &viewer, "setSource");
+    auto form = Start();
+    ASSERT_FALSE(form->settingsKept);
+    QAction* item = form->mainMenu->Item("HelpFolderItem");
+    EXPECT_FALSE(item->isEnabled());
+    item->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_TRUE(viewer.source().isEmpty()) << viewer.source().toString().toStdString();
+}
+
 // A user folder that cannot be made (a file stands where it would go) is
 // said once; the run keeps its settings in memory and writes nothing, beside
 // the program least of all, from the start to the close.
