@@ -151,6 +151,16 @@ bool LoadImageTiles(
     const Format format = FormatOf(extension);
     if (format == Format::kNone)
         return false;
+    if (format == Format::kTiff) {
+        // libtiff maps the file and its rows go straight into the tiles. A
+        // file whose rows end early is refused rather than handed on with
+        // blank rows as if it were whole.
+        TTiffReport report;
+        if (ReadTiffColour(image, dpi, path, progress, &report) && !report.damaged)
+            return true;
+        image.FreeTiles();
+        return false;
+    }
     CFileRead bytes;
     if (!bytes.Load(path, kMaxFileBytes))
         return false;
@@ -168,8 +178,8 @@ bool LoadImageTiles(
     case Format::kTga:
         return LoadTgaTiles(image, data, size, progress);
     default: {
-        // The TIFF reader holds its own decoded copy already, and a PSD
-        // gives its merged picture; the plain picture is one step more.
+        // A PSD gives its merged picture; the plain picture is one step
+        // more.
         CImage32 plain;
         return Load(plain, data, size, format, dpi) && PlainToTiles(plain, image, progress);
     }

@@ -2,6 +2,7 @@
 
 #include "image/AllocationLimit.h"
 #include "image/CImage32.h"
+#include "image/CImageTile.h"
 #include "platform/MessageBox.h"
 
 #include "fileio/BmpFixture.h"
@@ -148,7 +149,29 @@ TEST(LoadImageFile, TiffDepthsAndResolution)
         CImage32 fromMemory;
         ASSERT_TRUE(LoadImageData(fromMemory, bytes.data(), bytes.size(), c.extension, dpi)) << c.what;
         EXPECT_EQ(fromMemory.GetPixel(0, 0), c.row[0]) << c.what;
+
+        // A placed picture's tiles, converted row by row, show the same.
+        CImageTile32 tiles;
+        int32_t tilesDpi = 0;
+        ASSERT_TRUE(LoadImageTiles(tiles, path, c.extension, tilesDpi, nullptr)) << c.what;
+        EXPECT_EQ(tilesDpi, c.dpi) << c.what;
+        ASSERT_EQ(tiles.Width(), int32_t(c.row.size())) << c.what;
+        EXPECT_EQ(tiles.Height(), 1) << c.what;
+        for (size_t x = 0; x < c.row.size(); ++x)
+            EXPECT_EQ(tiles.GetPixel(int32_t(x), 0), c.row[x]) << c.what << " tiles " << x;
     }
+}
+
+// A TIFF whose rows end early is no picture to place: its tiles would hold
+// blank rows as if the file had them.
+TEST(LoadImageTiles, ATiffWhoseRowsEndEarlyIsRefused)
+{
+    CImageTile32 tiles;
+    int32_t dpi = 0;
+    EXPECT_FALSE(LoadImageTiles(tiles, Seed("tiff/foreign_damaged_strip.tif"), ".tif", dpi, nullptr));
+    EXPECT_EQ(tiles.CountTiles(), 0);
+    EXPECT_TRUE(LoadImageTiles(tiles, Seed("tiff/foreign_grey_packbits.tif"), ".tif", dpi, nullptr));
+    EXPECT_EQ(tiles.GetPixel(1, 1), 0xFF000000u | (255u - 55u) * 0x010101u);
 }
 
 // Embedded images: the same table over the bytes.

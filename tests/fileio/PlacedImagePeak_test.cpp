@@ -28,7 +28,7 @@ public:
     PoolOff& operator=(const PoolOff&) = delete;
 };
 
-TEST(PlacedImagePeak, PngAndJpegDecodeIntoTilesWithAtMostOneBandBeside)
+TEST(PlacedImagePeak, PngJpegAndTiffDecodeIntoTilesWithAtMostOneBandBeside)
 {
     if (!malloc_peak::Active())
         GTEST_SKIP() << "malloc is the sanitizer's";
@@ -42,12 +42,20 @@ TEST(PlacedImagePeak, PngAndJpegDecodeIntoTilesWithAtMostOneBandBeside)
                 picture.SetPixel(x, y, 0xFF000000u | uint32_t(x * 7 % 256) << 16 | uint32_t(y * 3 % 256) << 8 | 0x40);
         ASSERT_TRUE(WritePngImage(folder.Path() + "big.png", picture, 72, nullptr));
         ASSERT_TRUE(WriteJpegImage(folder.Path() + "big.jpg", picture, 90, 72, nullptr));
+        ASSERT_TRUE(WriteTiffImage(folder.Path() + "big.tif", picture, 72, nullptr));
     }
     const PoolOff poolOff;
     const int64_t pixels = int64_t { kWidth } * kHeight * 4;
-    for (const char* name : { "big.png", "big.jpg" }) {
+    const struct {
+        const char* name;
+        bool fileRead; // false: libtiff maps the file, nothing of it is allocated
+    } cases[] = { { "big.png", true }, { "big.jpg", true }, { "big.tif", false } };
+    for (const auto& c : cases) {
+        const char* name = c.name;
         const std::string path = folder.Path() + name;
-        const auto fileBytes = static_cast<int64_t>(std::filesystem::file_size(path));
+        // An uncompressed TIFF is near the pixels' size: counted as read, it
+        // would hide a plain copy.
+        const auto fileBytes = c.fileRead ? static_cast<int64_t>(std::filesystem::file_size(path)) : 0;
         const std::string extension = std::filesystem::path(name).extension().string();
         CImageTile32 tiles;
         int64_t peak = 0;
