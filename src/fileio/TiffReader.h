@@ -52,8 +52,8 @@ bool ReadTiffFile(CImage32* image32, CImage8* image8, CImage1* image1, int32_t& 
 // shows it (ink as opaque grey: a set bit and 255 are black), judged by the
 // import budget at that colour size; rows are converted as they are read,
 // so nothing of the file's own depth is held beside the tiles.
-bool ReadTiffColour(
-    CImageTile32& image, int32_t& dpi, const std::string& path, ProgressCallback progress, TTiffReport* report = nullptr);
+bool ReadTiffColour(CImageTile32& image, int32_t& dpi, const std::string& path, ProgressCallback progress,
+    TTiffReport* report = nullptr);
 
 // The same over a whole file held in memory.
 bool ReadTiffImageData(CImageTile32* image32, CImageTile8* image8, CImageTile1* image1, int32_t& dpi, int32_t& depth,

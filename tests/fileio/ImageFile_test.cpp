@@ -162,6 +162,33 @@ TEST(LoadImageFile, TiffDepthsAndResolution)
     }
 }
 
+// A placed PSD's tiles hold the merged picture the image loader gives,
+// whatever the mode and sample size, and a file the loader refuses gives
+// no tiles.
+TEST(LoadImageTiles, APsdGivesTheImageLoadersMergedPicture)
+{
+    for (const char* name : { "im_layers_rle.psd", "im_layers_raw.psd", "im_grey.psd", "im_bitmap.psd",
+             "im_indexed.psd", "foreign_16bit_merged.psd", "merged_planes_stated_not_held.psd" }) {
+        const std::string path = Seed(std::string("psd/") + name);
+        CImage32 whole;
+        int32_t dpi = 0;
+        const bool loaded = LoadImageFile(whole, path, ".psd", dpi);
+        CImageTile32 tiles;
+        ASSERT_EQ(LoadImageTiles(tiles, path, ".psd", dpi, nullptr), loaded) << name;
+        if (!loaded) {
+            EXPECT_EQ(tiles.CountTiles(), 0) << name;
+            continue;
+        }
+        ASSERT_EQ(tiles.Width(), whole.width) << name;
+        ASSERT_EQ(tiles.Height(), whole.height) << name;
+        int32_t differing = 0;
+        for (int32_t y = 0; y < whole.height; ++y)
+            for (int32_t x = 0; x < whole.width; ++x)
+                differing += tiles.GetPixel(x, y) != whole.GetPixel(x, y);
+        EXPECT_EQ(differing, 0) << name;
+    }
+}
+
 // A TIFF whose rows end early is no picture to place: its tiles would hold
 // blank rows as if the file had them.
 TEST(LoadImageTiles, ATiffWhoseRowsEndEarlyIsRefused)
