@@ -11,7 +11,9 @@
 #include "support/ScratchFolder.h"
 #include "support/TiffBuilder.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -189,13 +191,26 @@ TEST(LoadImageTiles, APsdGivesTheImageLoadersMergedPicture)
     }
 }
 
-// A TIFF whose rows end early is no picture to place: its tiles would hold
-// blank rows as if the file had them.
-TEST(LoadImageTiles, ATiffWhoseRowsEndEarlyIsRefused)
+// A TIFF or PSD whose rows end early is no picture to place: its tiles
+// would hold blank rows as if the file had them.
+TEST(LoadImageTiles, ATiffOrPsdWhoseRowsEndEarlyIsRefused)
 {
     CImageTile32 tiles;
     int32_t dpi = 0;
     EXPECT_FALSE(LoadImageTiles(tiles, Seed("tiff/foreign_damaged_strip.tif"), ".tif", dpi, nullptr));
+    EXPECT_EQ(tiles.CountTiles(), 0);
+    // The last bytes of the merged picture's PackBits rows cut off.
+    std::string psd;
+    {
+        std::ifstream in(Seed("psd/im_layers_rle.psd"), std::ios::binary);
+        psd.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(psd.size(), 40u);
+    const ScratchFolder folder;
+    const std::string cut = folder.Put("cut.psd", psd.substr(0, psd.size() - 6));
+    CImage32 whole;
+    EXPECT_TRUE(LoadImageFile(whole, cut, ".psd", dpi)) << "the image loader keeps what was read";
+    EXPECT_FALSE(LoadImageTiles(tiles, cut, ".psd", dpi, nullptr));
     EXPECT_EQ(tiles.CountTiles(), 0);
     EXPECT_TRUE(LoadImageTiles(tiles, Seed("tiff/foreign_grey_packbits.tif"), ".tif", dpi, nullptr));
     EXPECT_EQ(tiles.GetPixel(1, 1), 0xFF000000u | (255u - 55u) * 0x010101u);
