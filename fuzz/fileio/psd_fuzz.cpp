@@ -15,6 +15,7 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/CImageTile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -30,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kiln::CImage32 composite;
     source.OpenSpan(data, size);
     if (kiln::LoadPsdComposite(source, composite) && (composite.width < 1 || composite.height < 1))
+        std::abort();
+    // The same merged picture into tiles, as a placed picture takes it.
+    kiln::CImageTile32 tiles;
+    bool damaged = false;
+    source.OpenSpan(data, size);
+    if (kiln::LoadPsdCompositeTiles(source, tiles, nullptr, damaged) && (tiles.Width() < 1 || tiles.Height() < 1))
         std::abort();
     kiln::CImage8 ink;
     kiln::CImage1 bits;

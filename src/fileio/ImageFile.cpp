@@ -15,7 +15,6 @@
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
 #include "util/CFileRead.h"
-#include "util/Progress.h"
 
 namespace kiln {
 
@@ -129,19 +128,6 @@ bool Load(CImage32& image, const uint8_t* data, size_t size, Format format, int3
     return false;
 }
 
-// Copies a decoded plain picture into tiles and lets it go.
-bool PlainToTiles(CImage32& image, CImageTile32& tiles, ProgressCallback progress)
-{
-    tiles.CopyFromImage(image);
-    const int32_t height = image.height;
-    image.Resize(0, 0);
-    if (!ReportProgress(progress, height, height)) {
-        tiles.FreeTiles();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool LoadImageTiles(
@@ -151,6 +137,26 @@ bool LoadImageTiles(
     const Format format = FormatOf(extension);
     if (format == Format::kNone)
         return false;
+    if (format == Format::kTiff) {
+        // libtiff maps the file and its rows go straight into the tiles. A
+        // file whose rows end early is refused rather than handed on with
+        // blank rows as if it were whole.
+        TTiffReport report;
+        if (ReadTiffColour(image, dpi, path, progress, &report) && !report.damaged)
+            return true;
+        image.FreeTiles();
+        return false;
+    }
+    if (format == Format::kPsd) {
+        // The merged picture a plane at a time through the file's own
+        // buffer, refused as the TIFF above when its rows end early.
+        CByteSource source;
+        bool damaged = false;
+        if (source.OpenFile(path) && LoadPsdCompositeTiles(source, image, progress, damaged) && !damaged)
+            return true;
+        image.FreeTiles();
+        return false;
+    }
     CFileRead bytes;
     if (!bytes.Load(path, kMaxFileBytes))
         return false;
@@ -167,12 +173,8 @@ bool LoadImageTiles(
     }
     case Format::kTga:
         return LoadTgaTiles(image, data, size, progress);
-    default: {
-        // The TIFF reader holds its own decoded copy already, and a PSD
-        // gives its merged picture; the plain picture is one step more.
-        CImage32 plain;
-        return Load(plain, data, size, format, dpi) && PlainToTiles(plain, image, progress);
-    }
+    default:
+        return false;
     }
 }
 

@@ -25,7 +25,7 @@ bool LoadImageFile(CImage32& image, const std::string& path, std::string_view ex
 
 // The same pixels into tiles for a new page or a placed picture (a PSD
 // file's merged picture, so File > Open reads PSD pages apart), decoded
-// straight into them where the format allows (BMP, JPEG, PNG, TGA); every
+// straight into them (a TIFF or PSD whose rows end early refused); every
 // reader first holds the picture's size against the import budget, which
 // refuses it with its message. False, no tiles left, when progress asks to
 // stop.

@@ -871,27 +871,83 @@ int32_t MergedPlanesUsed(const THeader& header)
 
 } // namespace
 
-bool LoadPsdComposite(CByteSource& f, CImage32& image)
-{
+namespace {
+
+// A file read up to the planes of its merged picture, judged as the colour
+// picture it becomes.
+struct TMergedPicture {
     THeader header;
     std::array<uint8_t, 768> palette {};
-    if (!ReadToMergedImage(f, header, palette, 32))
+    int32_t width = 0, height = 0, depth = 0;
+
+    bool Read(CByteSource& f)
+    {
+        if (!ReadToMergedImage(f, header, palette, 32))
+            return false;
+        width = static_cast<int32_t>(header.width);
+        height = static_cast<int32_t>(header.height);
+        depth = DepthOf(header);
+        return true;
+    }
+};
+
+} // namespace
+
+bool LoadPsdComposite(CByteSource& f, CImage32& image)
+{
+    TMergedPicture m;
+    if (!m.Read(f))
         return false;
-    const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
-    const int32_t depth = DepthOf(header);
     const auto prepare = [&] {
-        if (!image.Resize(width, height))
+        if (!image.Resize(m.width, m.height))
             return false;
         image.Fill(0xFFFFFFFFu);
         return true;
     };
     bool cut = false;
     const auto fill = [&](int32_t p, const uint8_t* plane, int64_t rowBytes) {
-        for (int32_t y = 0; y < height; ++y)
-            ComposeMergedRow(header, palette, depth, p, plane + y * rowBytes, image.PixelPtr(0, y));
+        for (int32_t y = 0; y < m.height; ++y)
+            ComposeMergedRow(m.header, m.palette, m.depth, p, plane + y * rowBytes, image.PixelPtr(0, y));
         return true;
     };
-    return ForEachMergedPlane(f, header, depth, prepare, fill, cut);
+    return ForEachMergedPlane(f, m.header, m.depth, prepare, fill, cut);
+}
+
+bool LoadPsdCompositeTiles(CByteSource& f, CImageTile32& image, ProgressCallback progress, bool& damaged)
+{
+    damaged = false;
+    TMergedPicture m;
+    if (!m.Read(f))
+        return false;
+    const int32_t used = MergedPlanesUsed(m.header);
+    const auto prepare = [&] {
+        image.FreeTiles();
+        return image.Resize(m.width, m.height);
+    };
+    const int32_t total = used * m.height;
+    int32_t done = 0;
+    const auto fill = [&](int32_t p, const uint8_t* plane, int64_t rowBytes) {
+        if (p >= used)
+            return true;
+        uint32_t* row = image.RowBuffer();
+        for (int32_t y = 0; y < m.height; ++y) {
+            // The first plane starts each row as the white the composite
+            // starts from; the later ones add their lanes to it.
+            if (p == 0)
+                std::fill(row, row + m.width, 0xFFFFFFFFu);
+            else
+                image.ReadRow(row, 0, y, m.width);
+            ComposeMergedRow(m.header, m.palette, m.depth, p, plane + y * rowBytes, row);
+            image.WriteRow(row, 0, y, m.width);
+            if (!ReportProgress(progress, ++done, total))
+                return false;
+        }
+        return true;
+    };
+    if (ForEachMergedPlane(f, m.header, m.depth, prepare, fill, damaged))
+        return true;
+    image.FreeTiles();
+    return false;
 }
 
 bool LoadPsdComposite(const std::string& path, CImage32& image)

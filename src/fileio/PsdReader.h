@@ -53,6 +53,12 @@ bool ProbePsdDepth(const std::string& path, int32_t& depth, int32_t& width, int3
 // cannot hold what it states.
 bool LoadPsdComposite(const std::string& path, CImage32& image);
 bool LoadPsdComposite(CByteSource& file, CImage32& image);
+// The same picture into tiles, a plane of the file's rows at a time, for a
+// picture placed on a page: nothing beside the tiles but the plane being
+// read. damaged says a PackBits failure ended the read: the plane it cut
+// and those after it are missing from the tiles. False, no tiles left, for what
+// LoadPsdComposite refuses and when progress asks to stop.
+bool LoadPsdCompositeTiles(CByteSource& file, CImageTile32& image, ProgressCallback progress, bool& damaged);
 // One-channel grey (as ink, 255 - grey) or bitmap files for the brush
 // textures, into the output of the file's depth, which must be given.
 bool LoadPsdTexture(const std::string& path, CImage8* image8, CImage1* image1);

@@ -224,6 +224,44 @@ struct TiledTargets {
     static constexpr bool kHeld = true;
 };
 
+// Ink rows (depth 1 or 8) as the image loader shows them, opaque grey: a
+// set bit and 255 are black. A 24-bit row is colour already.
+void InkToColour(int32_t depth, const uint8_t* ink, uint32_t* row, int32_t width)
+{
+    if (depth == 1)
+        for (int32_t x = 0; x < width; ++x)
+            row[x] = ink[x / 8] >> (x % 8) & 1 ? 0xFF000000u : 0xFFFFFFFFu;
+    else if (depth == 8)
+        for (int32_t x = 0; x < width; ++x)
+            row[x] = 0xFF000000u | (255u - ink[x]) * 0x010101u;
+}
+
+// Rows as colour into one tiled image, ink turned grey row by row, so a
+// picture placed on a page needs no image of the file's own depth beside
+// the colour tiles. The budget judges the colour picture it becomes.
+struct ColourTiledTargets {
+    CImageTile32* image32;
+    std::vector<uint8_t> ink;
+
+    bool Size(int32_t, int32_t width, int32_t height)
+    {
+        ink.assign(static_cast<size_t>(width), 0);
+        return image32 && (image32->FreeTiles(), image32->Resize(width, height));
+    }
+    uint8_t* Row1(int32_t) { return ink.data(); }
+    uint8_t* Row8(int32_t) { return ink.data(); }
+    uint32_t* Row32(int32_t) { return image32->RowBuffer(); }
+    void Store(int32_t depth, int32_t y)
+    {
+        InkToColour(depth, ink.data(), image32->RowBuffer(), image32->Width());
+        image32->WriteRow(image32->RowBuffer(), 0, y, image32->Width());
+    }
+    int32_t NextWanted(int32_t y) const { return y; }
+    static constexpr bool kSizedWhole = false;
+    static constexpr bool kHeld = true;
+    static constexpr bool kHeldAsColour = true;
+};
+
 // Rows as colour into a reducer, only those it wants; the picture itself is
 // never held, so the import budget does not judge it. Ink becomes grey as
 // the image loader shows it: a set bit and 255 are black.
@@ -247,19 +285,21 @@ struct ReducedTargets {
     uint32_t* Row32(int32_t) { return row.data(); }
     void Store(int32_t depth, int32_t y)
     {
-        const auto width = static_cast<int32_t>(row.size());
-        if (depth == 1)
-            for (int32_t x = 0; x < width; ++x)
-                row[x] = ink[x / 8] >> (x % 8) & 1 ? 0xFF000000u : 0xFFFFFFFFu;
-        else if (depth == 8)
-            for (int32_t x = 0; x < width; ++x)
-                row[x] = 0xFF000000u | (255u - ink[x]) * 0x010101u;
+        InkToColour(depth, ink.data(), row.data(), static_cast<int32_t>(row.size()));
         reducer->SampledRow(y, row.data());
     }
     int32_t NextWanted(int32_t y) const { return reducer->NextWanted(y); }
     static constexpr bool kSizedWhole = false;
     static constexpr bool kHeld = false;
 };
+
+// The depth the targets hold a picture of the file's depth at.
+template <class Targets> int32_t HeldBits(int32_t depth)
+{
+    if constexpr (requires { Targets::kHeldAsColour; })
+        return 32;
+    return depth;
+}
 
 // The later of the two resolutions wins, as the directory lists them. libtiff
 // gives 0 for a zero denominator and for a resolution missing beside the
@@ -479,7 +519,7 @@ bool ReadOpened(Targets& targets, int32_t& dpi, int32_t& depth, const TiffHandle
     // A size the file can code may still be more than the import budget
     // allows: refused, and said so, before any image is sized.
     report.refusal = TTiffRefusal::kBudget;
-    if (Targets::kHeld && !CheckImportBudget(w, h, layout.depth))
+    if (Targets::kHeld && !CheckImportBudget(w, h, HeldBits<Targets>(layout.depth)))
         return false;
     depth = layout.depth;
     report.refusal = TTiffRefusal::kNoMemory;
@@ -595,6 +635,13 @@ bool ReadTiffImage(CImageTile32* image32, CImageTile8* image8, CImageTile1* imag
     const std::string& path, ProgressCallback progress, TTiffReport* report)
 {
     return ReadTiffPath(TiledTargets { image32, image8, image1 }, dpi, depth, path, progress, report);
+}
+
+bool ReadTiffColour(
+    CImageTile32& image, int32_t& dpi, const std::string& path, ProgressCallback progress, TTiffReport* report)
+{
+    int32_t depth = 0;
+    return ReadTiffPath(ColourTiledTargets { &image, {} }, dpi, depth, path, progress, report);
 }
 
 bool ReadTiffFile(CImage32* image32, CImage8* image8, CImage1* image1, int32_t& dpi, int32_t& depth,

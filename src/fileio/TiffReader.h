@@ -48,6 +48,13 @@ bool ReadTiffImage(CImageTile32* image32, CImageTile8* image8, CImageTile1* imag
 bool ReadTiffFile(CImage32* image32, CImage8* image8, CImage1* image1, int32_t& dpi, int32_t& depth,
     const std::string& path, ProgressCallback progress, TTiffReport* report = nullptr);
 
+// The same directory as one colour picture in tiles, as the image loader
+// shows it (ink as opaque grey: a set bit and 255 are black), judged by the
+// import budget at that colour size; rows are converted as they are read,
+// so nothing of the file's own depth is held beside the tiles.
+bool ReadTiffColour(CImageTile32& image, int32_t& dpi, const std::string& path, ProgressCallback progress,
+    TTiffReport* report = nullptr);
+
 // The same over a whole file held in memory.
 bool ReadTiffImageData(CImageTile32* image32, CImageTile8* image8, CImageTile1* image1, int32_t& dpi, int32_t& depth,
     const uint8_t* data, size_t size, ProgressCallback progress, TTiffReport* report = nullptr);

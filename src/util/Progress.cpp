@@ -23,6 +23,17 @@ bool WindowCallback(TProgressInfo info)
     ProgressWindow* window = GetProgressWindow();
     return window ? window->Report(info) : true;
 }
+
+// Whether a report since the last ClearProgressStop was answered with a stop.
+bool g_stopped = false;
+
+bool StopNotingCallback(TProgressInfo info)
+{
+    if (WindowCallback(info))
+        return true;
+    g_stopped = true;
+    return false;
+}
 } // namespace
 
 bool ProgressDue(uint32_t& now)
@@ -106,6 +117,21 @@ void DisableProgressCancel()
 ProgressCallback GetProgressCallback()
 {
     return &WindowCallback;
+}
+
+ProgressCallback GetStopNotingCallback()
+{
+    return &StopNotingCallback;
+}
+
+void ClearProgressStop()
+{
+    g_stopped = false;
+}
+
+bool ProgressStopped()
+{
+    return g_stopped;
 }
 
 void PumpMessages()

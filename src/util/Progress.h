@@ -49,6 +49,14 @@ void DisableProgressCancel();
 // The progress window's callback.
 ProgressCallback GetProgressCallback();
 
+// The same callback, also remembering a stop: for a road that must tell a
+// stop (nothing more to say, nothing more to try) from a failed read (a
+// message). ClearProgressStop before the run; ProgressStopped after it is
+// true once a report of the run was answered with a stop.
+ProgressCallback GetStopNotingCallback();
+void ClearProgressStop();
+bool ProgressStopped();
+
 // Handles pending events (user input reaches only the progress window).
 void PumpMessages();
 

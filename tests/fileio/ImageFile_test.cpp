@@ -2,6 +2,7 @@
 
 #include "image/AllocationLimit.h"
 #include "image/CImage32.h"
+#include "image/CImageTile.h"
 #include "platform/MessageBox.h"
 
 #include "fileio/BmpFixture.h"
@@ -10,7 +11,9 @@
 #include "support/ScratchFolder.h"
 #include "support/TiffBuilder.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -148,7 +151,69 @@ TEST(LoadImageFile, TiffDepthsAndResolution)
         CImage32 fromMemory;
         ASSERT_TRUE(LoadImageData(fromMemory, bytes.data(), bytes.size(), c.extension, dpi)) << c.what;
         EXPECT_EQ(fromMemory.GetPixel(0, 0), c.row[0]) << c.what;
+
+        // A placed picture's tiles, converted row by row, show the same.
+        CImageTile32 tiles;
+        int32_t tilesDpi = 0;
+        ASSERT_TRUE(LoadImageTiles(tiles, path, c.extension, tilesDpi, nullptr)) << c.what;
+        EXPECT_EQ(tilesDpi, c.dpi) << c.what;
+        ASSERT_EQ(tiles.Width(), int32_t(c.row.size())) << c.what;
+        EXPECT_EQ(tiles.Height(), 1) << c.what;
+        for (size_t x = 0; x < c.row.size(); ++x)
+            EXPECT_EQ(tiles.GetPixel(int32_t(x), 0), c.row[x]) << c.what << " tiles " << x;
     }
+}
+
+// A placed PSD's tiles hold the merged picture the image loader gives,
+// whatever the mode and sample size, and a file the loader refuses gives
+// no tiles.
+TEST(LoadImageTiles, APsdGivesTheImageLoadersMergedPicture)
+{
+    for (const char* name : { "im_layers_rle.psd", "im_layers_raw.psd", "im_grey.psd", "im_bitmap.psd",
+             "im_indexed.psd", "foreign_16bit_merged.psd", "merged_planes_stated_not_held.psd" }) {
+        const std::string path = Seed(std::string("psd/") + name);
+        CImage32 whole;
+        int32_t dpi = 0;
+        const bool loaded = LoadImageFile(whole, path, ".psd", dpi);
+        CImageTile32 tiles;
+        ASSERT_EQ(LoadImageTiles(tiles, path, ".psd", dpi, nullptr), loaded) << name;
+        if (!loaded) {
+            EXPECT_EQ(tiles.CountTiles(), 0) << name;
+            continue;
+        }
+        ASSERT_EQ(tiles.Width(), whole.width) << name;
+        ASSERT_EQ(tiles.Height(), whole.height) << name;
+        int32_t differing = 0;
+        for (int32_t y = 0; y < whole.height; ++y)
+            for (int32_t x = 0; x < whole.width; ++x)
+                differing += tiles.GetPixel(x, y) != whole.GetPixel(x, y);
+        EXPECT_EQ(differing, 0) << name;
+    }
+}
+
+// A TIFF or PSD whose rows end early is no picture to place: its tiles
+// would hold blank rows as if the file had them.
+TEST(LoadImageTiles, ATiffOrPsdWhoseRowsEndEarlyIsRefused)
+{
+    CImageTile32 tiles;
+    int32_t dpi = 0;
+    EXPECT_FALSE(LoadImageTiles(tiles, Seed("tiff/foreign_damaged_strip.tif"), ".tif", dpi, nullptr));
+    EXPECT_EQ(tiles.CountTiles(), 0);
+    // The last bytes of the merged picture's PackBits rows cut off.
+    std::string psd;
+    {
+        std::ifstream in(Seed("psd/im_layers_rle.psd"), std::ios::binary);
+        psd.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(psd.size(), 40u);
+    const ScratchFolder folder;
+    const std::string cut = folder.Put("cut.psd", psd.substr(0, psd.size() - 6));
+    CImage32 whole;
+    EXPECT_TRUE(LoadImageFile(whole, cut, ".psd", dpi)) << "the image loader keeps what was read";
+    EXPECT_FALSE(LoadImageTiles(tiles, cut, ".psd", dpi, nullptr));
+    EXPECT_EQ(tiles.CountTiles(), 0);
+    EXPECT_TRUE(LoadImageTiles(tiles, Seed("tiff/foreign_grey_packbits.tif"), ".tif", dpi, nullptr));
+    EXPECT_EQ(tiles.GetPixel(1, 1), 0xFF000000u | (255u - 55u) * 0x010101u);
 }
 
 // Embedded images: the same table over the bytes.

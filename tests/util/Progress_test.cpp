@@ -215,6 +215,31 @@ TEST_F(ProgressTest, DisableCancelWorksOnlyOnAVisibleWindow)
     EndProgress();
 }
 
+// A road that says nothing after a stop asks whether one came; a clear
+// starts each run afresh, and reports the window lets through are no stop.
+TEST_F(ProgressTest, TheStopNotingCallbackRemembersAStopUntilCleared)
+{
+    const ProgressCallback callback = GetStopNotingCallback();
+    TProgressInfo info;
+    info.percent = 30;
+    ClearProgressStop();
+    EXPECT_TRUE(callback(info));
+    EXPECT_FALSE(ProgressStopped());
+    window_.stopped = true;
+    EXPECT_FALSE(callback(info));
+    window_.stopped = false;
+    EXPECT_TRUE(callback(info));
+    EXPECT_TRUE(ProgressStopped()) << "a later report does not forget the stop";
+    ASSERT_EQ(window_.reports.size(), 3u);
+    EXPECT_EQ(window_.reports[1].percent, 30);
+    ClearProgressStop();
+    EXPECT_FALSE(ProgressStopped());
+
+    SetProgressWindow(nullptr);
+    EXPECT_TRUE(callback(info));
+    EXPECT_FALSE(ProgressStopped());
+}
+
 TEST_F(ProgressTest, CallbackReachesTheWindowWhenThereIsOne)
 {
     const ProgressCallback callback = GetProgressCallback();

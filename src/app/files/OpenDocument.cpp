@@ -80,22 +80,6 @@ std::string TiffRefusalText(TTiffRefusal refusal)
     }
 }
 
-// Whether the user stopped the picture being decoded: the open then ends
-// there, without the fallback reading the file a second time and without
-// the read-failed message.
-bool openStopped = false;
-
-// The progress window's callback, noting a stop.
-bool OpenProgress(TProgressInfo info)
-{
-    const ProgressCallback window = GetProgressCallback();
-    if (window && !window(info)) {
-        openStopped = true;
-        return false;
-    }
-    return true;
-}
-
 // How a page came in.
 enum class NativeOpen { kFailed, kWhole, kRecovered };
 
@@ -206,7 +190,7 @@ NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addTo
         // installed fonts.
         QtTextOutput output;
         const TVectorTextTools text { &main.fonts, &output };
-        read = OpenNativeDocument(*doc, path, &text, OpenProgress, &damage);
+        read = OpenNativeDocument(*doc, path, &text, GetStopNotingCallback(), &damage);
     }
     IDocumentWindows* windows = main.services.documentWindows;
     if (!read || !windows)
@@ -263,11 +247,11 @@ bool OpenPngBranch(TMainForm& main, const std::string& path, bool addToRecent)
         const ProgressBracket progress(true);
         if (decoder.bitsPerPixel == 8 && decoder.colorType != kPngPalette) {
             CImageTile8 image;
-            if (ReadPngGrey8(decoder, &image, OpenProgress))
+            if (ReadPngGrey8(decoder, &image, GetStopNotingCallback()))
                 doc = TakePicture(main, nullptr, &image, nullptr, kImageDpi);
         } else {
             CImageTile32 image;
-            if (ReadPngImage32(decoder, &image, OpenProgress))
+            if (ReadPngImage32(decoder, &image, GetStopNotingCallback()))
                 doc = TakePicture(main, &image, nullptr, nullptr, kImageDpi);
         }
     }
@@ -287,7 +271,7 @@ bool OpenBmpBranch(TMainForm& main, const std::string& path, bool addToRecent)
     std::unique_ptr<CMangaEngine> doc;
     {
         const ProgressBracket progress(true);
-        const ProgressCallback callback = OpenProgress;
+        const ProgressCallback callback = GetStopNotingCallback();
         int32_t dpi = 0;
         if (depth == 24 || (depth == 8 && coloured)) {
             CImageTile32 image;
@@ -324,7 +308,7 @@ NativeOpen OpenTiffBranch(TMainForm& main, const std::string& path, bool addToRe
         CImageTile8 image8;
         CImageTile1 image1;
         int32_t dpi = 600, depth = 0;
-        if (ReadTiffImage(&image32, &image8, &image1, dpi, depth, path, OpenProgress, &report) && depth != 0)
+        if (ReadTiffImage(&image32, &image8, &image1, dpi, depth, path, GetStopNotingCallback(), &report) && depth != 0)
             doc = TakePicture(main, depth == 24 ? &image32 : nullptr, depth == 8 ? &image8 : nullptr,
                 depth == 1 ? &image1 : nullptr, dpi);
     }
@@ -352,7 +336,7 @@ NativeOpen OpenImageFallback(TMainForm& main, const std::string& path, const std
         const ProgressBracket progress(true);
         CImageTile32 image;
         int32_t dpi = kImageDpi;
-        if (LoadImageTiles(image, path, extension, dpi, OpenProgress))
+        if (LoadImageTiles(image, path, extension, dpi, GetStopNotingCallback()))
             doc = TakePicture(main, &image, nullptr, nullptr, dpi);
     }
     return ShowImageDocument(main, std::move(doc), path, addToRecent) ? NativeOpen::kWhole : NativeOpen::kFailed;
@@ -372,11 +356,11 @@ NativeOpen OpenOlderComicBranch(
         uint8_t status = 0;
         if (version2) {
             CCFX2Decoder decoder(path);
-            read = decoder.Decode(*doc, &main.fonts, status, true, OpenProgress);
+            read = decoder.Decode(*doc, &main.fonts, status, true, GetStopNotingCallback());
             overBudget = decoder.OverBudget();
         } else {
             CCellforgeDecoder decoder(path);
-            read = decoder.Decode(*doc, &main.fonts, status, OpenProgress);
+            read = decoder.Decode(*doc, &main.fonts, status, GetStopNotingCallback());
             overBudget = decoder.OverBudget();
         }
     }
@@ -401,7 +385,7 @@ NativeOpen OpenPsdBranch(TMainForm& main, const std::string& path, bool addToRec
     bool damaged = false;
     {
         const ProgressBracket progress(true);
-        read = ReadPsdDocument(path, *doc, true, ignoreColour, OpenProgress, &damaged);
+        read = ReadPsdDocument(path, *doc, true, ignoreColour, GetStopNotingCallback(), &damaged);
     }
     if (!read || !ShowImageDocument(main, std::move(doc), path, addToRecent))
         return NativeOpen::kFailed;
@@ -465,7 +449,9 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
     NativeOpen opened = NativeOpen::kFailed;
     // What a reader said about a file it refused.
     std::string reason;
-    openStopped = false;
+    // A stop ends the open there, without the fallback reading the file a
+    // second time and without the read-failed message.
+    ClearProgressStop();
     const int32_t refusals = ImportRefusalCount();
     openFailuresAtStart = CImageBase::AllocationFailures();
     bool outOfMemory = false;
@@ -505,10 +491,10 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
         case TFileReader::Picture:
             break;
         }
-        // A picture the import budget refused has been explained already.
-        if (ImportRefusalCount() != refusals)
-            openStopped = true;
-        if (opened == NativeOpen::kFailed && reader != TFileReader::Psd && !openStopped) {
+        // A stopped picture is not read a second way, nor one the import
+        // budget refused, which has been explained already.
+        const bool ended = ProgressStopped() || ImportRefusalCount() != refusals;
+        if (opened == NativeOpen::kFailed && reader != TFileReader::Psd && !ended) {
             // A picture the memory could not hold is not read a second way.
             RefuseShortOfMemory();
             opened = OpenImageFallback(main, path, extension, addToRecent);
@@ -520,7 +506,7 @@ bool OpenDocumentFileOf(TMainForm& main, const std::string& path, bool addToRece
         outOfMemory = true;
     }
 
-    if (opened == NativeOpen::kFailed && (openStopped || ImportRefusalCount() != refusals))
+    if (opened == NativeOpen::kFailed && (ProgressStopped() || ImportRefusalCount() != refusals))
         return false;
     // A reader that caught its own failed allocation reports a plain
     // failure; the refused buffers still say why.

@@ -26,24 +26,6 @@
 
 namespace kiln {
 
-namespace {
-
-// Whether the user stopped the picture being placed.
-bool placeStopped = false;
-
-// The progress window's callback, noting a stop.
-bool PlaceProgress(TProgressInfo info)
-{
-    const ProgressCallback window = GetProgressCallback();
-    if (window && !window(info)) {
-        placeStopped = true;
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 void TFormObject::ObjectDeleteItemClick()
 {
     TMDIChild* window = ActiveDocumentWindow(m_main);
@@ -93,18 +75,18 @@ void TFormObject::AddImageObject(const std::string& path)
     // straight into the tiles the object then takes, with a progress window
     // whose Stop leaves the layer as it was.
     CImageTile32 picture;
-    placeStopped = false;
+    ClearProgressStop();
     const int32_t refusals = ImportRefusalCount();
     bool read = false;
     {
         const ProgressBracket progress(true);
         int32_t dpi = 0;
-        read = LoadImageTiles(picture, path, PathExtensionLower(path), dpi, PlaceProgress);
+        read = LoadImageTiles(picture, path, PathExtensionLower(path), dpi, GetStopNotingCallback());
     }
     if (!read) {
         // A stop needs no word, and a picture above the budget was refused
         // with its own message.
-        if (!placeStopped && ImportRefusalCount() == refusals)
+        if (!ProgressStopped() && ImportRefusalCount() == refusals)
             AppMessageBox(static_cast<QWidget*>(window), "读取文件失败\n\n" + path, kIconWarning, kButtonsOk);
         return;
     }

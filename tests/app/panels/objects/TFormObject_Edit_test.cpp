@@ -14,6 +14,8 @@
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
+#include "fileio/ImageWriters.h"
+#include "image/CImageTile.h"
 #include "lists/PanelText.h"
 #include "platform/Clock.h"
 #include "platform_qt/CBitmapWindow.h"
@@ -394,7 +396,8 @@ TEST_F(ImageObjectRoadTest, APicturePlacedOnTheVectorLayerAndDeleted)
 // A big picture placed from the menu decodes under the progress window:
 // its bar moves while the rows come in, and Stop, pressed as a hand
 // presses it, leaves the layer as it was with nothing to undo and no
-// message. Placed again without a stop, the picture arrives whole.
+// message. Placed again without a stop, the picture arrives whole. PNG and
+// TIFF each decode on a road of their own.
 TEST_F(ImageObjectRoadTest, PlacingABigPictureShowsProgressAndStops)
 {
     StartMainWindow({});
@@ -406,57 +409,72 @@ TEST_F(ImageObjectRoadTest, PlacingABigPictureShowsProgressAndStops)
     ASSERT_NE(window, nullptr);
     CMangaLayer* layer = window->engine->GetActiveLayer();
     ASSERT_TRUE(layer && layer->IsVector());
-    const int steps = window->undo.GetCount();
 
     QImage picture(700, 2600, QImage::Format_ARGB32);
     picture.fill(QColor(20, 120, 60, 200));
-    const QString path = QString::fromStdString(scratch / "tall.png");
-    ASSERT_TRUE(picture.save(path, "PNG"));
-    std::vector<int> shown;
-    bool stop = true, pressed = false;
-    QTimer hand;
-    hand.setInterval(0);
-    QObject::connect(&hand, &QTimer::timeout, [&] {
-        if (!progress->isVisible())
-            return;
-        shown.push_back(progress->ProgressBar->value());
-        if (stop && !pressed && shown.back() > 10) {
-            progress->BitBtnCancel->click();
-            pressed = true;
-        }
-    });
-    const auto place = [&] {
-        QTimer::singleShot(0, [&] {
-            auto* dialog = panel->findChild<QFileDialog*>(QStringLiteral("ImageFileDialog"));
-            ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
+    const std::string png = scratch / "tall.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(png), "PNG"));
+    // The TIFF writer puts the picture over white.
+    const std::string tif = scratch / "tall.tif";
+    {
+        CImageTile32 tiles;
+        ASSERT_TRUE(tiles.Resize(700, 2600));
+        tiles.Fill(0xC814783Cu);
+        ASSERT_TRUE(WriteTiffImage(tif, tiles, 72, nullptr));
+    }
+    const struct {
+        const std::string& path;
+        uint32_t pixel;
+    } cases[] = { { png, 0xC814783Cu }, { tif, 0xFF479566u } };
+    for (const auto& c : cases) {
+        const int steps = window->undo.GetCount();
+        const int32_t objects = layer->vectors.objects.GetCount();
+        std::vector<int> shown;
+        bool stop = true, pressed = false;
+        QTimer hand;
+        hand.setInterval(0);
+        QObject::connect(&hand, &QTimer::timeout, [&] {
+            if (!progress->isVisible())
+                return;
+            shown.push_back(progress->ProgressBar->value());
+            if (stop && !pressed && shown.back() > 10) {
+                progress->BitBtnCancel->click();
+                pressed = true;
+            }
         });
-        hand.start();
-        SetTickSource(&Stepping);
-        PickObjectItem(*panel, "ObjectAddImageItem");
-        SetTickSource(&Ticks);
-        hand.stop();
-    };
-    place();
-    ASSERT_TRUE(pressed) << "the picture decoded under the shown window";
-    ASSERT_GE(shown.size(), 2U);
-    EXPECT_GT(shown.back(), shown.front()) << "the bar moved";
-    EXPECT_LT(shown.back(), 100);
-    EXPECT_FALSE(progress->isVisible());
-    EXPECT_EQ(layer->vectors.objects.GetCount(), 0);
-    EXPECT_EQ(window->undo.GetCount(), steps);
-    EXPECT_TRUE(boxes.asked.empty());
+        const auto place = [&] {
+            QTimer::singleShot(0, [&] {
+                auto* dialog = panel->findChild<QFileDialog*>(QStringLiteral("ImageFileDialog"));
+                ASSERT_NE(dialog, nullptr);
+                dialog->selectFile(QString::fromStdString(c.path));
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            hand.start();
+            SetTickSource(&Stepping);
+            PickObjectItem(*panel, "ObjectAddImageItem");
+            SetTickSource(&Ticks);
+            hand.stop();
+        };
+        place();
+        ASSERT_TRUE(pressed) << c.path << ": the picture decoded under the shown window";
+        ASSERT_GE(shown.size(), 2U) << c.path;
+        EXPECT_GT(shown.back(), shown.front()) << c.path << ": the bar moved";
+        EXPECT_LT(shown.back(), 100) << c.path;
+        EXPECT_FALSE(progress->isVisible()) << c.path;
+        EXPECT_EQ(layer->vectors.objects.GetCount(), objects) << c.path;
+        EXPECT_EQ(window->undo.GetCount(), steps) << c.path;
+        EXPECT_TRUE(boxes.asked.empty()) << c.path;
 
-    stop = false;
-    place();
-    ASSERT_EQ(layer->vectors.objects.GetCount(), 1);
-    const CMangaVector& placed = *layer->vectors.objects.Get(0);
-    EXPECT_EQ(placed.image32.Width(), 700);
-    EXPECT_EQ(placed.image32.Height(), 2600);
-    EXPECT_EQ(placed.image32.GetPixel(690, 2590), 0xC814783Cu);
-    EXPECT_EQ(window->undo.GetCount(), steps + 1);
-    EXPECT_TRUE(boxes.asked.empty());
+        stop = false;
+        place();
+        ASSERT_EQ(layer->vectors.objects.GetCount(), objects + 1) << c.path;
+        const CMangaVector& placed = *layer->vectors.objects.Get(objects);
+        EXPECT_EQ(placed.image32.Width(), 700) << c.path;
+        EXPECT_EQ(placed.image32.Height(), 2600) << c.path;
+        EXPECT_EQ(placed.image32.GetPixel(690, 2590), c.pixel) << c.path;
+        EXPECT_EQ(window->undo.GetCount(), steps + 1) << c.path;
+        EXPECT_TRUE(boxes.asked.empty()) << c.path;
+    }
 }
 
 } // namespace
