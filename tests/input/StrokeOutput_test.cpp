@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "brush/CBrushInfo.h"
+#include "commands/EditFillSelected.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "image/TFillInfo32.h"
@@ -173,7 +175,8 @@ TEST_F(StrokeOutput, LayersKeepTheirPixelsAndTheWindowShowsTheWholeStack)
 
 // On a layer moved by unequal amounts, each rectangle the window is
 // refreshed over (while drawing, at the release, when a stroke is
-// abandoned, at its undo and redo) holds all the stroke changed: the window
+// abandoned, at its undo and redo, at the undo and redo of a fill) holds
+// all the edit changed: the window
 // then shows what a whole frame of the page shows. The brush's odd size at
 // points between pixels puts the rectangles' edges at odd places, so one
 // a row or column short leaves a stale line.
@@ -245,6 +248,23 @@ TEST_F(StrokeOutput, OnAMovedLayerEveryRefreshedRectangleShowsWhatAWholeFrameSho
         handler.AbandonStroke();
         expectWhole("abandoned");
         handler.buttonHeld = false;
+
+        // A fill of a selection whose last row and column are the last of
+        // a layer tile (layer x 127, y 127): an undo refreshes the tiles it
+        // restored, down to those very pixels.
+        CMangaSelect& selection = *doc.GetActiveSelection();
+        const NRECT filled(90 + c.ofsx, 100 + c.ofsy, 38, 28);
+        for (int32_t y = filled.y; y < filled.y + filled.height; ++y)
+            for (int32_t x = filled.x; x < filled.x + filled.width; ++x)
+                selection.mask.SetPixel(x, y, 255);
+        selection.state = 1;
+        selection.RebuildMipmap();
+        ASSERT_FALSE(EditFillSelected(handler, 0xff2040c0u).Empty()) << what;
+        view.Redraw(&window, true, false, true);
+        ExecuteUndoRedo(0, &window, doc, view, undo);
+        expectWhole("fill undone");
+        ExecuteUndoRedo(1, &window, doc, view, undo);
+        expectWhole("fill redone");
         undo.Clear();
     }
 }
