@@ -2,6 +2,7 @@
 #include "support/ChangeText.h"
 
 #include "CommandPage.h"
+#include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
 #include "vector/CVectorObjectOps.h"
 #include "view/TViewPreviewState.h"
