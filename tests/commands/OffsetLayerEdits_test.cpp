@@ -14,6 +14,7 @@
 #include "commands/ApplyFilter.h"
 #include "commands/CommandPage.h"
 #include "commands/EditClipboard.h"
+#include "commands/EditFillMask.h"
 #include "commands/EditFillSelected.h"
 #include "commands/EditGradation.h"
 #include "commands/EditLayerTransform.h"
@@ -235,6 +236,22 @@ TEST(OffsetLayerEdits, AMovedLayerTakesEachEditWhereTheUnmovedOneDoes)
                 EditSelectRange(p.context);
             },
             true },
+        { "ellipse, 1 bit", TLayerKind::Bits1,
+            [](OffsetPage& p) { EditShapeEllipse(p.context, 70, 90, 150, 60, 150, 60, 0xff000000u, 255); }, false },
+        // A soft coverage screened at 12 lines, alone and through a selection.
+        { "screened fill, 1 bit", TLayerKind::Bits1,
+            [](OffsetPage& p) {
+                CoverageMask coverage(p.doc, NRECT(64, 23, 171, 139), 150);
+                EditFillMaskLayer1Halftone(0xff000000u, coverage.tiles, 12, 350, p.doc, p.undo, "Fill (Halftone)");
+            },
+            false },
+        { "screened fill in a selection, 1 bit", TLayerKind::Bits1,
+            [](OffsetPage& p) {
+                p.SelectRect(NRECT(81, 35, 133, 97));
+                CoverageMask coverage(p.doc, NRECT(64, 23, 171, 139), 150);
+                EditFillMaskLayer1Halftone(0xff000000u, coverage.tiles, 12, 350, p.doc, p.undo, "Fill (Halftone)");
+            },
+            false },
         { "select the layer's pixels", TLayerKind::Bits32,
             [](OffsetPage& p) { EditSelectPixels(p.context, 0, false, nullptr); }, true },
         { "select the layer's pixels, 8 bits", TLayerKind::Bits8,
