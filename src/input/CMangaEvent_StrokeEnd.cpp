@@ -24,6 +24,7 @@
 #include "toolstate/CMangaControl.h"
 #include "util/SafeFile.h"
 #include "view/CMangaView.h"
+#include "view/CMangaViewInfo.h"
 
 namespace kiln {
 
@@ -160,9 +161,14 @@ TChange CMangaEvent::EndStroke(TStrokePoint release)
     if (raster && !tailAdded && !redrawnNow && !correct && !stopped && AimBrush(brush, stroke, transaction.Plane())) {
         const int32_t n = int32_t(stroke.points.size());
         const int32_t from = std::max(0, n - (stroke.curve ? 3 : 2));
-        NRECT last;
-        if (brush.DrawStroke(stroke, last, option, from, n - 1))
-            RedrawDocRect(last, GridAlign::Classic);
+        // As the live draw does: the levels a reduced view shows and the
+        // screen's dots follow the segments before the window shows them.
+        const TStrokeRefresh refresh { .levels = view->Info().Zoom() < 1.0, .halftoneGrid = view->IsDirectDisplay() };
+        const TStrokeDrawn last = transaction.Draw(
+            [&](const TStrokePlane&, NRECT& dirty) { return brush.DrawStroke(stroke, dirty, option, from, n - 1); },
+            refresh);
+        if (last.drawn)
+            RedrawDocRect(last.refreshed, GridAlign::Classic);
     }
 
     NRECT area = stroke.drawnArea;

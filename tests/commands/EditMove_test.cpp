@@ -2,10 +2,14 @@
 #include "support/ChangeText.h"
 
 #include "CommandPage.h"
+#include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
+#include "vector/CVectorObjectOps.h"
 #include "view/TViewPreviewState.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace kiln {
 namespace {
@@ -119,6 +123,52 @@ TEST(EditMove, UndoAndRedoTakeEachAxisBackByItsOwnAmount)
             EXPECT_NE(DocPixel(*page.doc.GetLayer(i), 44 + i, 71), 0u) << "redone, linked " << linked << " " << i;
             EXPECT_EQ(DocPixel(*page.doc.GetLayer(i), 50 + i, 60), 0u) << "redone, linked " << linked << " " << i;
         }
+    }
+}
+
+// A vector layer moves its objects: the chosen ones when alone, all of
+// them with a linked raster layer beside it; undo takes each axis back by
+// its own amount and redo moves again.
+TEST(EditMove, VectorObjectsMoveAndComeBackAlongEachAxisByItsOwnAmount)
+{
+    for (const bool linked : { false, true }) {
+        CommandPage page(200, 150, TLayerKind::Bits32);
+        CVectorObjectOps ops;
+        CMangaSystem objectSystem { nullptr, &ops };
+        page.doc.system = &objectSystem;
+        PutLayerPixel(*page.doc.GetLayer(0), 50, 60, 0xff0000ffu);
+        int32_t index = -1;
+        CMangaLayer& ink = *page.doc.AddVectorLayer(&index);
+        page.doc.AddVectorObject(&ink, 0)->SetRect(20, 30, 16, 10);
+        page.doc.AddVectorObject(&ink, 1)->SetRect(120, 90, 8, 6);
+        ink.vectors.ClearSelection();
+        ink.vectors.SetSelected(0, true);
+        page.doc.GetLayer(0)->group = linked ? 4 : -1;
+        ink.group = linked ? 4 : -1;
+        page.doc.SetActiveLayer(index);
+        const auto centre = [&](int32_t i) {
+            double x = 0.0, y = 0.0;
+            ink.vectors.objects.Get(i)->GetCenter(x, y);
+            return std::pair { x, y };
+        };
+        const auto at = [](double x, double y) { return std::pair { x, y }; };
+        const auto expectPlaces = [&](int32_t dx, int32_t dy, const char* when) {
+            EXPECT_EQ(centre(0), at(28 + dx, 35 + dy)) << when << ", linked " << linked;
+            // The object not chosen moves only with the linked layer.
+            EXPECT_EQ(centre(1), linked ? at(124 + dx, 93 + dy) : at(124, 93)) << when << ", linked " << linked;
+            const int32_t rx = linked ? dx : 0, ry = linked ? dy : 0;
+            EXPECT_NE(DocPixel(*page.doc.GetLayer(0), 50 + rx, 60 + ry), 0u) << when << ", linked " << linked;
+        };
+        ink.SetMove(37.0, -12.0);
+        ASSERT_FALSE(EditMoveAndResetOffsets(page.context, true).Empty());
+        ASSERT_EQ(page.undo.GetCount(), 1);
+        expectPlaces(37, -12, "moved");
+
+        SilentUndoDisplay display;
+        ExecuteUndoRedo(0, page.doc, page.undo, display);
+        expectPlaces(0, 0, "undone");
+        ExecuteUndoRedo(1, page.doc, page.undo, display);
+        expectPlaces(37, -12, "redone");
     }
 }
 

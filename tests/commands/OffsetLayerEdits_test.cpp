@@ -11,17 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "commands/ApplyFilter.h"
 #include "commands/CommandPage.h"
+#include "commands/EditClipboard.h"
+#include "commands/EditFillMask.h"
 #include "commands/EditFillSelected.h"
 #include "commands/EditGradation.h"
+#include "commands/EditLayerTransform.h"
 #include "commands/EditSelectAuto.h"
 #include "commands/EditSelectPixels.h"
+#include "commands/EditSelectRange.h"
 #include "commands/EditShape.h"
 #include "commands/EditShapeBucket.h"
 #include "commands/SelectCommandPage.h"
 #include "commands/layers/LayerStack.h"
 #include "platform/Clock.h"
+#include "support/FakeClipboard.h"
 #include "toolstate/CMangaControl.h"
+#include "view/TViewPreviewState.h"
 
 namespace kiln {
 namespace {
@@ -188,6 +195,61 @@ TEST(OffsetLayerEdits, AMovedLayerTakesEachEditWhereTheUnmovedOneDoes)
             [](OffsetPage& p) {
                 std::vector<CVector2<double>> points { { 60, 150 }, { 260, 20 }, { 240, 180 } };
                 EditShapePolygon(p.context, points, 0xff000000u, 255);
+            },
+            false },
+        { "cut the selection", TLayerKind::Bits32,
+            [](OffsetPage& p) {
+                test::FakeClipboard clipboard;
+                p.SelectRect(NRECT(71, 38, 93, 87));
+                EditCut(p.context, nullptr);
+            },
+            false },
+        { "copy the selection and paste it, 8 bits", TLayerKind::Bits8,
+            [](OffsetPage& p) {
+                test::FakeClipboard clipboard;
+                p.SelectRect(NRECT(83, 26, 101, 97));
+                EditCopy(p.context, nullptr);
+                EditPaste(p.context, nullptr);
+            },
+            false },
+        { "blur in a selection", TLayerKind::Bits32,
+            [](OffsetPage& p) {
+                p.SelectRect(NRECT(52, 41, 113, 87));
+                ApplyGaussianBlur(p.context, { 2.5 });
+            },
+            false },
+        { "turn and scale the selection", TLayerKind::Bits32,
+            [](OffsetPage& p) {
+                p.SelectRect(NRECT(55, 25, 131, 57));
+                p.view.BeginTransformPreview();
+                p.view.SetTransformAngle(0.43);
+                p.view.Preview().transformScaleX = 1.3;
+                p.view.Preview().transformScaleY = 0.8;
+                p.view.Preview().transformX = 21.4;
+                p.view.Preview().transformY = 48.3;
+                EditLayerTransform(p.context, true);
+            },
+            false },
+        { "colour range from a point", TLayerKind::Bits32,
+            [](OffsetPage& p) {
+                EditMarkColorRange(p.context, 162, 131, nullptr);
+                EditSelectRange(p.context);
+            },
+            true },
+        { "ellipse, 1 bit", TLayerKind::Bits1,
+            [](OffsetPage& p) { EditShapeEllipse(p.context, 70, 90, 150, 60, 150, 60, 0xff000000u, 255); }, false },
+        // A soft coverage screened at 12 lines, alone and through a selection.
+        { "screened fill, 1 bit", TLayerKind::Bits1,
+            [](OffsetPage& p) {
+                CoverageMask coverage(p.doc, NRECT(64, 23, 171, 139), 150);
+                EditFillMaskLayer1Halftone(0xff000000u, coverage.tiles, 12, 350, p.doc, p.undo, "Fill (Halftone)");
+            },
+            false },
+        { "screened fill in a selection, 1 bit", TLayerKind::Bits1,
+            [](OffsetPage& p) {
+                p.SelectRect(NRECT(81, 35, 133, 97));
+                CoverageMask coverage(p.doc, NRECT(64, 23, 171, 139), 150);
+                EditFillMaskLayer1Halftone(0xff000000u, coverage.tiles, 12, 350, p.doc, p.undo, "Fill (Halftone)");
             },
             false },
         { "select the layer's pixels", TLayerKind::Bits32,

@@ -15,6 +15,7 @@
 #include "fileio/NativeDocument.h"
 #include "fileio/VectorLayerXml.h"
 #include "image/CFontList.h"
+#include "image/CHalftoneData.h"
 #include "image/CImageTile.h"
 #include "support/BoxTextOutput.h"
 #include "support/ScratchFolder.h"
@@ -32,7 +33,7 @@ constexpr int32_t kPageW = 420, kPageH = 310;
 // a layer colour, a 32-bit layer clipped to it, a moved 1-bit ink layer in
 // a colour of its own, a multiplying 32-bit layer at partial opacity, and
 // a vector layer with shapes, a text and an 8-bit picture.
-void MakePage(CMangaEngine& doc, ITextOutput& output)
+void MakePage(CMangaEngine& doc, ITextOutput& output, int32_t screenLines)
 {
     doc.NewCanvas(kPageW, kPageH, TLayerKind::Bits32);
     doc.SetDPI(350);
@@ -47,7 +48,7 @@ void MakePage(CMangaEngine& doc, ITextOutput& output)
     for (int32_t y = 40; y < 200; ++y)
         for (int32_t x = 30; x < 260; ++x)
             tone.pixels8.SetPixel(x, y, static_cast<uint8_t>((x + 2 * y) & 0xFF));
-    tone.SetHalftone(1, 65, true);
+    tone.SetHalftone(1, screenLines, true);
 
     CMangaLayer& clipped = *doc.InsertLayer(2, TLayerKind::Bits32);
     clipped.prop.clipping = true;
@@ -117,8 +118,19 @@ void Flatten(CMangaEngine& doc, bool ignoreHalftone, CImageTile32& page)
     EXPECT_TRUE(doc.RenderCombinedTiles32(page, option, 0, doc.height, nullptr));
 }
 
-TEST(PageRoundTrip, AFlattenedPageIsTheSameBytesAfterSavingAndOpening)
+// The screen's cell side is the page's resolution over its line count,
+// rounded: at 350 dpi, 65 lines give the cell of 64 and 66 lines, while
+// 12 lines give a cell of their own (11 and 13 give others), so a line
+// count the file changes by one shows in the second picture.
+struct ScreenCase {
+    int32_t lines;
+};
+
+class PageRoundTrip : public ::testing::TestWithParam<ScreenCase> { };
+
+TEST_P(PageRoundTrip, AFlattenedPageIsTheSameBytesAfterSavingAndOpening)
 {
+    const int32_t lines = GetParam().lines;
     CVectorRenderer renderer;
     CVectorObjectOps ops;
     CMangaSystem system { &renderer, &ops };
@@ -129,12 +141,13 @@ TEST(PageRoundTrip, AFlattenedPageIsTheSameBytesAfterSavingAndOpening)
     TVectorTextTools text { &fonts, &output };
     test::ScratchFolder dir;
 
-    MakePage(doc, output);
+    MakePage(doc, output, lines);
     ASSERT_EQ(doc.GetLayerCount(), 6);
     const std::string path = dir / "every.mdp";
     ASSERT_TRUE(SaveNativeDocument(doc, path, nullptr));
     ASSERT_TRUE(OpenNativeDocument(back, path, &text, nullptr));
     ASSERT_EQ(back.GetLayerCount(), 6);
+    EXPECT_EQ(back.GetLayer(1)->prop.halftoneLine, lines);
     for (const bool ignoreHalftone : { false, true }) {
         CImageTile32 before, after;
         Flatten(doc, ignoreHalftone, before);
@@ -162,6 +175,44 @@ TEST(PageRoundTrip, AFlattenedPageIsTheSameBytesAfterSavingAndOpening)
         for (int32_t x = 30; x < 150; ++x)
             dotted += screened.GetPixel(x, y) != page.GetPixel(x, y);
     EXPECT_GT(dotted, 0) << "the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PageRoundTrip, ::testing::Values(ScreenCase { 65 }, ScreenCase { 12 }),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) { return "lines" + std::to_string(info.param.lines); });
+
+// The line count reaches the flattened page: the tone's screen is the one
+// of its own line count at the page's resolution, and a line more or fewer
+// gives other pixels.
+TEST(PageScreen, TheFlattenedToneIsScreenedAtItsOwnLineCount)
+{
+    CVectorRenderer renderer;
+    CVectorObjectOps ops;
+    CMangaSystem system { &renderer, &ops };
+    test::BoxOutput output;
+    CImageTile32 pages[3];
+    for (const int32_t lines : { 11, 12, 13 }) {
+        CMangaEngine doc { nullptr, &system };
+        MakePage(doc, output, lines);
+        const CMangaLayer& tone = *doc.GetLayer(1);
+        CHalftoneData screen;
+        ASSERT_TRUE(screen.SetScreen(lines, 350));
+        CImageTile1 expected;
+        expected.Resize(tone.pixels8.Width(), tone.pixels8.Height());
+        screen.ScreenRect(expected, tone.pixels8, 0, 0, tone.pixels8.Width(), tone.pixels8.Height());
+        int64_t differing = 0;
+        for (int32_t y = 40; y < 200; ++y)
+            for (int32_t x = 30; x < 260; ++x)
+                differing += expected.GetPixel(x, y) != tone.pixels1.GetPixel(x, y);
+        EXPECT_EQ(differing, 0) << lines << " lines";
+        Flatten(doc, false, pages[lines - 11]);
+    }
+    for (const int32_t other : { 0, 2 }) {
+        int64_t differing = 0;
+        for (int32_t y = 40; y < 200; ++y)
+            for (int32_t x = 30; x < 150; ++x)
+                differing += pages[1].GetPixel(x, y) != pages[other].GetPixel(x, y);
+        EXPECT_GT(differing, 0) << 11 + other << " lines against 12";
+    }
 }
 
 } // namespace

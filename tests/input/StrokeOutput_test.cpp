@@ -3,11 +3,15 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "brush/CBrushInfo.h"
+#include "commands/EditFillSelected.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "image/TFillInfo32.h"
@@ -17,6 +21,7 @@
 #include "toolstate/TMangaToolMode.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
+#include "view/UndoRedoView.h"
 #include "view/ViewFrameFixture.h"
 
 // Strokes on a page of several layers, drawn sample by sample as the pen
@@ -166,6 +171,102 @@ TEST_F(StrokeOutput, LayersKeepTheirPixelsAndTheWindowShowsTheWholeStack)
             EXPECT_EQ(CountDiffering(window.screen, shown), 0) << what;
             handler.AbandonStroke();
         }
+}
+
+// On a layer moved by unequal amounts, each rectangle the window is
+// refreshed over (while drawing, at the release, when a stroke is
+// abandoned, at its undo and redo, at the undo and redo of a fill) holds
+// all the edit changed: the window
+// then shows what a whole frame of the page shows. The brush's odd size at
+// points between pixels puts the rectangles' edges at odd places, so one
+// a row or column short leaves a stale line.
+TEST_F(StrokeOutput, OnAMovedLayerEveryRefreshedRectangleShowsWhatAWholeFrameShows)
+{
+    const struct {
+        double zoom;
+        bool direct;
+        int32_t ofsx, ofsy;
+    } cases[] = {
+        { 1.0, false, 37, -12 },
+        { 1.0, true, 37, -12 },
+        { 2.0, false, 37, -12 },
+        { 2.0, true, 37, -12 },
+        { 0.5, true, 37, -12 },
+        // The classic display at a reduced zoom shows a layer moved by an
+        // odd amount a pixel apart in a refreshed rectangle and in a whole
+        // frame (the level's pixels straddle the page's); even amounts here.
+        { 0.5, false, 38, -12 },
+    };
+    for (const auto& c : cases) {
+        const double zoom = c.zoom;
+        const bool direct = c.direct;
+        Build(direct, zoom);
+        CMangaLayer& ink = *doc.GetLayer(3);
+        ink.prop.ofsx = c.ofsx;
+        ink.prop.ofsy = c.ofsy;
+        view.Redraw(&window, true, false, true);
+        CBrushInfo& brush = *control.GetBrushInfo();
+        brush.type = kBrushPen;
+        brush.size = 7;
+        const std::string what = std::to_string(zoom) + (direct ? " direct" : " classic");
+        const auto expectWhole = [&](const char* when) {
+            const CImage32 shown = window.screen;
+            view.RedrawRect(&window, -64, -64, kW + 128, kH + 128);
+            EXPECT_EQ(CountDiffering(window.screen, shown), 0) << what << ", " << when;
+        };
+        // Window points of page points between pixels.
+        const auto press = [&](double x, double y) {
+            const DPoint s = view.DocToScreen(x, y);
+            return std::pair { int32_t(std::lround(s.x)), int32_t(std::lround(s.y)) };
+        };
+        const auto sample = [&](double x, double y) {
+            TStrokePoint p;
+            p.x = x;
+            p.y = y;
+            p.pressure = 0.83;
+            handler.ContinueStroke(p, true);
+        };
+        auto [sx, sy] = press(71.3, 93.6);
+        handler.MouseDown(0, sx, sy);
+        for (int i = 1; i < 12; ++i)
+            sample(71.3 + 6.1 * i, 93.6 + 3.7 * i - 0.4 * i * i);
+        expectWhole("drawing");
+        auto [ex, ey] = press(138.4, 79.9);
+        handler.MouseUp(handler.button, ex, ey);
+        expectWhole("released");
+        ASSERT_EQ(undo.GetCount(), 1) << what;
+
+        ExecuteUndoRedo(0, &window, doc, view, undo);
+        expectWhole("undone");
+        ExecuteUndoRedo(1, &window, doc, view, undo);
+        expectWhole("redone");
+
+        std::tie(sx, sy) = press(52.7, 141.2);
+        handler.MouseDown(0, sx, sy);
+        for (int i = 1; i < 9; ++i)
+            sample(52.7 + 4.3 * i, 141.2 - 5.9 * i);
+        handler.AbandonStroke();
+        expectWhole("abandoned");
+        handler.buttonHeld = false;
+
+        // A fill of a selection whose last row and column are the last of
+        // a layer tile (layer x 127, y 127): an undo refreshes the tiles it
+        // restored, down to those very pixels.
+        CMangaSelect& selection = *doc.GetActiveSelection();
+        const NRECT filled(90 + c.ofsx, 100 + c.ofsy, 38, 28);
+        for (int32_t y = filled.y; y < filled.y + filled.height; ++y)
+            for (int32_t x = filled.x; x < filled.x + filled.width; ++x)
+                selection.mask.SetPixel(x, y, 255);
+        selection.state = 1;
+        selection.RebuildMipmap();
+        ASSERT_FALSE(EditFillSelected(handler, 0xff2040c0u).Empty()) << what;
+        view.Redraw(&window, true, false, true);
+        ExecuteUndoRedo(0, &window, doc, view, undo);
+        expectWhole("fill undone");
+        ExecuteUndoRedo(1, &window, doc, view, undo);
+        expectWhole("fill redone");
+        undo.Clear();
+    }
 }
 
 // A sample too close to the last dab to place one changes no pixel, so it

@@ -40,7 +40,7 @@ struct Drawn {
     // Snapshot tiles held after the stroke's dabs, before its release.
     int32_t snapshotTilesWhileDrawing = 0;
     int32_t layerTiles = 0;
-    std::vector<uint32_t> painted, stroked, undone;
+    std::vector<uint32_t> painted, stroked, undone, redone;
 };
 
 // A page whose layer of the depth is painted over every pixel (partly
@@ -49,6 +49,54 @@ struct Drawn {
 class StrokeRun : InputPage {
 public:
     Drawn Run(TLayerKind kind, uint8_t type, bool snapshotFirst)
+    {
+        Paint(kind, type, snapshotFirst);
+        Drawn out;
+        out.painted = Pixels();
+        out.layerTiles = LayerTiles();
+
+        // Along tiles of the layer, ending a few pixels short of the tile
+        // edge at layer x 384 (page x 421): the dabs stay in their tiles,
+        // the blur's reach crosses the edge.
+        out.snapshotTilesWhileDrawing = Stroke(kAlong);
+        out.stroked = Pixels();
+        NoDisplay display;
+        ExecuteUndoRedo(0, doc, undo, display);
+        out.undone = Pixels();
+        ClearKeyState();
+        return out;
+    }
+
+    // On the painted page with its snapshot taken whole: when undoFirst, a
+    // stroke taken back by undo, which leaves the snapshot's update owed
+    // over its rectangle; then a stroke across it, its undo and its redo.
+    Drawn RunAfterUndo(TLayerKind kind, uint8_t type, bool undoFirst)
+    {
+        Paint(kind, type, true);
+        Drawn out;
+        out.painted = Pixels();
+        NoDisplay display;
+        if (undoFirst) {
+            Stroke(kAlong);
+            ExecuteUndoRedo(0, doc, undo, display);
+        }
+        Stroke(kAcross);
+        out.stroked = Pixels();
+        ExecuteUndoRedo(0, doc, undo, display);
+        out.undone = Pixels();
+        ExecuteUndoRedo(1, doc, undo, display);
+        out.redone = Pixels();
+        ClearKeyState();
+        return out;
+    }
+
+private:
+    static inline const std::vector<DPoint> kAlong { { 300, 180 }, { 330, 196 }, { 362, 214 }, { 390, 232 },
+        { 409, 250 } };
+    // Crossing kAlong from lower left to upper right.
+    static inline const std::vector<DPoint> kAcross { { 318, 262 }, { 345, 231 }, { 371, 205 }, { 398, 171 } };
+
+    void Paint(TLayerKind kind, uint8_t type, bool snapshotFirst)
     {
         ClearKeyState();
         doc.NewCanvas(kW, kH, kind);
@@ -80,14 +128,10 @@ public:
         doc.SnapshotActiveLayer();
         if (snapshotFirst)
             doc.SettleSnapshot();
-        Drawn out;
-        out.painted = Pixels();
-        out.layerTiles = LayerTiles();
+    }
 
-        // Along tiles of the layer, ending a few pixels short of the tile
-        // edge at layer x 384 (page x 421): the dabs stay in their tiles,
-        // the blur's reach crosses the edge.
-        const std::vector<DPoint> path { { 300, 180 }, { 330, 196 }, { 362, 214 }, { 390, 232 }, { 409, 250 } };
+    int32_t Stroke(const std::vector<DPoint>& path)
+    {
         const DPoint s = Screen(path[0].x, path[0].y);
         handler.MouseDown(0, int32_t(s.x), int32_t(s.y));
         for (size_t i = 1; i < path.size(); ++i) {
@@ -99,18 +143,12 @@ public:
             sample.pressure = 1.0;
             handler.ContinueStroke(sample, true);
         }
-        out.snapshotTilesWhileDrawing = SnapshotTiles();
+        const int32_t tiles = SnapshotTiles();
         const DPoint e = Screen(path.back().x, path.back().y);
         handler.MouseUp(handler.button, int32_t(e.x), int32_t(e.y));
-        out.stroked = Pixels();
-        NoDisplay display;
-        ExecuteUndoRedo(0, doc, undo, display);
-        out.undone = Pixels();
-        ClearKeyState();
-        return out;
+        return tiles;
     }
 
-private:
     std::vector<uint32_t> Pixels()
     {
         std::vector<uint32_t> all;
@@ -172,6 +210,24 @@ TEST_P(StrokeSnapshotTest, TheFirstStrokeCopiesOnlyWhatItReachesAndDrawsAsOverAW
     ASSERT_NE(lazy.stroked, lazy.painted);
     EXPECT_TRUE(lazy.stroked == whole.stroked);
     EXPECT_TRUE(lazy.undone == lazy.painted);
+}
+
+// A stroke after an undo starts from the picture undo restored, though
+// the snapshot's copy of it was left owed: the stroke's pixels, its undo
+// and its redo are those of the same stroke on a page with no undo behind
+// it.
+TEST_P(StrokeSnapshotTest, AStrokeAfterAnUndoDrawsOverWhatTheUndoRestored)
+{
+    const KindCase& c = GetParam();
+    auto afterUndo = std::make_unique<StrokeRun>();
+    const Drawn again = afterUndo->RunAfterUndo(c.depth, c.type, true);
+    auto fresh = std::make_unique<StrokeRun>();
+    const Drawn once = fresh->RunAfterUndo(c.depth, c.type, false);
+
+    ASSERT_NE(once.stroked, once.painted);
+    EXPECT_TRUE(again.stroked == once.stroked);
+    EXPECT_TRUE(again.undone == again.painted);
+    EXPECT_TRUE(again.redone == once.stroked);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 // the selection and of spreads, the binding ticks, and the drag that moves
 // a page.
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,56 @@ TEST_F(PageList, TheDragShowsThePressedPageAtThePointerAndADoubleClickStartsNone
     EXPECT_EQ(work.hover, -1);
     EXPECT_EQ(work.mouseX, -1);
     EXPECT_EQ(work.mouseY, -1);
+}
+
+// The selected page and the hovered page carry marks of their own, each
+// on its own page: the pages whose pixels a mark changed are those it
+// belongs to, and the hover's mark on the selected page's place differs
+// from the selection's.
+TEST_F(PageList, TheSelectedAndTheHoveredPageAreMarkedApart)
+{
+    work.ResetPages(6);
+    work.Resize(&window, 200, 300);
+    constexpr int32_t kHovered = 1, kSelected = 4;
+    const auto paint = [&](int32_t hovered, int32_t selected) {
+        work.selected = selected;
+        work.Paint(&window);
+        if (hovered == -1)
+            work.ResetHover();
+        else
+            MoveOnto(hovered);
+        work.Paint(&window);
+        return work.view;
+    };
+    // The page whose sheet, with the two-pixel frame of the selection
+    // around it, holds the point.
+    const auto pageAt = [&](int32_t x, int32_t y) {
+        for (int32_t i = 0; i < work.GetPageCount(); ++i) {
+            NRECT r = work.pages[size_t(i)].rect;
+            r.Inflate(2, 2);
+            if (r.Contains(x, y))
+                return i;
+        }
+        return -1;
+    };
+    const auto changed = [&](const CImage32& a, const CImage32& b) {
+        std::set<int32_t> out;
+        for (int32_t y = 0; y < a.height; ++y)
+            for (int32_t x = 0; x < a.width; ++x)
+                if (a.GetPixel(x, y) != b.GetPixel(x, y))
+                    out.insert(pageAt(x, y));
+        return out;
+    };
+    const CImage32 plain = paint(-1, -1);
+    const CImage32 hoverOnly = paint(kHovered, -1);
+    const CImage32 selectedOnly = paint(-1, kSelected);
+    const CImage32 both = paint(kHovered, kSelected);
+    const CImage32 hoverOnSelectedPlace = paint(kSelected, -1);
+    EXPECT_EQ(changed(plain, hoverOnly), std::set<int32_t> { kHovered });
+    EXPECT_EQ(changed(plain, selectedOnly), std::set<int32_t> { kSelected });
+    EXPECT_EQ(changed(hoverOnly, both), std::set<int32_t> { kSelected });
+    EXPECT_EQ(changed(selectedOnly, both), std::set<int32_t> { kHovered });
+    EXPECT_EQ(changed(selectedOnly, hoverOnSelectedPlace), std::set<int32_t> { kSelected });
 }
 
 } // namespace
