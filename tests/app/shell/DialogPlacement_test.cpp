@@ -1,0 +1,160 @@
+// Where the program's dialogs and its progress window appear, opened as a
+// user opens them through the menus of a real start: each dialog centred
+// over the main window, the progress window centred on the screen. The
+// main window stands off the screen's centre, wider than high, so that a
+// dialog placed by any other rule lands elsewhere.
+#include "app/document/TMDIChild.h"
+#include "app/mainwindow/TMainForm.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaSelect.h"
+#include "image/CImageTile.h"
+
+#include "app/MenuRoad.h"
+#include "app/NewPageOfSize.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kiln {
+namespace {
+
+// Counts the times a window is shown.
+class ShowCounter : public QObject {
+public:
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shown += event->type() == QEvent::Show;
+        return false;
+    }
+};
+
+class DialogPlacementTest : public test::MenuRoadSuite {
+protected:
+    void SetUp() override
+    {
+        test::MenuRoadSuite::SetUp();
+        StartMainWindow({});
+        // Off the screen's centre, wider than high; the window may round
+        // its size to what its layout allows.
+        main->setGeometry(6, 2, 740, 516);
+        QApplication::processEvents();
+    }
+    // Whether the frame's centre lies at the point, give or take the pixel
+    // a window's odd size leaves, or the slack given.
+    static bool CentredAt(const QRect& frame, QPoint centre, int slack = 1)
+    {
+        return std::abs(frame.center().x() - centre.x()) <= slack && std::abs(frame.center().y() - centre.y()) <= slack;
+    }
+
+    // Picks the item and notes the frame of the modal window it opens,
+    // which is then cancelled; an empty rectangle when none opened.
+    QRect OpenedFrame(const char* item, const char* menu)
+    {
+        QRect frame;
+        QTimer::singleShot(0, main.get(), [&frame] {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (!shown)
+                return;
+            frame = shown->frameGeometry();
+            if (auto* dialog = qobject_cast<QDialog*>(shown))
+                dialog->reject();
+            else
+                shown->close();
+        });
+        Pick(item, menu);
+        return frame;
+    }
+};
+
+TEST_F(DialogPlacementTest, MenuDialogsOpenCentredOverTheMainWindow)
+{
+    const QPoint centre = main->frameGeometry().center();
+    const QPoint screenCentre = main->screen()->availableGeometry().center();
+    ASSERT_GE(std::abs(centre.x() - screenCentre.x()), 20);
+    ASSERT_GE(std::abs(centre.y() - screenCentre.y()), 20);
+
+    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* item;
+        const char* menu;
+    } cases[] = {
+        { "FileNewItem", "FileItem" },
+        { "FileEnvItem", "FileItem" },
+        { "EditResampleItem", "EditItem" },
+        { "EditResizeItem", "EditItem" },
+        { "SelectSettingItem", "SelectItem" },
+        { "FilterColorLevelItem", "FilterItem" },
+        { "FilterColorTonecurveItem", "FilterItem" },
+        { "FilterColorChannelItem", "FilterItem" },
+        { "FilterColorHSVItem", "FilterItem" },
+        { "FilterColorBalanceItem", "FilterItem" },
+        { "FilterColorPosterItem", "FilterItem" },
+        { "FilterBlurGaussItem", "FilterItem" },
+        { "FilterBlurMotionItem", "FilterItem" },
+        { "FilterBlurRadialItem", "FilterItem" },
+        { "FilterPixelMosaicItem", "FilterItem" },
+        { "FilterPixelNoiseItem", "FilterItem" },
+        { "FilterDrawConcentItem", "FilterItem" },
+        { "FilterDrawRyusenItem", "FilterItem" },
+        { "FilterDrawUniItem", "FilterItem" },
+        { "ViewGridSetItem", "ViewItem" },
+        { "WindowTabSettingItem", "WindowItem" },
+        { "HelpVersionItem", "HelpItem" },
+    };
+    for (const Case& c : cases) {
+        const QRect frame = OpenedFrame(c.item, c.menu);
+        ASSERT_TRUE(frame.isValid()) << c.item << ": no dialog";
+        EXPECT_TRUE(CentredAt(frame, centre)) << c.item << " at " << frame.x() << ", " << frame.y() << " size "
+                                              << frame.width() << " x " << frame.height();
+    }
+    EXPECT_EQ(window->undo.GetCount(), 0);
+}
+
+// Select > Extend: its width dialog over the main window, then the progress
+// window of the run, which cannot be stopped and so shows at once, in the
+// middle of the screen.
+TEST_F(DialogPlacementTest, TheProgressWindowShowsInTheMiddleOfTheScreen)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    ASSERT_NE(window, nullptr);
+    CImageTile8& mask = window->engine->GetActiveSelection()->mask;
+    for (int32_t y = 100; y < 140; ++y)
+        for (int32_t x = 50; x < 170; ++x)
+            mask.SetPixel(x, y, 255);
+    QWidget* progress = main->FindForm("FormProgress");
+    ASSERT_NE(progress, nullptr);
+    ShowCounter counter;
+    progress->installEventFilter(&counter);
+    QRect widthFrame;
+    QTimer::singleShot(0, main.get(), [&widthFrame] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        widthFrame = dialog->frameGeometry();
+        dialog->accept();
+    });
+    Pick("SelectExtendItem", "SelectItem");
+    progress->removeEventFilter(&counter);
+    ASSERT_TRUE(widthFrame.isValid());
+    EXPECT_TRUE(CentredAt(widthFrame, main->frameGeometry().center()));
+    EXPECT_EQ(counter.shown, 1);
+    EXPECT_FALSE(progress->isVisible());
+    const QPoint screenCentre = main->screen()->availableGeometry().center();
+    ASSERT_FALSE(CentredAt(main->frameGeometry(), screenCentre, 16));
+    // It is placed before it shows, and its layout may then settle its
+    // size by a few pixels with the font.
+    EXPECT_TRUE(CentredAt(progress->frameGeometry(), screenCentre, 8))
+        << progress->frameGeometry().x() << ", " << progress->frameGeometry().y();
+    EXPECT_EQ(mask.GetPixel(49, 99), 255) << "the selection grew";
+}
+
+} // namespace
+} // namespace kiln
