@@ -4,18 +4,26 @@
 // main window stands off the screen's centre, wider than high, so that a
 // dialog placed by any other rule lands elsewhere.
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/colour/TFormPalette.h"
 #include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "image/CImageTile.h"
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -53,9 +61,9 @@ protected:
         return std::abs(frame.center().x() - centre.x()) <= slack && std::abs(frame.center().y() - centre.y()) <= slack;
     }
 
-    // Picks the item and notes the frame of the modal window it opens,
+    // Runs the hand and notes the frame of the modal window it opens,
     // which is then cancelled; an empty rectangle when none opened.
-    QRect OpenedFrame(const char* item, const char* menu)
+    QRect OpenedFrame(const std::function<void()>& hand)
     {
         QRect frame;
         QTimer::singleShot(0, main.get(), [&frame] {
@@ -68,8 +76,24 @@ protected:
             else
                 shown->close();
         });
-        Pick(item, menu);
+        hand();
         return frame;
+    }
+    QRect OpenedFrame(const char* item, const char* menu)
+    {
+        return OpenedFrame([this, item, menu] { Pick(item, menu); });
+    }
+    // The item of a panel's own menu, picked from its opened menu.
+    static void PickPanelItem(QWidget& panel, const char* menuName, const char* item)
+    {
+        auto* menu = panel.findChild<QMenu*>(QString::fromLatin1(menuName));
+        ASSERT_NE(menu, nullptr) << menuName;
+        emit menu->aboutToShow();
+        auto* action = panel.findChild<QAction*>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        ASSERT_TRUE(action->isEnabled()) << item;
+        action->trigger();
+        QApplication::processEvents();
     }
 };
 
@@ -116,6 +140,34 @@ TEST_F(DialogPlacementTest, MenuDialogsOpenCentredOverTheMainWindow)
                                               << frame.width() << " x " << frame.height();
     }
     EXPECT_EQ(window->undo.GetCount(), 0);
+}
+
+// The dialogs the panels open from their own menus and buttons stand over
+// the main window as the main menu's do.
+TEST_F(DialogPlacementTest, PanelDialogsOpenCentredOverTheMainWindow)
+{
+    const QPoint centre = main->frameGeometry().center();
+    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    ASSERT_NE(window, nullptr);
+    QWidget* layers = main->FindForm("FormLayer");
+    auto* palette = qobject_cast<TFormPalette*>(main->FindForm("FormPalette"));
+    QWidget* objects = main->FindForm("FormObject");
+    ASSERT_TRUE(layers && palette && objects);
+
+    QRect frame = OpenedFrame([&] { PickPanelItem(*layers, "LayerItem", "LayerPropertyItem"); });
+    EXPECT_TRUE(CentredAt(frame, centre)) << "layer properties at " << frame.x() << ", " << frame.y();
+    frame = OpenedFrame([&] { QTest::mouseClick(palette->SpeedButtonAdd, Qt::LeftButton); });
+    EXPECT_TRUE(CentredAt(frame, centre)) << "palette entry at " << frame.x() << ", " << frame.y();
+
+    int32_t index = 0;
+    window->engine->AddVectorLayer(&index);
+    window->engine->SetActiveLayer(index);
+    UpdatePanels(*main, RefreshObjectPanelLayout | RefreshLayerPanelLayout);
+    for (const char* item : { "ObjectAddRectItem", "ObjectAddPolygonItem", "ObjectAddComicItem" }) {
+        frame = OpenedFrame([&] { PickPanelItem(*objects, "ObjectItem", item); });
+        EXPECT_TRUE(CentredAt(frame, centre)) << item << " at " << frame.x() << ", " << frame.y();
+    }
+    EXPECT_EQ(window->engine->GetActiveLayer()->vectors.objects.GetCount(), 0);
 }
 
 // Select > Extend: its width dialog over the main window, then the progress
