@@ -253,5 +253,45 @@ TEST_F(ColorFilterRoadTest, ColourDialogsDrawTheirControlsAsTheyShow)
     EXPECT_EQ(window->undo.GetCount(), 0);
 }
 
+// The levels dialog with its RGB histogram, opened through the menu on an
+// orange block (200, 100, 50): each channel's bar stands at its own value
+// in its own colour, red at 200, green at 100, blue at 50.
+TEST_F(ColorFilterRoadTest, TheLevelsHistogramShowsEachChannelInItsOwnColour)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetActiveLayer();
+    for (int32_t y = 40; y < 240; ++y)
+        for (int32_t x = 30; x < 330; ++x)
+            layer->pixels32.SetPixel(x, y, 0xffc86432u);
+    layer->UpdateAllCaches();
+    auto* form = qobject_cast<TFormFilterLevel*>(main->FindForm("FormFilterLevel"));
+    ASSERT_NE(form, nullptr);
+    // The menu keeps the histogram the dialog showed last.
+    form->ComboBoxHist->setCurrentIndex(1);
+    QImage shown;
+    QTimer::singleShot(0, form, [&] {
+        shown = form->Surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        form->reject();
+    });
+    Pick("FilterColorLevelItem", "FilterItem");
+    ASSERT_FALSE(shown.isNull());
+    // Value v of the histogram at x 44 + v, its middle row at y 54.
+    const auto at = [&shown](int value) { return shown.pixel(44 + value, 54); };
+    const auto strongest = [](QRgb c) {
+        if (qRed(c) > qGreen(c) + 40 && qRed(c) > qBlue(c) + 40)
+            return 'r';
+        if (qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) + 40)
+            return 'g';
+        if (qBlue(c) > qRed(c) + 40 && qBlue(c) > qGreen(c) + 40)
+            return 'b';
+        return '-';
+    };
+    EXPECT_EQ(strongest(at(200)), 'r');
+    EXPECT_EQ(strongest(at(100)), 'g');
+    EXPECT_EQ(strongest(at(50)), 'b');
+    EXPECT_EQ(strongest(at(150)), '-') << "no channel there";
+}
+
 } // namespace
 } // namespace kiln
