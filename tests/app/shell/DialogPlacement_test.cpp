@@ -106,11 +106,22 @@ TEST_F(DialogPlacementTest, MenuDialogsOpenCentredOverTheMainWindow)
 
     TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
     ASSERT_NE(window, nullptr);
+    // A selection, for the items that work on one.
+    CImageTile8& mask = window->engine->GetActiveSelection()->mask;
+    for (int32_t y = 100; y < 140; ++y)
+        for (int32_t x = 50; x < 170; ++x)
+            mask.SetPixel(x, y, 255);
     struct Case {
         const char* item;
         const char* menu;
     } cases[] = {
         { "FileNewItem", "FileItem" },
+        { "FileNewProjectItem", "FileItem" },
+        { "FileRasterNewItem", "FileItem" },
+        { "FilePrintSetItem", "FileItem" },
+        { "SelectShrinkItem", "SelectItem" },
+        { "SelectGaussItem", "SelectItem" },
+        { "SelectBorderItem", "SelectItem" },
         { "FileEnvItem", "FileItem" },
         { "EditResampleItem", "EditItem" },
         { "EditResizeItem", "EditItem" },
