@@ -9,9 +9,12 @@
 #include "engine/TUndoData.h"
 #include "support/QtTestSuite.h"
 
+#include "app/filters/TFormFilterBalance.h"
 #include "app/filters/TFormFilterHSV.h"
 #include "app/filters/TFormFilterLevel.h"
 #include "app/filters/TFormFilterPoster.h"
+#include "app/filters/TFormFilterTonecurve.h"
+#include "platform_qt/CBitmapWindow.h"
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace kiln {
 namespace {
@@ -30,7 +34,8 @@ protected:
     void SetUp() override
     {
         test::MenuRoadSuite::SetUp();
-        StartMainWindow({ "FormNew", "FormFilterHSV", "FormFilterLevel", "FormFilterPoster" });
+        StartMainWindow({ "FormNew", "FormFilterHSV", "FormFilterLevel", "FormFilterPoster", "FormFilterTonecurve",
+            "FormFilterBalance" });
     }
 };
 
@@ -192,6 +197,100 @@ TEST_F(ColorFilterRoadTest, CrossedOutputThumbsInvertThePage)
     Pick("EditUndoItem", "EditItem");
     EXPECT_EQ(layer.pixels8.GetPixel(700, 500), 0);
     EXPECT_EQ(layer.pixels8.GetPixel(150, 135), ink);
+}
+
+// The dialogs that draw their sliders, curve and histogram on a surface of
+// their own draw them as they show, opened through the menu: no pointer
+// has touched them yet. The levels dialog's histogram shows the layer's
+// tones: a full bar at the grey block's 96, none at 80 or 200.
+TEST_F(ColorFilterRoadTest, ColourDialogsDrawTheirControlsAsTheyShow)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetActiveLayer();
+    ASSERT_EQ(layer->kind, TLayerKind::Bits32);
+    for (int32_t y = 40; y < 240; ++y)
+        for (int32_t x = 30; x < 330; ++x)
+            layer->pixels32.SetPixel(x, y, 0xff606060u);
+    layer->UpdateAllCaches();
+
+    struct Case {
+        const char* item;
+        const char* form;
+        int drawn; // at least so many pixels of the surface differ from its ground
+    } cases[] = {
+        { "FilterColorLevelItem", "FormFilterLevel", 3000 },
+        { "FilterColorTonecurveItem", "FormFilterTonecurve", 3000 },
+        { "FilterColorBalanceItem", "FormFilterBalance", 1000 },
+    };
+    for (const Case& c : cases) {
+        auto* form = qobject_cast<TFormColorFilter*>(main->FindForm(c.form));
+        ASSERT_NE(form, nullptr) << c.form;
+        QImage shown;
+        QTimer::singleShot(0, form, [&] {
+            auto* surface = form->findChild<CBitmapWindow*>(QStringLiteral("Surface"));
+            if (surface)
+                shown = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            form->reject();
+        });
+        Pick(c.item, "FilterItem");
+        ASSERT_FALSE(shown.isNull()) << c.form;
+        const QRgb ground = form->palette().color(QPalette::Window).rgb();
+        int drawn = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                drawn += shown.pixel(x, y) != ground;
+        EXPECT_GE(drawn, c.drawn) << c.form;
+        if (std::string_view(c.form) == "FormFilterLevel") {
+            // The histogram stands on y 103, 100 pixels high, value v at
+            // x 44 + v: the grey block is the layer's commonest tone.
+            const auto inked = [&shown](int value) { return qGray(shown.pixel(44 + value, 54)) < 64; };
+            EXPECT_TRUE(inked(0x60));
+            EXPECT_FALSE(inked(0x50));
+            EXPECT_FALSE(inked(200));
+        }
+    }
+    EXPECT_EQ(window->undo.GetCount(), 0);
+}
+
+// The levels dialog with its RGB histogram, opened through the menu on an
+// orange block (200, 100, 50): each channel's bar stands at its own value
+// in its own colour, red at 200, green at 100, blue at 50.
+TEST_F(ColorFilterRoadTest, TheLevelsHistogramShowsEachChannelInItsOwnColour)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetActiveLayer();
+    for (int32_t y = 40; y < 240; ++y)
+        for (int32_t x = 30; x < 330; ++x)
+            layer->pixels32.SetPixel(x, y, 0xffc86432u);
+    layer->UpdateAllCaches();
+    auto* form = qobject_cast<TFormFilterLevel*>(main->FindForm("FormFilterLevel"));
+    ASSERT_NE(form, nullptr);
+    // The menu keeps the histogram the dialog showed last.
+    form->ComboBoxHist->setCurrentIndex(1);
+    QImage shown;
+    QTimer::singleShot(0, form, [&] {
+        shown = form->Surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        form->reject();
+    });
+    Pick("FilterColorLevelItem", "FilterItem");
+    ASSERT_FALSE(shown.isNull());
+    // Value v of the histogram at x 44 + v, its middle row at y 54.
+    const auto at = [&shown](int value) { return shown.pixel(44 + value, 54); };
+    const auto strongest = [](QRgb c) {
+        if (qRed(c) > qGreen(c) + 40 && qRed(c) > qBlue(c) + 40)
+            return 'r';
+        if (qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) + 40)
+            return 'g';
+        if (qBlue(c) > qRed(c) + 40 && qBlue(c) > qGreen(c) + 40)
+            return 'b';
+        return '-';
+    };
+    EXPECT_EQ(strongest(at(200)), 'r');
+    EXPECT_EQ(strongest(at(100)), 'g');
+    EXPECT_EQ(strongest(at(50)), 'b');
+    EXPECT_EQ(strongest(at(150)), '-') << "no channel there";
 }
 
 } // namespace

@@ -2,19 +2,24 @@
 // Gaussian blur, the slider to 20 and a rest, the stroke previews soft; OK
 // blurs the layer, and Edit > Undo makes it sharp again.
 #include "app/document/TMDIChild.h"
+#include "app/filters/TFormFilter.h"
 #include "app/filters/TFormFilterConcent.h"
 #include "app/filters/TFormFilterGauss.h"
 #include "app/mainwindow/TMainForm.h"
 
 #include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kiln {
@@ -27,7 +32,8 @@ protected:
     void SetUp() override
     {
         test::MenuRoadSuite::SetUp();
-        StartMainWindow({ "FormNew", "FormFilterGauss", "FormFilterConcent" });
+        StartMainWindow({ "FormNew", "FormFilterGauss", "FormFilterConcent", "FormFilterRyusen", "FormFilterUni",
+            "FormFilterMosaic", "FormFilterMotion", "FormFilterHSV", "FormFilterChannel", "FormFilterPoster" });
     }
 };
 
@@ -118,6 +124,73 @@ TEST_F(FilterRoadTest, FocusLinesConvergeOnThePageCentreAndUndoTakesThemAway)
     for (int x = 0; x < 800; x += 4)
         leftDark += qGray(undone.pixel(OnWindow(*window, x, 2))) < 128;
     EXPECT_EQ(leftDark, 0);
+}
+
+// Every filter dialog that previews on the page, opened through the menu
+// and led to preview as a hand would, then cancelled: the page shows its
+// own pixels again, the layer untouched.
+TEST_F(FilterRoadTest, ACancelledDialogTakesItsPreviewOffThePage)
+{
+    test::NewPageOfSize(*main, "800", "600", 2);
+    Pick("ViewZoom50Item", "ViewItem");
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    Drag(*window, OnWindow(*window, 100, 120), QPoint(10, 3));
+    CMangaLayer* layer = window->engine->GetActiveLayer();
+    for (int32_t y = 300; y < 420; ++y)
+        for (int32_t x = 420; x < 600; ++x)
+            layer->pixels32.SetPixel(x, y, 0xffc86432u);
+    layer->UpdateAllCaches();
+    window->RedrawDocument();
+    const QImage before = Shown(*window);
+    const int steps = window->undo.GetCount();
+
+    using Lead = std::function<void(TFormFilter&)>;
+    const auto slider = [](const char* name, int value) {
+        return
+            [name, value](TFormFilter& form) { form.findChild<QSlider*>(QString::fromLatin1(name))->setValue(value); };
+    };
+    struct Case {
+        const char* item;
+        const char* form;
+        Lead lead; // what the hand does before the settle tick
+    } cases[] = {
+        { "FilterBlurGaussItem", "FormFilterGauss", slider("TrackBarValue", 20) },
+        { "FilterBlurMotionItem", "FormFilterMotion",
+            [](TFormFilter& form) {
+                form.findChild<QCheckBox*>(QStringLiteral("CheckBoxPreview"))->setChecked(true);
+                form.findChild<QSlider*>(QStringLiteral("TrackBarStrength"))->setValue(20);
+            } },
+        { "FilterPixelMosaicItem", "FormFilterMosaic",
+            [](TFormFilter& form) { form.findChild<QSpinBox*>(QStringLiteral("UpDownX"))->setValue(20); } },
+        { "FilterDrawConcentItem", "FormFilterConcent", [](TFormFilter&) {} },
+        { "FilterDrawRyusenItem", "FormFilterRyusen", [](TFormFilter&) {} },
+        { "FilterDrawUniItem", "FormFilterUni", [](TFormFilter&) {} },
+        { "FilterColorHSVItem", "FormFilterHSV", slider("TrackBarH", 120) },
+        { "FilterColorChannelItem", "FormFilterChannel", slider("TrackBarG", 0) },
+        { "FilterColorPosterItem", "FormFilterPoster",
+            [](TFormFilter& form) { form.findChild<QSpinBox*>(QStringLiteral("UpDownStep"))->setValue(2); } },
+    };
+    for (const Case& c : cases) {
+        auto* form = qobject_cast<TFormFilter*>(main->FindForm(c.form));
+        ASSERT_NE(form, nullptr) << c.form;
+        ASSERT_TRUE(Enabled(c.item, "FilterItem")) << c.item;
+        QImage previewed;
+        QTimer::singleShot(0, form, [&] {
+            c.lead(*form);
+            ticks += 600;
+            form->TimerUpdateTimer();
+            QApplication::processEvents();
+            previewed = test::ShownCanvas(*window);
+            form->BitBtnCancel->click();
+        });
+        Pick(c.item, "FilterItem");
+        ASSERT_FALSE(previewed.isNull()) << c.form;
+        EXPECT_GT(Difference(before, previewed, previewed.rect().adjusted(20, 20, 0, 0)), 1000)
+            << c.form << ": the preview shows";
+        EXPECT_TRUE(Shown(*window) == before) << c.form << ": the page's own pixels again";
+        EXPECT_EQ(window->undo.GetCount(), steps) << c.form;
+    }
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 
 #include "app/MainFormFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <string>
@@ -44,6 +46,61 @@ TEST_F(PanelWheelTest, AWheelTurnOverEveryPanelZoomsThePage)
             EXPECT_GT(window->view.Info().Zoom(), before) << name;
         else
             EXPECT_LT(window->view.Info().Zoom(), before) << name;
+        in = !in;
+    }
+}
+
+// The lists and boxes inside the panels that would take a wheel turn for
+// themselves hand it to their panel, and so to the page: the box keeps its
+// item or tick, and the page zooms.
+TEST_F(PanelWheelTest, AWheelTurnOverAPanelsBoxZoomsThePageAndLeavesTheBox)
+{
+    main = test::MakeScratchMainForm(scratch, services);
+    main->setGeometry(100, 80, 900, 600);
+    main->show();
+    test::CreateForms(*main, { "FormLayer", "FormBrush" });
+    ASSERT_TRUE(NewDocumentWithPresets(services, 400, 300, 600, 2, -1));
+    // The panels take up the new page as the watch timer finds it.
+    QApplication::processEvents();
+    main->TimerWatchTimer();
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* panel;
+        const char* box;
+    } cases[] = {
+        { "FormLayer", "ComboBoxMode" },
+        { "FormLayer", "CheckBoxProtect" },
+        { "FormLayer", "CheckBoxLock" },
+        { "FormBrush", "ComboBoxTexture" },
+        { "FormBrush", "ComboBoxBrush" },
+    };
+    bool in = true;
+    for (const Case& c : cases) {
+        QWidget* panel = main->FindForm(c.panel);
+        ASSERT_NE(panel, nullptr) << c.panel;
+        auto* box = panel->findChild<QWidget*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr) << c.box;
+        const auto state = [box] {
+            if (const auto* combo = qobject_cast<const QComboBox*>(box))
+                return combo->currentIndex();
+            return static_cast<int>(qobject_cast<const QAbstractButton*>(box)->isChecked());
+        };
+        if (auto* combo = qobject_cast<QComboBox*>(box)) {
+            ASSERT_GE(combo->count(), 3) << c.box << ": room to turn either way";
+            combo->setCurrentIndex(1);
+        }
+        const int before = state();
+        const double zoom = window->view.Info().Zoom();
+        const QPointF at(6, 5);
+        QWheelEvent turn(at, box->mapToGlobal(at), QPoint(), QPoint(0, in ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &turn);
+        if (in)
+            EXPECT_GT(window->view.Info().Zoom(), zoom) << c.box;
+        else
+            EXPECT_LT(window->view.Info().Zoom(), zoom) << c.box;
+        EXPECT_EQ(state(), before) << c.box;
         in = !in;
     }
 }

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
@@ -37,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace kiln {
 namespace {
@@ -425,6 +427,49 @@ TEST_F(Object3DTest, CamerasTheStandardMarkAndTheCameraTab)
     editor->StoreToVector(object);
     EXPECT_EQ(object.objects3D->GetCurrentIndex(), 0);
     EXPECT_EQ(object.objects3D->GetCount(), 2);
+}
+
+// The three tool icons pressed over the editor's tool row: each says its
+// own hint, and over the scene the pointer is what that tool does with
+// the current object: the move tool's sizing cross over a box, a "no"
+// sign over the stage it may not move or turn; the plain pointer to pick.
+TEST_F(Object3DTest, EachToolSaysItsHintAndShowsItsPointerOverTheScene)
+{
+    editor->ObjectAddBoxItemClick();
+    QWidget* client = editor->findChild<QWidget*>(QStringLiteral("ClientArea"));
+    ASSERT_NE(client, nullptr);
+    const int32_t left = client->width() - TFormObject3D::kPageWidth;
+    const auto mouse = [client](QEvent::Type type, QPoint at) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, client->mapToGlobal(at), button, held, {});
+        QApplication::sendEvent(client, &event);
+    };
+    struct Case {
+        const char* hint;
+        Qt::CursorShape overBox, overStage;
+    } cases[] = {
+        { "[选择物体] 以单击选择操作对象", Qt::ArrowCursor, Qt::ArrowCursor },
+        { "[移动物体] 拖动左键移动 / 拖动右键上下移动", Qt::SizeAllCursor, Qt::ForbiddenCursor },
+        { "[旋转物体] 拖动界面的滑块按任意角度旋转 / 单击右键为0度", Qt::ArrowCursor, Qt::ForbiddenCursor },
+    };
+    // Back and forth, so that no tool inherits what the last one showed.
+    for (int tool : { 1, 0, 2, 1 }) {
+        const Case& c = cases[tool];
+        const QPoint icon(left + TFormObject3D::kToolIconWidth * tool + 12, 8);
+        mouse(QEvent::MouseButtonPress, icon);
+        mouse(QEvent::MouseButtonRelease, icon);
+        EXPECT_EQ(editor->StatusBar->currentMessage().toStdString(), c.hint) << tool;
+        editor->objects.SelectOnly(1);
+        mouse(QEvent::MouseMove, QPoint(120 + tool, 90));
+        EXPECT_EQ(client->cursor().shape(), c.overBox) << tool;
+        editor->objects.SelectOnly(0);
+        ASSERT_TRUE(Current().IsStage());
+        mouse(QEvent::MouseMove, QPoint(130 + tool, 95));
+        EXPECT_EQ(client->cursor().shape(), c.overStage) << tool;
+        mouse(QEvent::MouseMove, QPoint(left + 40, 200));
+        EXPECT_EQ(client->cursor().shape(), Qt::ArrowCursor) << tool << ": over the list";
+    }
 }
 
 TEST_F(Object3DTest, ToolKeysByKeyStateAndTheWheelOverControls)

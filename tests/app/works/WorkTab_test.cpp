@@ -1108,12 +1108,20 @@ TEST_F(WorkRoadTest, NewWorkThenOpenedAfterARestart)
     };
     check();
     EXPECT_TRUE(DoesFileExist(path));
+    // The new work heads both recent lists: its file and its folder.
+    EXPECT_EQ(main->recentFiles.GetItem(0), path);
+    EXPECT_EQ(main->recentFolders.GetItem(0), scratch / "book");
     SaveScreenshot(layers->grab().toImage(), "work_tab_new");
 
-    // A new start: the same work from its file.
+    // A new start: the same work from its file, which puts it back at the
+    // head of both lists over what was used since.
     main.reset();
     StartMainWindow({});
+    main->recentFiles.Add(scratch / "other/page.mdp");
+    main->recentFolders.Add(scratch / "other");
     ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+    EXPECT_EQ(main->recentFiles.GetItem(0), path);
+    EXPECT_EQ(main->recentFolders.GetItem(0), scratch / "book");
     layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
     ASSERT_NE(layers, nullptr);
     QApplication::processEvents();

@@ -359,6 +359,29 @@ TEST_F(PatternPasteRoadTest, ThePreviewFollowsTheSelectionBoxAndTheLevelOfTheZoo
     }
 }
 
+// The paste dialog cancelled: the pattern it showed on the page goes, the
+// page shows its own pixels again and the layer and the undo list stay.
+TEST_F(PatternPasteRoadTest, CancellingThePasteTakesItsPreviewOffThePage)
+{
+    StartWithDots();
+    TMDIChild* window = test::NewPageOfSize(*main, "600", "400", 1);
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom100Item", "ViewItem");
+    const int steps = window->undo.GetCount();
+    const QPoint dot = OnWindow(*window, 4 + 16 * 5, 6 + 16 * 3);
+    const QImage before = Shown(*window);
+    ASSERT_FALSE(Dark(before, dot));
+    bool previewed = false;
+    PasteWith([&](TFormTextureProperty& d) {
+        previewed = Dark(Shown(*window), dot);
+        QTest::mouseClick(d.BitBtnCancel, Qt::LeftButton);
+    });
+    EXPECT_TRUE(previewed) << "the page showed the dots while the dialog was open";
+    EXPECT_TRUE(Shown(*window) == before);
+    EXPECT_EQ(window->engine->GetActiveLayer()->pixels8.GetPixel(4 + 16 * 5, 6 + 16 * 3), 0);
+    EXPECT_EQ(window->undo.GetCount(), steps);
+}
+
 TEST_F(PatternPasteRoadTest, DensityDragAndAngleStepsFollowTheDialogsRules)
 {
     StartWithDots();

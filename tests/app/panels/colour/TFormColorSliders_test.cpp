@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -175,6 +176,31 @@ TEST_F(FilterTonecurveTest, MasterShapesAllChannelsAndAChannelOnlyItself)
     ASSERT_EQ(window->undo.GetCount(), 1);
     EXPECT_EQ(window->undo.PeekUndo()->caption, "Filter (Tonecurve)");
     EXPECT_EQ(Layer(*window, 120, 70), kOrange);
+}
+
+// The pointer over the curve field: a sizing cross over a point of the
+// curve, a cross over the curve between points, the plain pointer away
+// from both; moves sent to the field as the window system sends them.
+TEST_F(FilterTonecurveTest, ThePointerShowsWhatAPressWouldTake)
+{
+    TMDIChild* window = ColourPage();
+    ASSERT_NE(window, nullptr);
+    Open([&] {
+        QWidget* field = form->Surface;
+        // Curve point (x, y) lies at (4 + x, 4 + 255 - y) of the field.
+        const auto hover = [field](int x, int y) {
+            const QPoint at(4 + x, 4 + 255 - y);
+            QMouseEvent move(QEvent::MouseMove, at, field->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+            QApplication::sendEvent(field, &move);
+            return field->testAttribute(Qt::WA_SetCursor) ? field->cursor().shape() : Qt::BlankCursor;
+        };
+        EXPECT_EQ(hover(200, 40), Qt::BlankCursor) << "away: the plain pointer";
+        EXPECT_EQ(hover(128, 130), Qt::CrossCursor) << "on the curve";
+        EXPECT_EQ(hover(253, 252), Qt::SizeAllCursor) << "on its top point";
+        EXPECT_EQ(hover(60, 190), Qt::BlankCursor) << "away again";
+        EXPECT_EQ(hover(1, 2), Qt::SizeAllCursor) << "on its bottom point";
+        form->BitBtnCancel->click();
+    });
 }
 
 TEST_F(FilterTonecurveTest, EightBitLayersEditTheMasterOnly)

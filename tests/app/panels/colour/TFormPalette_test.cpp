@@ -109,6 +109,8 @@ protected:
             ASSERT_TRUE(dialog->isVisible());
             shownName = dialog->EditName->text();
             shownR = dialog->EditR->text();
+            shownG = dialog->EditG->text();
+            shownB = dialog->EditB->text();
             dialog->EditName->setText(name);
             dialog->EditR->setText(r);
             dialog->EditG->setText(g);
@@ -127,7 +129,7 @@ protected:
 
     TFormColor* colour = nullptr;
     TFormPalette* palette = nullptr;
-    QString shownName, shownR;
+    QString shownName, shownR, shownG, shownB;
 };
 
 TPaletteGroup Seven()
@@ -229,7 +231,10 @@ TEST_F(FormPaletteTest, AddEditAndDelete)
     AnswerDialog("Mine", "300", "x", "9");
     QTest::mouseClick(palette->SpeedButtonAdd, Qt::LeftButton);
     EXPECT_EQ(shownName, "NONAME");
+    // Each box shows its own channel of 0x123456.
     EXPECT_EQ(shownR, "18");
+    EXPECT_EQ(shownG, "52");
+    EXPECT_EQ(shownB, "86");
     ASSERT_EQ(palette->groups[3].size(), 1u);
     EXPECT_EQ(palette->groups[3][0].color, 0xFF2C3456u);
     EXPECT_EQ(palette->groups[3][0].name, "Mine");
@@ -253,6 +258,10 @@ TEST_F(FormPaletteTest, AddEditAndDelete)
     Send(palette,
         QMouseEvent(QEvent::MouseButtonDblClick, Swatch(0), palette->mapToGlobal(Swatch(0)), Qt::LeftButton,
             Qt::LeftButton, {}));
+    EXPECT_EQ(shownName, "Mine");
+    EXPECT_EQ(shownR, "44");
+    EXPECT_EQ(shownG, "52");
+    EXPECT_EQ(shownB, "86");
     EXPECT_EQ(palette->groups[3][0].color, 0xFF010203u);
     EXPECT_EQ(palette->groups[3][0].name, "Edited");
     EXPECT_EQ(Control().GetForeColor(), 0xFF2C3456u);

@@ -225,6 +225,32 @@ TEST_F(FormObjectTest, CaptionFollowsTheLayerKindAndRowsSelect)
     EXPECT_TRUE(window->engine->modified);
 }
 
+// Each row shows its kind's icon whole, to its last row and column: the
+// rectangle's icon is a closed frame, the ellipse's reaches its bottom row,
+// the panel frame (the last icon) has its thick right edge.
+TEST_F(FormObjectTest, RowsShowTheirKindsIconToItsLastRowAndColumn)
+{
+    Create();
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    VectorLayer(window, { TMangaVectorKind::Rect, TMangaVectorKind::Ellipse, TMangaVectorKind::FRect });
+    form->Repaint();
+    const QImage shown = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The icon of row r stands at (72, 40 r + 4); the top row is the last
+    // object.
+    const auto inked = [&shown](int row, int x, int y) { return qGray(shown.pixel(72 + x, 40 * row + 4 + y)) < 64; };
+    for (int i = 0; i < 12; ++i) {
+        if (i >= 1 && i <= 10) {
+            EXPECT_TRUE(inked(2, 0, i) && inked(2, 11, i)) << "rectangle, row " << i;
+        }
+        EXPECT_TRUE(inked(2, i, 1) && inked(2, i, 10)) << "rectangle, column " << i;
+        EXPECT_TRUE(inked(0, 10, i) && inked(0, 11, i)) << "panel frame, row " << i;
+        EXPECT_TRUE(inked(0, i, 11)) << "panel frame, column " << i;
+        EXPECT_EQ(inked(1, i, 11), i >= 4 && i <= 7) << "ellipse, column " << i;
+    }
+    EXPECT_FALSE(inked(2, 5, 5)) << "the rectangle's inside is open";
+}
+
 TEST_F(FormObjectTest, ObjectMenuOffersByLayerAndSelection)
 {
     Create();

@@ -8,13 +8,16 @@
 #include "engine/CMangaLayer.h"
 #include "engine/TUndoData.h"
 #include "platform_qt/CImageView.h"
+#include "util/MessageCatalogue.h"
 
 #include "app/MenuRoad.h"
+#include "app/NewPageOfSize.h"
 
 #include <QApplication>
 #include <QStatusBar>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace kiln {
 namespace {
@@ -80,6 +83,69 @@ TEST_F(ToolbarRoadTest, TheEraserButtonErasesWhereTheDragCrossesTheStroke)
     EXPECT_EQ(picture.GetPixel(25 + 2, 1), 0xFF316AC5u);
     EXPECT_EQ(picture.GetPixel(25, 1 + 12), 0xFF316AC5u);
     EXPECT_NE(picture.GetPixel(1 + 2, 1), 0xFF316AC5u);
+}
+
+// Each tool button picked on the palette gives the page its own cursor
+// once the pointer moves over it: the tool's own picture, read from the
+// program's cursor files by the tool's cursor name, not a neighbour's; and
+// the main window's hint panel says what that tool says over a plain
+// 32-bit layer, and nothing for the tools that have nothing to say.
+TEST_F(ToolbarRoadTest, EachToolButtonGivesThePageItsOwnCursor)
+{
+    auto* toolbar = qobject_cast<TFormToolbar*>(main->FindForm("FormToolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    QWidget* grid = toolbar->findChild<QWidget*>(QStringLiteral("ButtonGrid"));
+    ASSERT_NE(grid, nullptr);
+    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    ASSERT_NE(window, nullptr);
+    QWidget* canvas = window->Canvas;
+    struct Case {
+        const char* tool;
+        int button; // two buttons a row, 24 pixels apart
+        const char* cursor; // the cursor's picture
+        int hint; // the hint's message, -1 none
+    } cases[] = {
+        { "brush", 0, "BRUSH", 135 },
+        { "eraser", 1, "ERASER", -1 },
+        { "rectangle fill", 4, "MYCROSS", -1 },
+        { "bucket", 12, "BUCKET", -1 },
+        { "gradation", 13, "GRADATION", -1 },
+        { "move", 14, "MOVE", 134 },
+        { "rectangle selection", 16, "SELECT", 131 },
+        { "ellipse selection", 17, "SELECTELLIPSE", 131 },
+        { "polygon selection", 18, "SELECTPOLYGON", 131 },
+        { "lasso", 19, "SELECTROPE", 131 },
+        { "wand", 20, "SELECTWAND", 131 },
+        { "eyedropper", 24, "SPOIT", -1 },
+        { "ruler", 25, "RULER", -1 },
+        { "hand", 26, "HANDMOVE", -1 },
+        { "turn the view", 27, "HANDROT", -1 },
+        { "zoom in", 28, "ZOOMIN", -1 },
+        { "zoom out", 29, "ZOOMOUT", -1 },
+    };
+    QPoint over(150, 110);
+    QImage previous;
+    for (const Case& c : cases) {
+        const QPoint button(13 + 24 * (c.button % 2), 13 + 24 * (c.button / 2));
+        Send(grid, QMouseEvent(QEvent::MouseMove, button, grid->mapToGlobal(button), Qt::NoButton, Qt::NoButton, {}));
+        Send(grid,
+            QMouseEvent(
+                QEvent::MouseButtonPress, button, grid->mapToGlobal(button), Qt::LeftButton, Qt::LeftButton, {}));
+        Send(grid,
+            QMouseEvent(
+                QEvent::MouseButtonRelease, button, grid->mapToGlobal(button), Qt::LeftButton, Qt::NoButton, {}));
+        ASSERT_EQ(toolbar->CurrentToolIndex(), c.button) << c.tool;
+        over += QPoint(3, 2);
+        Send(canvas, QMouseEvent(QEvent::MouseMove, over, canvas->mapToGlobal(over), Qt::NoButton, Qt::NoButton, {}));
+        const QImage own = QImage(QStringLiteral(":/cursors/%1.png").arg(QLatin1String(c.cursor)))
+                               .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(own.isNull()) << c.cursor;
+        const QImage shown = canvas->cursor().pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_TRUE(shown == own) << c.tool;
+        EXPECT_TRUE(own != previous) << c.tool << ": the pictures tell the tools apart";
+        EXPECT_EQ(main->StatusText(1).toStdString(), c.hint < 0 ? std::string() : GetMessageText(c.hint)) << c.tool;
+        previous = own;
+    }
 }
 
 } // namespace
