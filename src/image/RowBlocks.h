@@ -302,18 +302,27 @@ inline int32_t FloorDiv255(float x)
     return static_cast<int32_t>(x * (1.0f / 255.0f) + (1.0f / 1024.0f));
 }
 
+// Adding and taking away 2^23 rounds a float in [0, 2^23) to the nearest
+// whole number: the sum has no bits below the units.
+constexpr float kRoundToWhole = 8388608.0f;
+
 // NormalAlpha (unscaled) over n pixels in one pass, for builds whose lanes
-// are wide enough to keep every channel of a pixel in 32 bits: BlendOver
-// with the quotients of BlendOverBlock<true>, whose rule also gives what a
-// clear base (den = sw, the source with alpha t), a clear source (the base)
-// and a solid source at full opacity (the source) take; den = 0 (both
-// clear) keeps the pixel. Below full opacity an opaque base mixes by (s t +
-// d (255 - t)) / 255 instead, which at full opacity BlendOver equals (den =
-// 65025), so the mix is made only when `full` is false.
+// are wide enough to keep every channel of a pixel in 32 bits: BlendOver,
+// whose rule also gives what a clear base (den = sw, the source with alpha
+// t), a clear source (the base) and a solid source at full opacity (the
+// source) take; den = 0 (both clear) keeps the pixel. Below full opacity
+// an opaque base mixes by (s t + d (255 - t)) / 255 instead, which is the
+// same quotient with sw = 255 t (den = 255 t + 255 (255 - t) = 65025, and
+// the alpha 255): one select, not a second mix. At full opacity t is sA,
+// so BlendOver already gives the mix.
 //
-// Every number is a whole number below 2^24 held in a float, so each sum
-// and product is exact however the compiler contracts them, and the
-// channels of a result are put together as one float (b + 256 g + 65536 r)
+// Each channel's quotient q = floor(num / den) comes from one reciprocal a
+// pixel: num / den times it, rounded to the nearest whole number, is q or
+// q + 1 (the product is within 2^-15 of the quotient, which lies in [q,
+// q + 1)), and num < q den, exact in single precision, tells which. Every
+// number is a whole number below 2^24 held in a float, so each sum and
+// product is exact however the compiler contracts them, and the channels
+// of a result are put together as one float (b + 256 g + 65536 r)
 // converted once.
 template <int32_t n, bool full>
 inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict d, uint32_t a)
@@ -321,27 +330,30 @@ inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict 
     const float fa = Real(a);
     for (int32_t j = 0; j < n; ++j) {
         const uint32_t sp = s[j], dp = d[j];
-        const float dA = Real(dp >> 24);
-        const float sw = Real(sp >> 24) * fa, t = static_cast<float>(FloorDiv255(sw)), u = 255.0f - t;
-        const float wd = dA * u, den = sw + wd;
-        const float inverse = 1.0f / (den + static_cast<float>(den == 0.0f));
-        float over = 0.0f, mix = 0.0f, place = 1.0f;
+        const float dA = Real(dp >> 24), sA = Real(sp >> 24);
+        float sw, t;
+        if constexpr (full) {
+            sw = sA * 255.0f;
+            t = sA;
+        } else {
+            sw = sA * fa;
+            t = static_cast<float>(FloorDiv255(sw));
+            sw = dA == 255.0f ? t * 255.0f : sw;
+        }
+        const float wd = dA * (255.0f - t), den = sw + wd;
+        const float inverse = 1.0f / (den > 1.0f ? den : 1.0f);
+        float over = 0.0f, place = 1.0f;
 #pragma GCC unroll 3
         for (int shift = 0; shift < 24; shift += 8, place *= 256.0f) {
             const float sc = Real((sp >> shift) & 255), dc = Real((dp >> shift) & 255);
             const float num = dc * wd + sc * sw;
-            float q = static_cast<float>(static_cast<int32_t>(num * inverse + 0.0078125f));
+            float q = (num * inverse + kRoundToWhole) - kRoundToWhole;
             q -= static_cast<float>(q * den > num);
             over += q * place;
-            if constexpr (!full)
-                mix += static_cast<float>(FloorDiv255(sc * t + dc * u)) * place;
         }
         const uint32_t blended
             = static_cast<uint32_t>(FloorDiv255(den)) << 24 | static_cast<uint32_t>(static_cast<int32_t>(over));
-        uint32_t r = blended;
-        if constexpr (!full)
-            r = Select(Mask(dA == 255.0f), (dp & kAlpha) | static_cast<uint32_t>(static_cast<int32_t>(mix)), blended);
-        d[j] = Select(Mask(den == 0.0f), dp, r);
+        d[j] = den == 0.0f ? dp : blended;
     }
 }
 
