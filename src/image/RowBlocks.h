@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -306,25 +307,62 @@ inline int32_t FloorDiv255(float x)
 // whole number: the sum has no bits below the units.
 constexpr float kRoundToWhole = 8388608.0f;
 
-// NormalAlpha (unscaled) over n pixels in one pass, for builds whose lanes
-// are wide enough to keep every channel of a pixel in 32 bits: BlendOver,
-// whose rule also gives what a clear base (den = sw, the source with alpha
-// t), a clear source (the base) and a solid source at full opacity (the
-// source) take; den = 0 (both clear) keeps the pixel. Below full opacity
-// an opaque base mixes by (s t + d (255 - t)) / 255 instead, which is the
-// same quotient with sw = 255 t (den = 255 t + 255 (255 - t) = 65025, and
-// the alpha 255): one select, not a second mix. At full opacity t is sA,
-// so BlendOver already gives the mix.
+// The colour channels of BlendOver from its integer parts sw, wd and den =
+// sw + wd (den > 0), s and d the source and base pixels: each channel's
+// floor((dc wd + sc sw) / den).
 //
-// Each channel's quotient q = floor(num / den) comes from one reciprocal a
-// pixel: num / den times it, rounded to the nearest whole number, is q or
-// q + 1 (the product is within 2^-15 of the quotient, which lies in [q,
-// q + 1)), and num < q den, exact in single precision, tells which. Every
-// number is a whole number below 2^24 held in a float, so each sum and
-// product is exact however the compiler contracts them, and the channels
-// of a result are put together as one float (b + 256 g + 65536 r)
-// converted once.
-template <int32_t n, bool full>
+// Each quotient q = floor(num / den) comes from one reciprocal a pixel:
+// num / den times it, rounded to the nearest whole number, is q or q + 1
+// (the product is within 2^-15 of the quotient, which lies in [q, q + 1)),
+// and num < q den, exact in single precision, tells which. Every number is
+// a whole number below 2^24 held in a float, so each sum and product is
+// exact however the compiler contracts them, and the channels are put
+// together as one float (b + 256 g + 65536 r) converted once.
+//
+// With `masked` (the AVX-512 build) the mend is a masked subtraction in
+// each channel; builds without masks cannot make a float operation
+// conditional (the compiler leaves such a loop scalar, since the operation
+// might raise a flag), so there the mends are counted in an integer and
+// taken away once.
+template <bool masked> inline uint32_t OverChannels(uint32_t s, uint32_t d, float sw, float wd, float den)
+{
+    float inverse;
+    if constexpr (masked)
+        inverse = 1.0f / (den > 1.0f ? den : 1.0f);
+    else
+        inverse = 1.0f / (den + static_cast<float>(den == 0.0f));
+    float over = 0.0f, place = 1.0f;
+    int32_t mend = 0;
+#pragma GCC unroll 3
+    for (int shift = 0; shift < 24; shift += 8, place *= 256.0f) {
+        const float sc = Real((s >> shift) & 255), dc = Real((d >> shift) & 255);
+        const float num = dc * wd + sc * sw;
+        float q = (num * inverse + kRoundToWhole) - kRoundToWhole;
+        if constexpr (masked)
+            q -= static_cast<float>(q * den > num);
+        else
+            mend += static_cast<int32_t>(q * den > num) << shift;
+        over += q * place;
+    }
+    return static_cast<uint32_t>(static_cast<int32_t>(over) - mend);
+}
+
+// yes where the condition holds, else no, without a branch the compiler
+// would make of a float select in a build without masks.
+inline float SelectReal(bool c, float yes, float no)
+{
+    return std::bit_cast<float>(Select(Mask(c), std::bit_cast<uint32_t>(yes), std::bit_cast<uint32_t>(no)));
+}
+
+// NormalAlpha (unscaled) over n pixels in one pass: BlendOver, whose rule
+// also gives what a clear base (den = sw, the source with alpha t), a
+// clear source (the base) and a solid source at full opacity (the source)
+// take; den = 0 (both clear) keeps the pixel. Below full opacity an opaque
+// base mixes by (s t + d (255 - t)) / 255 instead, which is the same
+// quotient with sw = 255 t (den = 255 t + 255 (255 - t) = 65025, and the
+// alpha 255): one select, not a second mix. At full opacity t is sA, so
+// BlendOver already gives the mix.
+template <int32_t n, bool full, bool masked>
 inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict d, uint32_t a)
 {
     const float fa = Real(a);
@@ -338,22 +376,48 @@ inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict 
         } else {
             sw = sA * fa;
             t = static_cast<float>(FloorDiv255(sw));
-            sw = dA == 255.0f ? t * 255.0f : sw;
+            if constexpr (masked)
+                sw = dA == 255.0f ? t * 255.0f : sw;
+            else
+                sw = SelectReal(dA == 255.0f, t * 255.0f, sw);
         }
         const float wd = dA * (255.0f - t), den = sw + wd;
-        const float inverse = 1.0f / (den > 1.0f ? den : 1.0f);
-        float over = 0.0f, place = 1.0f;
-#pragma GCC unroll 3
-        for (int shift = 0; shift < 24; shift += 8, place *= 256.0f) {
-            const float sc = Real((sp >> shift) & 255), dc = Real((dp >> shift) & 255);
-            const float num = dc * wd + sc * sw;
-            float q = (num * inverse + kRoundToWhole) - kRoundToWhole;
-            q -= static_cast<float>(q * den > num);
-            over += q * place;
-        }
         const uint32_t blended
-            = static_cast<uint32_t>(FloorDiv255(den)) << 24 | static_cast<uint32_t>(static_cast<int32_t>(over));
-        d[j] = den == 0.0f ? dp : blended;
+            = static_cast<uint32_t>(FloorDiv255(den)) << 24 | OverChannels<masked>(sp, dp, sw, wd, den);
+        d[j] = Select(Mask(den == 0.0f), dp, blended);
+    }
+}
+
+// NormalAlpha of the colour p under coverage v (the 8-bit transfers) over
+// n pixels in one pass, with the weight w = (v (a + 1)) >> 8: no coverage
+// keeps the pixel; a clear base takes p with alpha w; an opaque one mixes
+// by (d (256 - w) + p w) >> 8, the quotient of BlendOver's form with sw =
+// w and wd = 256 - w, its alpha kept, but for a solid p at full weight
+// (sw = pA w = 65025), whose BlendOver is p itself; any other base takes
+// BlendOver of p with weight w.
+template <int32_t n, bool full, bool masked>
+inline void PaintOverFused(const uint8_t* __restrict v, uint32_t* __restrict d, uint32_t p, uint32_t a)
+{
+    const float pA = Real(p >> 24);
+    const uint32_t clear = p & kRgb;
+    for (int32_t j = 0; j < n; ++j) {
+        const uint32_t vj = v[j], dp = d[j];
+        const uint32_t w = full ? vj : (vj * (a + 1)) >> 8;
+        const float fw = Real(w), dA = Real(dp >> 24);
+        float sw = pA * fw, wd = dA * (255.0f - static_cast<float>(FloorDiv255(sw)));
+        const bool mix = (dA == 255.0f) & (sw != 65025.0f);
+        if constexpr (masked) {
+            sw = mix ? fw : sw;
+            wd = mix ? 256.0f - fw : wd;
+        } else {
+            sw = SelectReal(mix, fw, sw);
+            wd = SelectReal(mix, 256.0f - fw, wd);
+        }
+        const float den = sw + wd;
+        const uint32_t alpha = Select(Mask(dA == 255.0f), 255, static_cast<uint32_t>(FloorDiv255(den)));
+        uint32_t r = alpha << 24 | OverChannels<masked>(p, dp, sw, wd, den);
+        r = Select(Mask(dA == 0.0f), clear | w << 24, r);
+        d[j] = Select(Mask(vj == 0), dp, r);
     }
 }
 

@@ -193,17 +193,14 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
             d[j] = Select(Mask((s[j] >> 24) == 255), s[j], d[j]);
         return;
     }
-    // The AVX-512 build keeps a whole pixel in 32-bit lanes, 16 to a
-    // vector: one pass then makes every pixel's result, where the narrower
-    // builds gain from splitting the block by base.
-    if constexpr (build == ERowOps32Build::kAvx512) {
-        if (!scaled) {
-            if (a == 255)
-                NormalAlphaFused<kRowBlock, true>(s, d, 255);
-            else
-                NormalAlphaFused<kRowBlock, false>(s, d, static_cast<uint32_t>(a));
-            return;
-        }
+    // One pass makes every pixel's result, whatever lies below it.
+    if (!scaled) {
+        constexpr bool masked = build == ERowOps32Build::kAvx512;
+        if (a == 255)
+            NormalAlphaFused<kRowBlock, true, masked>(s, d, 255);
+        else
+            NormalAlphaFused<kRowBlock, false, masked>(s, d, static_cast<uint32_t>(a));
+        return;
     }
     uint16_t weight[kRowBlock];
     for (int32_t j = 0; j < kRowBlock; ++j)

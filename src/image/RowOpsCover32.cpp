@@ -281,15 +281,10 @@ template <typename Run> void Blt8To32(const Cover& c, const Run& run)
     case BltOp::NormalAlpha:
         if (a == 0)
             return;
-        run(EachPixel([=](uint8_t v, uint32_t& d) {
-            if (v == 0)
-                return;
-            const int w = static_cast<int>((v * (ua + 1)) >> 8);
-            if ((d >> 24) != 0 && (p >> 24) == 255 && a == 255 && v == 255)
-                d = p;
-            else
-                PaintOverAlpha(d, p, w, static_cast<uint32_t>(w));
-        }));
+        if (a == 255)
+            run([p](const uint8_t* v, uint32_t* d) { PaintOverFused<kRowBlock, true, false>(v, d, p, 255); });
+        else
+            run([p, ua](const uint8_t* v, uint32_t* d) { PaintOverFused<kRowBlock, false, false>(v, d, p, ua); });
         return;
     case BltOp::Add:
         if (a == 0)
