@@ -235,13 +235,6 @@ inline void EraseBlock(const uint16_t* __restrict k, uint32_t* __restrict d)
 // away from the next integer, so single-precision division truncates to the
 // exact integer result. A channel equal in source and destination comes out
 // unchanged by the same arithmetic; den = 0 keeps the pixel.
-//
-// With `shared`, one reciprocal r = 1 / den per pixel serves its three
-// channels in place of three divisions, for builds whose vectors make the
-// divisions dear: the quotient of n = dc wd + sc sw is q = floor(n / den);
-// n r is within 2^-15 of it, so q' = floor(n r + 1/128) is q or q + 1, and
-// q' den > n, exact in single precision (both below 2^24), tells which.
-template <bool shared = false>
 inline void BlendOverBlock(
     const uint32_t* __restrict s, const uint16_t* __restrict a, const uint32_t* __restrict d, uint32_t* __restrict out)
 {
@@ -258,11 +251,6 @@ inline void BlendOverBlock(
         den32[j] = den;
         alpha32[j] = den / 255;
     }
-    float inverse[kRowBlock];
-    if constexpr (shared) {
-        for (int32_t j = 0; j < kRowBlock; ++j)
-            inverse[j] = 1.0f / static_cast<float>(den32[j] + (den32[j] == 0));
-    }
     for (int32_t j = 0; j < kRowBlock; ++j) {
         const float sw = static_cast<float>(sw32[j]), wd = static_cast<float>(wd32[j]);
         const float den = static_cast<float>(den32[j]);
@@ -271,14 +259,7 @@ inline void BlendOverBlock(
             const float dc = static_cast<float>(static_cast<int32_t>((d[j] >> shift) & 255));
             const float sc = static_cast<float>(static_cast<int32_t>((s[j] >> shift) & 255));
             const float n = dc * wd + sc * sw;
-            int32_t q;
-            if constexpr (shared) {
-                q = static_cast<int32_t>(n * inverse[j] + 0.0078125f);
-                q -= static_cast<int32_t>(static_cast<float>(q) * den > n);
-            } else {
-                q = static_cast<int32_t>(n / safeDen);
-            }
-            return static_cast<uint32_t>(q) << shift;
+            return static_cast<uint32_t>(static_cast<int32_t>(n / safeDen)) << shift;
         };
         const uint32_t alpha = static_cast<uint32_t>(alpha32[j]) << 24;
         const uint32_t pixel = alpha | channel(0) | channel(8) | channel(16);
@@ -354,21 +335,24 @@ inline float SelectReal(bool c, float yes, float no)
     return std::bit_cast<float>(Select(Mask(c), std::bit_cast<uint32_t>(yes), std::bit_cast<uint32_t>(no)));
 }
 
-// NormalAlpha (unscaled) over n pixels in one pass: BlendOver, whose rule
-// also gives what a clear base (den = sw, the source with alpha t), a
-// clear source (the base) and a solid source at full opacity (the source)
-// take; den = 0 (both clear) keeps the pixel. Below full opacity an opaque
-// base mixes by (s t + d (255 - t)) / 255 instead, which is the same
-// quotient with sw = 255 t (den = 255 t + 255 (255 - t) = 65025, and the
-// alpha 255): one select, not a second mix. At full opacity t is sA, so
-// BlendOver already gives the mix.
-template <int32_t n, bool full, bool masked>
+// NormalAlpha over n pixels in one pass: BlendOver, whose rule also gives
+// what a clear base (den = sw, the source with alpha t), a clear source
+// (the base) and a solid source at full opacity (the source) take; den = 0
+// (both clear) keeps the pixel. An opaque base mixes instead, by a
+// quotient of the same form with other parts, its alpha kept: unscaled by
+// (s t + d (255 - t)) / 255, which is sw = 255 t (den = 65025) and at full
+// opacity (t = sA) BlendOver itself; scaled by BlendPixel, (s (t + 1) + d
+// (255 - t)) >> 8, which is sw = t + 1 and wd = 255 - t (den = 256), and
+// which keeps the pixel at t = 0. The scaled form also gives a clear base
+// the alpha (sA (a + 1)) >> 8, which is BlendOver's at full opacity.
+template <int32_t n, bool full, bool scaled, bool masked>
 inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict d, uint32_t a)
 {
     const float fa = Real(a);
     for (int32_t j = 0; j < n; ++j) {
         const uint32_t sp = s[j], dp = d[j];
         const float dA = Real(dp >> 24), sA = Real(sp >> 24);
+        const bool opaque = dA == 255.0f;
         float sw, t;
         if constexpr (full) {
             sw = sA * 255.0f;
@@ -376,15 +360,34 @@ inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict 
         } else {
             sw = sA * fa;
             t = static_cast<float>(FloorDiv255(sw));
-            if constexpr (masked)
-                sw = dA == 255.0f ? t * 255.0f : sw;
-            else
-                sw = SelectReal(dA == 255.0f, t * 255.0f, sw);
         }
-        const float wd = dA * (255.0f - t), den = sw + wd;
-        const uint32_t blended
-            = static_cast<uint32_t>(FloorDiv255(den)) << 24 | OverChannels<masked>(sp, dp, sw, wd, den);
-        d[j] = Select(Mask(den == 0.0f), dp, blended);
+        float wd = dA * (255.0f - t);
+        if constexpr (scaled) {
+            if constexpr (masked) {
+                sw = opaque ? t + 1.0f : sw;
+                wd = opaque ? 255.0f - t : wd;
+            } else {
+                sw = SelectReal(opaque, t + 1.0f, sw);
+                wd = SelectReal(opaque, 255.0f - t, wd);
+            }
+        } else if constexpr (!full) {
+            if constexpr (masked)
+                sw = opaque ? t * 255.0f : sw;
+            else
+                sw = SelectReal(opaque, t * 255.0f, sw);
+        }
+        const float den = sw + wd;
+        uint32_t alpha = static_cast<uint32_t>(FloorDiv255(den));
+        if constexpr (scaled) {
+            alpha = Select(Mask(opaque), 255, alpha);
+            if constexpr (!full)
+                alpha = Select(Mask(dA == 0.0f), ((sp >> 24) * (a + 1)) >> 8, alpha);
+        }
+        const uint32_t blended = alpha << 24 | OverChannels<masked>(sp, dp, sw, wd, den);
+        bool keep = den == 0.0f;
+        if constexpr (scaled)
+            keep |= opaque & (t == 0.0f);
+        d[j] = Select(Mask(keep), dp, blended);
     }
 }
 
