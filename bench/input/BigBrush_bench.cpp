@@ -18,9 +18,9 @@
 // painted over every pixel too, translucent: every dab then blends onto a
 // translucent base, as a brush over flats or a tone on their own layer
 // does (on the painted page the top layer's base is mostly clear). Its
-// page has 6 layers, about 1.3 GB, so it runs beside the others' pages:
-// the stroke's dabs meet the same translucent base, the refreshes
-// composite a shorter stack.
+// page has 6 layers (the process peaks at about 2 GB, where 20 would not
+// fit beside the other pages): the stroke's dabs meet the same translucent
+// base, the refreshes composite a shorter stack.
 // BM_BigBrushAnts strokes the painted page at 200 % with the marching ants
 // of a selection shown in a corner of the window, as they are while a user
 // paints beside a selection: the window's overlay then holds pixels.
