@@ -345,7 +345,10 @@ inline float SelectReal(bool c, float yes, float no)
 // (255 - t)) >> 8, which is sw = t + 1 and wd = 255 - t (den = 256), and
 // which keeps the pixel at t = 0. The scaled form also gives a clear base
 // the alpha (sA (a + 1)) >> 8, which is BlendOver's at full opacity.
-template <int32_t n, bool full, bool scaled, bool masked>
+//
+// For the AVX-512 build, whose masks make the selects and mends single
+// steps.
+template <int32_t n, bool full, bool scaled>
 inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict d, uint32_t a)
 {
     const float fa = Real(a);
@@ -363,18 +366,10 @@ inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict 
         }
         float wd = dA * (255.0f - t);
         if constexpr (scaled) {
-            if constexpr (masked) {
-                sw = opaque ? t + 1.0f : sw;
-                wd = opaque ? 255.0f - t : wd;
-            } else {
-                sw = SelectReal(opaque, t + 1.0f, sw);
-                wd = SelectReal(opaque, 255.0f - t, wd);
-            }
+            sw = opaque ? t + 1.0f : sw;
+            wd = opaque ? 255.0f - t : wd;
         } else if constexpr (!full) {
-            if constexpr (masked)
-                sw = opaque ? t * 255.0f : sw;
-            else
-                sw = SelectReal(opaque, t * 255.0f, sw);
+            sw = opaque ? t * 255.0f : sw;
         }
         const float den = sw + wd;
         uint32_t alpha = static_cast<uint32_t>(FloorDiv255(den));
@@ -383,7 +378,7 @@ inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict 
             if constexpr (!full)
                 alpha = Select(Mask(dA == 0.0f), ((sp >> 24) * (a + 1)) >> 8, alpha);
         }
-        const uint32_t blended = alpha << 24 | OverChannels<masked>(sp, dp, sw, wd, den);
+        const uint32_t blended = alpha << 24 | OverChannels<true>(sp, dp, sw, wd, den);
         bool keep = den == 0.0f;
         if constexpr (scaled)
             keep |= opaque & (t == 0.0f);
@@ -397,8 +392,10 @@ inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict 
 // by (d (256 - w) + p w) >> 8, the quotient of BlendOver's form with sw =
 // w and wd = 256 - w, its alpha kept, but for a solid p at full weight
 // (sw = pA w = 65025), whose BlendOver is p itself; any other base takes
-// BlendOver of p with weight w.
-template <int32_t n, bool full, bool masked>
+// BlendOver of p with weight w. Written for the builds without masks
+// (the baseline and AVX2 ones, which paint coverage): selects of bits, the
+// mends counted in an integer.
+template <int32_t n, bool full>
 inline void PaintOverFused(const uint8_t* __restrict v, uint32_t* __restrict d, uint32_t p, uint32_t a)
 {
     const float pA = Real(p >> 24);
@@ -409,16 +406,11 @@ inline void PaintOverFused(const uint8_t* __restrict v, uint32_t* __restrict d, 
         const float fw = Real(w), dA = Real(dp >> 24);
         float sw = pA * fw, wd = dA * (255.0f - static_cast<float>(FloorDiv255(sw)));
         const bool mix = (dA == 255.0f) & (sw != 65025.0f);
-        if constexpr (masked) {
-            sw = mix ? fw : sw;
-            wd = mix ? 256.0f - fw : wd;
-        } else {
-            sw = SelectReal(mix, fw, sw);
-            wd = SelectReal(mix, 256.0f - fw, wd);
-        }
+        sw = SelectReal(mix, fw, sw);
+        wd = SelectReal(mix, 256.0f - fw, wd);
         const float den = sw + wd;
         const uint32_t alpha = Select(Mask(dA == 255.0f), 255, static_cast<uint32_t>(FloorDiv255(den)));
-        uint32_t r = alpha << 24 | OverChannels<masked>(p, dp, sw, wd, den);
+        uint32_t r = alpha << 24 | OverChannels<false>(p, dp, sw, wd, den);
         r = Select(Mask(dA == 0.0f), clear | w << 24, r);
         d[j] = Select(Mask(vj == 0), dp, r);
     }

@@ -121,6 +121,31 @@ template <int32_t n> void OntoOpaque(const uint32_t* __restrict s, uint32_t* __r
             s, [s, a](int32_t j) { return MulDiv255(static_cast<uint32_t>(a), s[j] >> 24); }, d);
 }
 
+// The mix of NormalAlpha onto an opaque base pixel, by the weights t, for
+// a block with some opaque and some other base pixels: (s t + d (255 - t))
+// / 255, or BlendPixel's (s (t + 1) + d (255 - t)) >> 8 scaled.
+void OpaqueBaseMix(const uint32_t* __restrict s, const uint32_t* __restrict d, const uint16_t* __restrict t,
+    uint32_t* __restrict opaque, bool scaled)
+{
+    uint32_t spread[kRowBlock];
+    SpreadWeights(t, spread);
+    const uint8_t* sb = reinterpret_cast<const uint8_t*>(s);
+    const uint8_t* db = reinterpret_cast<const uint8_t*>(d);
+    const uint8_t* tb = reinterpret_cast<const uint8_t*>(spread);
+    uint8_t* ob = reinterpret_cast<uint8_t*>(opaque);
+    if (scaled) {
+        for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
+            const uint16_t w = tb[j];
+            ob[j] = static_cast<uint8_t>(static_cast<uint16_t>(sb[j] * (w + 1) + db[j] * (255 - w)) >> 8);
+        }
+    } else {
+        for (int32_t j = 0; j < 4 * kRowBlock; ++j) {
+            const uint16_t w = tb[j];
+            ob[j] = static_cast<uint8_t>(static_cast<uint16_t>(sb[j] * w + db[j] * (255 - w)) / 255);
+        }
+    }
+}
+
 // NormalAlpha over a block. dA = 0 takes the source (alpha weighted by a),
 // an opaque base mixes exactly (unscaled) or by BlendPixel (scaled), any
 // other base composites with BlendOver.
@@ -168,19 +193,75 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
             d[j] = Select(Mask((s[j] >> 24) == 255), s[j], d[j]);
         return;
     }
-    // One pass makes every pixel's result, whatever lies below it.
-    constexpr bool masked = build == ERowOps32Build::kAvx512;
+    // The AVX-512 build keeps a whole pixel in 32-bit lanes, 16 to a
+    // vector: one pass then makes every pixel's result, whatever lies below
+    // it. The narrower builds measured no faster that way (slower below
+    // full opacity) and split the block by base.
     const uint32_t ua = static_cast<uint32_t>(a);
+    if constexpr (build == ERowOps32Build::kAvx512) {
+        if (scaled && a == 255)
+            NormalAlphaFused<kRowBlock, true, true>(s, d, 255);
+        else if (scaled)
+            NormalAlphaFused<kRowBlock, false, true>(s, d, ua);
+        else if (a == 255)
+            NormalAlphaFused<kRowBlock, true, false>(s, d, 255);
+        else
+            NormalAlphaFused<kRowBlock, false, false>(s, d, ua);
+        return;
+    }
+    uint16_t weight[kRowBlock];
+    for (int32_t j = 0; j < kRowBlock; ++j)
+        weight[j] = static_cast<uint16_t>(a);
+    // Only a base that is neither clear nor opaque needs BlendOver, and
+    // only an opaque one the mix: an opaque layer stack never needs the
+    // first, a layer under a merge rarely the second.
+    // The bases summed up as the sources are: an opaque one sets the bit
+    // of 256, one neither clear nor opaque one of the bits below it but
+    // the lowest.
+    uint32_t bases = 0;
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kRowBlock; ++j)
+        bases |= (d[j] >> 24) + 1;
+    const uint32_t partial = bases & 0xfe, opaqueBase = bases & kAllSolid;
+    uint32_t over[kRowBlock], opaque[kRowBlock];
+    if (!scaled && !opaqueBase) {
+        // Without an opaque base pixel BlendOver is the whole rule: a
+        // clear source gives d back (den = 255 dA), a solid one at full
+        // opacity s (wd = 0), and on a clear base it gives s with the
+        // alpha a sA / 255 (den = sw), a clear source there keeping the
+        // pixel (den = 0).
+        BlendOverBlock(s, weight, d, over);
+        std::memcpy(d, over, sizeof(over));
+        return;
+    }
+    if (partial)
+        BlendOverBlock(s, weight, d, over);
+    else
+        std::memcpy(over, d, sizeof(over));
+    uint16_t t[kRowBlock];
+    for (int32_t j = 0; j < kRowBlock; ++j)
+        t[j] = MulDiv255(static_cast<uint32_t>(a), s[j] >> 24);
+    if (opaqueBase)
+        OpaqueBaseMix(s, d, t, opaque, scaled);
+    else
+        std::memcpy(opaque, d, sizeof(opaque));
+    // The alpha a clear pixel takes: a * sA / 255, or (sA * (a + 1)) >> 8
+    // in the scaled form.
+    uint16_t clearAlpha[kRowBlock];
     if (scaled) {
-        if (a == 255)
-            NormalAlphaFused<kRowBlock, true, true, masked>(s, d, 255);
-        else
-            NormalAlphaFused<kRowBlock, false, true, masked>(s, d, ua);
+        for (int32_t j = 0; j < kRowBlock; ++j)
+            clearAlpha[j] = static_cast<uint16_t>(static_cast<uint16_t>(s[j] >> 24) * (ua + 1)) >> 8;
     } else {
-        if (a == 255)
-            NormalAlphaFused<kRowBlock, true, false, masked>(s, d, 255);
-        else
-            NormalAlphaFused<kRowBlock, false, false, masked>(s, d, ua);
+        std::memcpy(clearAlpha, t, sizeof(t));
+    }
+    for (int32_t j = 0; j < kRowBlock; ++j) {
+        const uint32_t sA = s[j] >> 24, dA = d[j] >> 24;
+        // BlendPixel (scaled) leaves the pixel alone at t = 0.
+        const uint32_t onOpaque = Select(Mask(scaled & (t[j] == 0)), d[j], (d[j] & kAlpha) | (opaque[j] & kRgb));
+        uint32_t r = Select(Mask(dA == 255), onOpaque, over[j]);
+        r = Select(Mask((sA == 255) & (ua == 255)), s[j], r);
+        r = Select(Mask(dA == 0), (s[j] & kRgb) | static_cast<uint32_t>(clearAlpha[j]) << 24, r);
+        d[j] = Select(Mask(sA == 0), d[j], r);
     }
 }
 

@@ -298,9 +298,9 @@ template <typename Run> void Blt8To32(const Cover& c, const Run& run)
                 return;
             }
             if (a == 255)
-                PaintOverFused<kRowBlock, true, false>(v, d, p, 255);
+                PaintOverFused<kRowBlock, true>(v, d, p, 255);
             else
-                PaintOverFused<kRowBlock, false, false>(v, d, p, ua);
+                PaintOverFused<kRowBlock, false>(v, d, p, ua);
         });
         return;
     case BltOp::Add:
