@@ -160,23 +160,58 @@ template <typename Make> std::vector<uint32_t> Rows(int32_t rows, Make make)
     return v;
 }
 
-// NormalAlpha (the compositor's blend, full opacity) and pixman's OVER on
-// the same rows and the same opaque or translucent base, timed in turns
-// within each iteration,
-// so a busy machine slows both alike and every repetition gives a fair
-// ratio ("ratio": pixman's time over ours, above 1 where ours is faster;
+// The base a blend restores before each pass, and the rows it blends into.
+struct Target {
+    const std::vector<uint32_t>& base;
+    std::vector<uint32_t>& rows;
+};
+
+// Restores and blends ours and theirs in turns within each iteration, so
+// a busy machine slows both alike and every repetition gives a fair ratio
+// ("ratio": their time over ours, above 1 where ours is faster;
 // "least_ratio": the same for the fastest pass of each, which a busy
-// machine disturbs least). Mixed rows are one row; layer rows are 64
-// rows of the painted-layer generator, each from a seed of its own, so
-// the pair meets many run lengths and block mixes, not one row's.
-// args: row length, row kind, widest build (see TakeBuild), opaque base (0/1)
-void BM_NormalAlphaPaired(benchmark::State& state)
+// machine disturbs least).
+template <typename Ours, typename Theirs>
+void TimeInTurns(benchmark::State& state, Target ours, Ours blendOurs, Target theirs, Theirs blendTheirs)
 {
     using Clock = std::chrono::steady_clock;
-    const auto n = static_cast<int32_t>(state.range(0));
-    const auto kind = static_cast<Kind>(state.range(1));
-    state.SetLabel(TakeBuild(state.range(2)));
-    const bool opaque = state.range(3) != 0;
+    Clock::duration oursTime {}, theirTime {};
+    Clock::duration oursLeast = Clock::duration::max(), theirLeast = Clock::duration::max();
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        std::copy(ours.base.begin(), ours.base.end(), ours.rows.begin());
+        blendOurs();
+        benchmark::ClobberMemory();
+        const Clock::time_point t1 = Clock::now();
+        std::copy(theirs.base.begin(), theirs.base.end(), theirs.rows.begin());
+        blendTheirs();
+        benchmark::ClobberMemory();
+        const Clock::time_point t2 = Clock::now();
+        oursTime += t1 - t0;
+        theirTime += t2 - t1;
+        oursLeast = std::min(oursLeast, t1 - t0);
+        theirLeast = std::min(theirLeast, t2 - t1);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / iterations;
+    const double theirNs = std::chrono::duration<double, std::nano>(theirTime).count() / iterations;
+    state.counters["ours_ns"] = oursNs;
+    state.counters["pixman_ns"] = theirNs;
+    state.counters["ratio"] = theirNs / oursNs;
+    state.counters["least_ratio"]
+        = std::chrono::duration<double>(theirLeast).count() / std::chrono::duration<double>(oursLeast).count();
+}
+
+// NormalAlpha (the compositor's blend) and pixman's OVER on the same rows
+// and the same opaque or translucent base, timed in turns (TimeInTurns;
+// "ratio" is pixman's time over ours). Mixed rows are one row; layer rows are 64
+// rows of the painted-layer generator, each from a seed of its own, so
+// the pair meets many run lengths and block mixes, not one row's.
+// Below full opacity pixman's OVER takes the opacity as a solid mask, the
+// same work: the source weighted by a constant over the base.
+void NormalAlphaPaired(benchmark::State& state, int32_t n, Kind kind, int64_t build, bool opaque, uint8_t opacity)
+{
+    state.SetLabel(TakeBuild(build));
     const int32_t rows = kind == Kind::Layer ? 64 : 1;
     const std::vector<uint32_t> src = Rows(rows, [&](uint32_t r) { return SourceRow(n, kind, 7 + r); });
     std::vector<uint32_t> premultiplied = src;
@@ -189,39 +224,77 @@ void BM_NormalAlphaPaired(benchmark::State& state)
     std::vector<uint32_t> ours = base, theirs = theirBase;
     pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, rows, premultiplied.data(), n * 4);
     pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, rows, theirs.data(), n * 4);
+    const pixman_color_t weight { 0, 0, 0, static_cast<uint16_t>(opacity * 257) };
+    pixman_image_t* mask = opacity == 255 ? nullptr : pixman_image_create_solid_fill(&weight);
     kiln::TBltInfo32 info;
     info.op = BltOp::NormalAlpha;
-    info.opacity = 255;
-    Clock::duration oursTime {}, theirTime {};
-    Clock::duration oursLeast = Clock::duration::max(), theirLeast = Clock::duration::max();
-    for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
-        std::copy(base.begin(), base.end(), ours.begin());
-        kiln::BltRows32(&info, src.data(), 0, n, ours.data(), 0, n, n, rows);
-        benchmark::DoNotOptimize(ours.data());
-        benchmark::ClobberMemory();
-        const Clock::time_point t1 = Clock::now();
-        std::copy(theirBase.begin(), theirBase.end(), theirs.begin());
-        pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, n, rows);
-        benchmark::DoNotOptimize(theirs.data());
-        benchmark::ClobberMemory();
-        const Clock::time_point t2 = Clock::now();
-        oursTime += t1 - t0;
-        theirTime += t2 - t1;
-        oursLeast = std::min(oursLeast, t1 - t0);
-        theirLeast = std::min(theirLeast, t2 - t1);
-    }
+    info.opacity = opacity;
+    TimeInTurns(
+        state, { base, ours }, [&] { kiln::BltRows32(&info, src.data(), 0, n, ours.data(), 0, n, n, rows); },
+        { theirBase, theirs },
+        [&] { pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d, 0, 0, 0, 0, 0, 0, n, rows); });
     pixman_image_unref(s);
     pixman_image_unref(d);
+    if (mask)
+        pixman_image_unref(mask);
     kiln::LimitRowOps32Build(ERowOps32Build::kAvx512);
-    const double iterations = static_cast<double>(state.iterations());
-    const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / iterations;
-    const double theirNs = std::chrono::duration<double, std::nano>(theirTime).count() / iterations;
-    state.counters["ours_ns"] = oursNs;
-    state.counters["pixman_ns"] = theirNs;
-    state.counters["ratio"] = theirNs / oursNs;
-    state.counters["least_ratio"]
-        = std::chrono::duration<double>(theirLeast).count() / std::chrono::duration<double>(oursLeast).count();
+}
+
+// args: row length, row kind, widest build (see TakeBuild), opaque base (0/1)
+void BM_NormalAlphaPaired(benchmark::State& state)
+{
+    NormalAlphaPaired(state, static_cast<int32_t>(state.range(0)), static_cast<Kind>(state.range(1)), state.range(2),
+        state.range(3) != 0, 255);
+}
+
+// The same onto a translucent base below full opacity, as a layer at
+// partial opacity merges down or a brush's work at partial opacity lands.
+// args: row length, row kind, widest build, opacity
+void BM_NormalAlphaPairedOpacity(benchmark::State& state)
+{
+    NormalAlphaPaired(state, static_cast<int32_t>(state.range(0)), static_cast<Kind>(state.range(1)), state.range(2),
+        false, static_cast<uint8_t>(state.range(3)));
+}
+
+// A pen's coverage (8-bit rows, soft everywhere or runs as a dab's edges
+// and inside make them) painting an opaque colour onto a translucent base,
+// beside pixman's OVER of the same solid colour through the coverage as
+// its mask, timed in turns.
+// args: row length, row kind, widest build
+void BM_PaintCoveragePaired(benchmark::State& state)
+{
+    const auto n = static_cast<int32_t>(state.range(0));
+    const auto kind = static_cast<Kind>(state.range(1));
+    state.SetLabel(TakeBuild(state.range(2)));
+    const int32_t rows = kind == Kind::Layer ? 64 : 1;
+    const std::vector<uint32_t> alphas = Rows(rows, [&](uint32_t r) { return SourceRow(n, kind, 7 + r); });
+    std::vector<uint8_t> cover(alphas.size());
+    for (size_t i = 0; i < cover.size(); ++i)
+        cover[i] = static_cast<uint8_t>(alphas[i] >> 24);
+    const std::vector<uint32_t> base = Rows(rows, [&](uint32_t r) { return BaseRow(n, false, 11 + r); });
+    std::vector<uint32_t> theirBase = base;
+    for (uint32_t& p : theirBase)
+        p = Premultiplied(p);
+    std::vector<uint32_t> ours = base, theirs = theirBase;
+    constexpr uint32_t kPaint = 0xff3a96c5u;
+    const pixman_color_t paint { 0x3a3a, 0x9696, 0xc5c5, 0xffff };
+    pixman_image_t* s = pixman_image_create_solid_fill(&paint);
+    pixman_image_t* m = pixman_image_create_bits(PIXMAN_a8, n, rows, reinterpret_cast<uint32_t*>(cover.data()), n);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, rows, theirs.data(), n * 4);
+    kiln::TBltInfo32 info;
+    info.op = BltOp::NormalAlpha;
+    info.paintColor = kPaint;
+    const auto paintOurs = [&] {
+        for (int32_t r = 0; r < rows; ++r)
+            kiln::BltSpan8To32(&info, cover.data() + static_cast<ptrdiff_t>(r) * n, 0,
+                ours.data() + static_cast<ptrdiff_t>(r) * n, 0, n);
+    };
+    TimeInTurns(state, { base, ours }, paintOurs, { theirBase, theirs },
+        [&] { pixman_image_composite32(PIXMAN_OP_OVER, s, m, d, 0, 0, 0, 0, 0, 0, n, rows); });
+    pixman_image_unref(s);
+    pixman_image_unref(m);
+    pixman_image_unref(d);
+    kiln::LimitRowOps32Build(ERowOps32Build::kAvx512);
 }
 
 // The copy both loops do, alone: subtract it to compare the blends alone.
@@ -337,6 +410,14 @@ BENCHMARK(BM_PixmanOver)
 BENCHMARK(BM_NormalAlphaPaired)
     ->ArgsProduct({ { 128, 4096 }, { 0, 1 }, { 2, 1, 0 }, { 1, 0 } })
     ->ArgNames({ "n", "layer", "build", "opaque" })
+    ->ComputeStatistics("min", Least);
+BENCHMARK(BM_NormalAlphaPairedOpacity)
+    ->ArgsProduct({ { 4096 }, { 0, 1 }, { 2, 1, 0 }, { 128 } })
+    ->ArgNames({ "n", "layer", "build", "opacity" })
+    ->ComputeStatistics("min", Least);
+BENCHMARK(BM_PaintCoveragePaired)
+    ->ArgsProduct({ { 4096 }, { 0, 1 }, { 2, 1, 0 } })
+    ->ArgNames({ "n", "layer", "build" })
     ->ComputeStatistics("min", Least);
 BENCHMARK(BM_RestoreOnly)->Arg(128)->Arg(4096)->ComputeStatistics("min", Least);
 BENCHMARK(BM_BltSpan)

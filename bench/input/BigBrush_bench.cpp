@@ -14,10 +14,13 @@
 // painted over every pixel (translucent, as flats and tones under line
 // art), the stroke on the 20th: each sample's refresh composites a full
 // stack wherever it lands. Its pages hold about 4 GB; run it on its own.
-// BM_BigBrushTranslucentTop strokes that painted page with its top layer
+// BM_BigBrushTranslucentTop strokes a painted page with its top layer
 // painted over every pixel too, translucent: every dab then blends onto a
 // translucent base, as a brush over flats or a tone on their own layer
-// does (on the painted page the top layer's base is mostly clear).
+// does (on the painted page the top layer's base is mostly clear). Its
+// page has 6 layers (the process peaks at about 2 GB, where 20 would not
+// fit beside the other pages): the stroke's dabs meet the same translucent
+// base, the refreshes composite a shorter stack.
 // BM_BigBrushAnts strokes the painted page at 200 % with the marching ants
 // of a selection shown in a corner of the window, as they are while a user
 // paints beside a selection: the window's overlay then holds pixels.
@@ -64,6 +67,7 @@ using namespace kiln;
 constexpr int32_t kPageW = 6071; // B4 at 600 dpi
 constexpr int32_t kPageH = 8598;
 constexpr int32_t kLayers = 20;
+constexpr int32_t kTranslucentTopLayers = 6;
 constexpr int32_t kViewW = 3840;
 constexpr int32_t kViewH = 2160;
 constexpr int kSamples = 2000;
@@ -80,14 +84,14 @@ struct BigPage {
     CMangaEngine doc { nullptr, &system };
     CEngineViewDocument adapter { doc };
 
-    explicit BigPage(bool painted, bool paintedTop = false)
+    explicit BigPage(bool painted, bool paintedTop = false, int32_t layers = kLayers)
     {
         system.RulerShow = false;
         doc.NewCanvas(kPageW, kPageH, TLayerKind::Bits32);
         std::mt19937 rng(154);
-        for (int32_t k = 0; k < kLayers; ++k) {
+        for (int32_t k = 0; k < layers; ++k) {
             CMangaLayer& layer = k == 0 ? *doc.GetLayer(0) : *doc.InsertLayer(k, TLayerKind::Bits32);
-            if (painted && (k < kLayers - 1 || paintedTop)) {
+            if (painted && (k < layers - 1 || paintedTop)) {
                 TFillInfo32 fill;
                 fill.color = (0x18u + rng() % 0x40u) << 24 | (rng() & 0xffffffu);
                 layer.pixels32.FillRect(fill, 0, 0, kPageW, kPageH);
@@ -102,7 +106,7 @@ struct BigPage {
             }
             layer.UpdateAllCaches();
         }
-        doc.SetActiveLayer(kLayers - 1);
+        doc.SetActiveLayer(layers - 1);
         doc.SnapshotActiveLayer();
     }
 };
@@ -121,7 +125,7 @@ BigPage& ThePaintedPage()
 
 BigPage& TheTranslucentTopPage()
 {
-    static BigPage page(true, true);
+    static BigPage page(true, true, kTranslucentTopLayers);
     return page;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -234,13 +235,6 @@ inline void EraseBlock(const uint16_t* __restrict k, uint32_t* __restrict d)
 // away from the next integer, so single-precision division truncates to the
 // exact integer result. A channel equal in source and destination comes out
 // unchanged by the same arithmetic; den = 0 keeps the pixel.
-//
-// With `shared`, one reciprocal r = 1 / den per pixel serves its three
-// channels in place of three divisions, for builds whose vectors make the
-// divisions dear: the quotient of n = dc wd + sc sw is q = floor(n / den);
-// n r is within 2^-15 of it, so q' = floor(n r + 1/128) is q or q + 1, and
-// q' den > n, exact in single precision (both below 2^24), tells which.
-template <bool shared = false>
 inline void BlendOverBlock(
     const uint32_t* __restrict s, const uint16_t* __restrict a, const uint32_t* __restrict d, uint32_t* __restrict out)
 {
@@ -257,11 +251,6 @@ inline void BlendOverBlock(
         den32[j] = den;
         alpha32[j] = den / 255;
     }
-    float inverse[kRowBlock];
-    if constexpr (shared) {
-        for (int32_t j = 0; j < kRowBlock; ++j)
-            inverse[j] = 1.0f / static_cast<float>(den32[j] + (den32[j] == 0));
-    }
     for (int32_t j = 0; j < kRowBlock; ++j) {
         const float sw = static_cast<float>(sw32[j]), wd = static_cast<float>(wd32[j]);
         const float den = static_cast<float>(den32[j]);
@@ -270,14 +259,7 @@ inline void BlendOverBlock(
             const float dc = static_cast<float>(static_cast<int32_t>((d[j] >> shift) & 255));
             const float sc = static_cast<float>(static_cast<int32_t>((s[j] >> shift) & 255));
             const float n = dc * wd + sc * sw;
-            int32_t q;
-            if constexpr (shared) {
-                q = static_cast<int32_t>(n * inverse[j] + 0.0078125f);
-                q -= static_cast<int32_t>(static_cast<float>(q) * den > n);
-            } else {
-                q = static_cast<int32_t>(n / safeDen);
-            }
-            return static_cast<uint32_t>(q) << shift;
+            return static_cast<uint32_t>(static_cast<int32_t>(n / safeDen)) << shift;
         };
         const uint32_t alpha = static_cast<uint32_t>(alpha32[j]) << 24;
         const uint32_t pixel = alpha | channel(0) | channel(8) | channel(16);
@@ -302,46 +284,135 @@ inline int32_t FloorDiv255(float x)
     return static_cast<int32_t>(x * (1.0f / 255.0f) + (1.0f / 1024.0f));
 }
 
-// NormalAlpha (unscaled) over n pixels in one pass, for builds whose lanes
-// are wide enough to keep every channel of a pixel in 32 bits: BlendOver
-// with the quotients of BlendOverBlock<true>, whose rule also gives what a
-// clear base (den = sw, the source with alpha t), a clear source (the base)
-// and a solid source at full opacity (the source) take; den = 0 (both
-// clear) keeps the pixel. Below full opacity an opaque base mixes by (s t +
-// d (255 - t)) / 255 instead, which at full opacity BlendOver equals (den =
-// 65025), so the mix is made only when `full` is false.
+// Adding and taking away 2^23 rounds a float in [0, 2^23) to the nearest
+// whole number: the sum has no bits below the units.
+constexpr float kRoundToWhole = 8388608.0f;
+
+// The colour channels of BlendOver from its integer parts sw, wd and den =
+// sw + wd (den > 0), s and d the source and base pixels: each channel's
+// floor((dc wd + sc sw) / den).
 //
-// Every number is a whole number below 2^24 held in a float, so each sum
-// and product is exact however the compiler contracts them, and the
-// channels of a result are put together as one float (b + 256 g + 65536 r)
-// converted once.
-template <int32_t n, bool full>
+// Each quotient q = floor(num / den) comes from one reciprocal a pixel:
+// num / den times it, rounded to the nearest whole number, is q or q + 1
+// (the product is within 2^-15 of the quotient, which lies in [q, q + 1)),
+// and num < q den, exact in single precision, tells which. Every number is
+// a whole number below 2^24 held in a float, so each sum and product is
+// exact however the compiler contracts them, and the channels are put
+// together as one float (b + 256 g + 65536 r) converted once.
+//
+// With `masked` (the AVX-512 build) the mend is a masked subtraction in
+// each channel; builds without masks cannot make a float operation
+// conditional (the compiler leaves such a loop scalar, since the operation
+// might raise a flag), so there the mends are counted in an integer and
+// taken away once.
+template <bool masked> inline uint32_t OverChannels(uint32_t s, uint32_t d, float sw, float wd, float den)
+{
+    float inverse;
+    if constexpr (masked)
+        inverse = 1.0f / (den > 1.0f ? den : 1.0f);
+    else
+        inverse = 1.0f / (den + static_cast<float>(den == 0.0f));
+    float over = 0.0f, place = 1.0f;
+    int32_t mend = 0;
+#pragma GCC unroll 3
+    for (int shift = 0; shift < 24; shift += 8, place *= 256.0f) {
+        const float sc = Real((s >> shift) & 255), dc = Real((d >> shift) & 255);
+        const float num = dc * wd + sc * sw;
+        float q = (num * inverse + kRoundToWhole) - kRoundToWhole;
+        if constexpr (masked)
+            q -= static_cast<float>(q * den > num);
+        else
+            mend += static_cast<int32_t>(q * den > num) << shift;
+        over += q * place;
+    }
+    return static_cast<uint32_t>(static_cast<int32_t>(over) - mend);
+}
+
+// yes where the condition holds, else no, without a branch the compiler
+// would make of a float select in a build without masks.
+inline float SelectReal(bool c, float yes, float no)
+{
+    return std::bit_cast<float>(Select(Mask(c), std::bit_cast<uint32_t>(yes), std::bit_cast<uint32_t>(no)));
+}
+
+// NormalAlpha over n pixels in one pass: BlendOver, whose rule also gives
+// what a clear base (den = sw, the source with alpha t), a clear source
+// (the base) and a solid source at full opacity (the source) take; den = 0
+// (both clear) keeps the pixel. An opaque base mixes instead, by a
+// quotient of the same form with other parts, its alpha kept: unscaled by
+// (s t + d (255 - t)) / 255, which is sw = 255 t (den = 65025) and at full
+// opacity (t = sA) BlendOver itself; scaled by BlendPixel, (s (t + 1) + d
+// (255 - t)) >> 8, which is sw = t + 1 and wd = 255 - t (den = 256), and
+// which keeps the pixel at t = 0. The scaled form also gives a clear base
+// the alpha (sA (a + 1)) >> 8, which is BlendOver's at full opacity.
+//
+// For the AVX-512 build, whose masks make the selects and mends single
+// steps.
+template <int32_t n, bool full, bool scaled>
 inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict d, uint32_t a)
 {
     const float fa = Real(a);
     for (int32_t j = 0; j < n; ++j) {
         const uint32_t sp = s[j], dp = d[j];
-        const float dA = Real(dp >> 24);
-        const float sw = Real(sp >> 24) * fa, t = static_cast<float>(FloorDiv255(sw)), u = 255.0f - t;
-        const float wd = dA * u, den = sw + wd;
-        const float inverse = 1.0f / (den + static_cast<float>(den == 0.0f));
-        float over = 0.0f, mix = 0.0f, place = 1.0f;
-#pragma GCC unroll 3
-        for (int shift = 0; shift < 24; shift += 8, place *= 256.0f) {
-            const float sc = Real((sp >> shift) & 255), dc = Real((dp >> shift) & 255);
-            const float num = dc * wd + sc * sw;
-            float q = static_cast<float>(static_cast<int32_t>(num * inverse + 0.0078125f));
-            q -= static_cast<float>(q * den > num);
-            over += q * place;
-            if constexpr (!full)
-                mix += static_cast<float>(FloorDiv255(sc * t + dc * u)) * place;
+        const float dA = Real(dp >> 24), sA = Real(sp >> 24);
+        const bool opaque = dA == 255.0f;
+        float sw, t;
+        if constexpr (full) {
+            sw = sA * 255.0f;
+            t = sA;
+        } else {
+            sw = sA * fa;
+            t = static_cast<float>(FloorDiv255(sw));
         }
-        const uint32_t blended
-            = static_cast<uint32_t>(FloorDiv255(den)) << 24 | static_cast<uint32_t>(static_cast<int32_t>(over));
-        uint32_t r = blended;
-        if constexpr (!full)
-            r = Select(Mask(dA == 255.0f), (dp & kAlpha) | static_cast<uint32_t>(static_cast<int32_t>(mix)), blended);
-        d[j] = Select(Mask(den == 0.0f), dp, r);
+        float wd = dA * (255.0f - t);
+        if constexpr (scaled) {
+            sw = opaque ? t + 1.0f : sw;
+            wd = opaque ? 255.0f - t : wd;
+        } else if constexpr (!full) {
+            sw = opaque ? t * 255.0f : sw;
+        }
+        const float den = sw + wd;
+        uint32_t alpha = static_cast<uint32_t>(FloorDiv255(den));
+        if constexpr (scaled) {
+            alpha = Select(Mask(opaque), 255, alpha);
+            if constexpr (!full)
+                alpha = Select(Mask(dA == 0.0f), ((sp >> 24) * (a + 1)) >> 8, alpha);
+        }
+        const uint32_t blended = alpha << 24 | OverChannels<true>(sp, dp, sw, wd, den);
+        bool keep = den == 0.0f;
+        if constexpr (scaled)
+            keep |= opaque & (t == 0.0f);
+        d[j] = Select(Mask(keep), dp, blended);
+    }
+}
+
+// NormalAlpha of the colour p under coverage v (the 8-bit transfers) over
+// n pixels in one pass, with the weight w = (v (a + 1)) >> 8: no coverage
+// keeps the pixel; a clear base takes p with alpha w; an opaque one mixes
+// by (d (256 - w) + p w) >> 8, the quotient of BlendOver's form with sw =
+// w and wd = 256 - w, its alpha kept, but for a solid p at full weight
+// (sw = pA w = 65025), whose BlendOver is p itself; any other base takes
+// BlendOver of p with weight w. Written for the builds without masks
+// (the baseline and AVX2 ones, which paint coverage): selects of bits, the
+// mends counted in an integer.
+template <int32_t n, bool full>
+inline void PaintOverFused(const uint8_t* __restrict v, uint32_t* __restrict d, uint32_t p, uint32_t a)
+{
+    const float pA = Real(p >> 24);
+    const uint32_t clear = p & kRgb;
+    for (int32_t j = 0; j < n; ++j) {
+        const uint32_t vj = v[j], dp = d[j];
+        const uint32_t w = full ? vj : (vj * (a + 1)) >> 8;
+        const float fw = Real(w), dA = Real(dp >> 24);
+        float sw = pA * fw, wd = dA * (255.0f - static_cast<float>(FloorDiv255(sw)));
+        const bool mix = (dA == 255.0f) & (sw != 65025.0f);
+        sw = SelectReal(mix, fw, sw);
+        wd = SelectReal(mix, 256.0f - fw, wd);
+        const float den = sw + wd;
+        const uint32_t alpha = Select(Mask(dA == 255.0f), 255, static_cast<uint32_t>(FloorDiv255(den)));
+        uint32_t r = alpha << 24 | OverChannels<false>(p, dp, sw, wd, den);
+        r = Select(Mask(dA == 0.0f), clear | w << 24, r);
+        d[j] = Select(Mask(vj == 0), dp, r);
     }
 }
 

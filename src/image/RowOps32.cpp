@@ -194,16 +194,20 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
         return;
     }
     // The AVX-512 build keeps a whole pixel in 32-bit lanes, 16 to a
-    // vector: one pass then makes every pixel's result, where the narrower
-    // builds gain from splitting the block by base.
+    // vector: one pass then makes every pixel's result, whatever lies below
+    // it. The narrower builds measured no faster that way (slower below
+    // full opacity) and split the block by base.
+    const uint32_t ua = static_cast<uint32_t>(a);
     if constexpr (build == ERowOps32Build::kAvx512) {
-        if (!scaled) {
-            if (a == 255)
-                NormalAlphaFused<kRowBlock, true>(s, d, 255);
-            else
-                NormalAlphaFused<kRowBlock, false>(s, d, static_cast<uint32_t>(a));
-            return;
-        }
+        if (scaled && a == 255)
+            NormalAlphaFused<kRowBlock, true, true>(s, d, 255);
+        else if (scaled)
+            NormalAlphaFused<kRowBlock, false, true>(s, d, ua);
+        else if (a == 255)
+            NormalAlphaFused<kRowBlock, true, false>(s, d, 255);
+        else
+            NormalAlphaFused<kRowBlock, false, false>(s, d, ua);
+        return;
     }
     uint16_t weight[kRowBlock];
     for (int32_t j = 0; j < kRowBlock; ++j)
@@ -226,12 +230,12 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
         // opacity s (wd = 0), and on a clear base it gives s with the
         // alpha a sA / 255 (den = sw), a clear source there keeping the
         // pixel (den = 0).
-        BlendOverBlock<build == ERowOps32Build::kAvx512>(s, weight, d, over);
+        BlendOverBlock(s, weight, d, over);
         std::memcpy(d, over, sizeof(over));
         return;
     }
     if (partial)
-        BlendOverBlock<build == ERowOps32Build::kAvx512>(s, weight, d, over);
+        BlendOverBlock(s, weight, d, over);
     else
         std::memcpy(over, d, sizeof(over));
     uint16_t t[kRowBlock];
@@ -241,7 +245,6 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
         OpaqueBaseMix(s, d, t, opaque, scaled);
     else
         std::memcpy(opaque, d, sizeof(opaque));
-    const uint32_t ua = static_cast<uint32_t>(a);
     // The alpha a clear pixel takes: a * sA / 255, or (sA * (a + 1)) >> 8
     // in the scaled form.
     uint16_t clearAlpha[kRowBlock];

@@ -281,15 +281,27 @@ template <typename Run> void Blt8To32(const Cover& c, const Run& run)
     case BltOp::NormalAlpha:
         if (a == 0)
             return;
-        run(EachPixel([=](uint8_t v, uint32_t& d) {
-            if (v == 0)
+        // A dab is mostly uncovered around it and wholly covered inside: a
+        // block without coverage keeps its pixels, and one wholly covered
+        // by a solid paint at full opacity takes it, whatever lies below.
+        run([p, a, ua](const uint8_t* v, uint32_t* d) {
+            uint8_t any = 0, all = 255;
+            for (int32_t j = 0; j < kRowBlock; ++j) {
+                any |= v[j];
+                all &= v[j];
+            }
+            if (any == 0)
                 return;
-            const int w = static_cast<int>((v * (ua + 1)) >> 8);
-            if ((d >> 24) != 0 && (p >> 24) == 255 && a == 255 && v == 255)
-                d = p;
+            if (a == 255 && all == 255 && (p >> 24) == 255) {
+                for (int32_t j = 0; j < kRowBlock; ++j)
+                    d[j] = p;
+                return;
+            }
+            if (a == 255)
+                PaintOverFused<kRowBlock, true>(v, d, p, 255);
             else
-                PaintOverAlpha(d, p, w, static_cast<uint32_t>(w));
-        }));
+                PaintOverFused<kRowBlock, false>(v, d, p, ua);
+        });
         return;
     case BltOp::Add:
         if (a == 0)

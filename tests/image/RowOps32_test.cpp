@@ -428,7 +428,8 @@ TEST(RowOps32, NormalAlphaIsExactForEveryPairOfAlphasInRowsWithTails)
     // and unlike its partner's, at every class of opacity (full, nearly
     // full, half, the least), blended in rows of odd lengths that start off
     // the block grid, so every block and padded tail meets pairs of every
-    // kind: clear, solid, opaque and translucent on both sides.
+    // kind: clear, solid, opaque and translucent on both sides; unscaled
+    // and scaled (at 100 %, the same samples under the scaled rules).
     std::vector<uint32_t> src(65536), dst(65536);
     std::mt19937 rng(2024);
     for (uint32_t k = 0; k < 65536; ++k) {
@@ -438,22 +439,27 @@ TEST(RowOps32, NormalAlphaIsExactForEveryPairOfAlphasInRowsWithTails)
     }
     const int32_t lengths[] = { 37, 1, 255, 64, 3, 130, 31, 33 };
     ForEachBuild([&] {
-        for (int a : { 255, 254, 200, 128, 77, 2, 1 }) {
-            TBltInfo32 info;
-            info.op = BltOp::NormalAlpha;
-            info.opacity = uint8_t(a);
-            std::vector<uint32_t> got = dst, want = dst;
-            for (size_t i = 0; i < want.size(); ++i)
-                want[i] = Reference(info, src[i], dst[i], false);
-            for (int32_t at = 0, k = 0; at < 65536; ++k) {
-                const int32_t n = std::min(lengths[k % 8], 65536 - at);
-                BltSpan32(&info, src.data(), at, got.data(), at, n);
-                at += n;
+        for (int a : { 255, 254, 200, 128, 77, 2, 1 })
+            for (bool scaled : { false, true }) {
+                TBltInfo32 info;
+                info.op = BltOp::NormalAlpha;
+                info.opacity = uint8_t(a);
+                std::vector<uint32_t> got = dst, want = dst;
+                for (size_t i = 0; i < want.size(); ++i)
+                    want[i] = Reference(info, src[i], dst[i], scaled);
+                for (int32_t at = 0, k = 0; at < 65536; ++k) {
+                    const int32_t n = std::min(lengths[k % 8], 65536 - at);
+                    if (scaled)
+                        BltSpanScaled32(&info, src.data() + at, got.data(), at, n, 0, 0x10000);
+                    else
+                        BltSpan32(&info, src.data(), at, got.data(), at, n);
+                    at += n;
+                }
+                for (size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(got[i], want[i])
+                        << "opacity " << a << (scaled ? " scaled" : "") << " source alpha " << (i >> 8)
+                        << " base alpha " << (i & 255) << " source " << std::hex << src[i] << " base " << dst[i];
             }
-            for (size_t i = 0; i < got.size(); ++i)
-                ASSERT_EQ(got[i], want[i]) << "opacity " << a << " source alpha " << (i >> 8) << " base alpha "
-                                           << (i & 255) << " source " << std::hex << src[i] << " base " << dst[i];
-        }
     });
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 #include "RowTestData.h"
@@ -296,6 +297,50 @@ TEST(RowOpsCover32, BltSpan8To32AndItsScaledForm)
                 ASSERT_EQ(dst, want) << "scaled " << Describe(c, n);
             }
         }
+    });
+}
+
+TEST(RowOpsCover32, NormalAlphaOfEightBitCoverageIsExactForEveryCoverageAndBaseAlpha)
+{
+    // A pen's dab onto a layer: every (coverage, base alpha) pair, the
+    // base's three channels unlike one another and unlike the paint's,
+    // under paints solid, half and barely covering, at every class of
+    // opacity, in rows of odd lengths that start off the block grid, both
+    // unscaled and scaled (at 100 %, the same samples), so every block and
+    // padded tail meets clear, opaque and translucent bases under every
+    // coverage.
+    std::vector<uint8_t> cover(65536);
+    std::vector<uint32_t> base(65536);
+    std::mt19937 rng(2027);
+    for (uint32_t k = 0; k < 65536; ++k) {
+        cover[k] = uint8_t(k >> 8);
+        base[k] = (k & 255) << 24 | (rng() & 0xffffffu);
+    }
+    const int32_t lengths[] = { 37, 1, 255, 64, 3, 130, 31, 33 };
+    ForEachBuild([&] {
+        for (uint32_t paint : { 0xff3a96c5u, 0x80fe01b7u, 0x0107f080u })
+            for (int a : { 255, 254, 200, 128, 77, 2, 1 })
+                for (bool scaled : { false, true }) {
+                    TBltInfo32 info;
+                    info.op = BltOp::NormalAlpha;
+                    info.opacity = uint8_t(a);
+                    info.paintColor = paint;
+                    std::vector<uint32_t> got = base, want = base;
+                    for (size_t i = 0; i < want.size(); ++i)
+                        want[i] = Reference8(info, paint, cover[i], base[i], scaled);
+                    for (int32_t at = 0, k = 0; at < 65536; ++k) {
+                        const int32_t n = std::min(lengths[k % 8], 65536 - at);
+                        if (scaled)
+                            BltSpanScaled8To32(&info, cover.data() + at, got.data(), at, n, 0, 0x10000);
+                        else
+                            BltSpan8To32(&info, cover.data(), at, got.data(), at, n);
+                        at += n;
+                    }
+                    for (size_t i = 0; i < got.size(); ++i)
+                        ASSERT_EQ(got[i], want[i])
+                            << "paint " << std::hex << paint << std::dec << " opacity " << a
+                            << (scaled ? " scaled" : "") << " coverage " << (i >> 8) << " base alpha " << (i & 255);
+                }
     });
 }
 
