@@ -43,6 +43,14 @@ constexpr int32_t kWideBlock = 2 * kBlock;
 // fill a 512-bit vector (the narrower builds keep their sums in registers
 // only as kWideBlock). Lines are read and written in whole blocks of it.
 constexpr int32_t kWidestBlock = 2 * kWideBlock;
+// The 32-bit blur takes its road per block of this many pixels: where
+// every tap of the block's windows holds one alpha a, a x the weight over
+// the weight is a and the alpha of each tap cancels from the colour's
+// quotient, so each channel is the plain 8-bit blur of its values (alpha
+// included), the pixels' bytes blurred as they lie, taps four apart. A
+// window of alpha 0 gives 0, as the alpha-weighted sums do. Blocks whose
+// windows mix alphas weight the colour by alpha.
+constexpr int32_t kAlphaBlock = kWidestBlock;
 // The 8-bit passes sum in 16-bit lanes, twice as many a vector: blocks of
 // twice the values keep as many vectors busy.
 constexpr int32_t kBlock8 = 2 * kBlock;
@@ -78,6 +86,9 @@ struct TLine {
     // 8-bit lines: the same reciprocals as floats, when every weight is at
     // most kFloatExactWeight (otherwise empty, and the doubles divide).
     std::vector<float> inverseWeightF;
+    // The same for the bytes of a row of 32-bit pixels, four a position
+    // (empty where inverseWeightF is).
+    std::vector<float> inverseWeightF4;
     // 8-bit lines: where each group of taps ends (one past its last tap;
     // the centre starts the first). A group's products, at most 255 times
     // its weight, fit 16 bits.
@@ -139,8 +150,8 @@ inline void Premultiply(const uint32_t* __restrict px, int32_t count, uint16_t* 
         }
 }
 
-// One horizontal line. 32 bits: in holds the len pixels and zeros up to
-// the next chunk, planes the channel planes (each PlaneLength long: reach
+// One horizontal line. 32 bits: in holds reach zeros, the len pixels and
+// zeros up to the next chunk and reach more, planes the channel planes (each PlaneLength long: reach
 // zeros, the line padded to whole chunks, reach zeros). 8 bits: in itself
 // is laid out as such a plane, and the taps read it directly.
 template <class P, class Acc> struct TRowWork {
@@ -196,13 +207,18 @@ struct TWindowWork {
 };
 
 // One output row of the 32-bit blur down a window of rows: rows[-reach ..
-// reach] are the rows around it, each the four channel planes of
-// Premultiply, planeStride values apart; r its place on the vertical line.
+// reach] are the rows around it, each the pixels blurred across, then at
+// planesAt bytes from its start their four channel planes of Premultiply,
+// planeStride values apart; r its place on the vertical line.
 struct TWindowWork32 {
     const TLine* line;
     const int32_t* w;
-    const uint16_t* const* rows;
+    const uint8_t* const* rows;
+    ptrdiff_t planesAt;
     ptrdiff_t planeStride;
+    // Per block of kAlphaBlock pixels, whether every tap down the window
+    // holds one alpha there (null: the alpha-weighted sums everywhere).
+    const uint8_t* oneAlpha;
     int32_t len;
     int32_t r;
     int32_t* acc;

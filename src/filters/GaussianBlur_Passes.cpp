@@ -56,9 +56,9 @@ void HorizontalPass(
     constexpr int channels = sizeof(P) == 4 ? 4 : 1;
     const TLine line = MakeLine(kernel, span.x1 - span.x0);
     const int32_t len = line.len;
-    // An 8-bit line is read where it is gathered, so it has the plane's
-    // zeros on both sides.
-    const ptrdiff_t lead = channels == 1 ? line.reach : 0;
+    // A line is read where it is gathered (8 bits, and 32-bit pixels
+    // blurred as bytes), so it has the plane's zeros on both sides.
+    const ptrdiff_t lead = line.reach;
     const auto filter = Choose<&FilterRow<P, Acc>, TRowWork<P, Acc>>();
     struct Scratch {
         std::vector<P> in, out;
