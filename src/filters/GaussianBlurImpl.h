@@ -51,6 +51,24 @@ constexpr int32_t kWidestBlock = 2 * kWideBlock;
 // window of alpha 0 gives 0, as the alpha-weighted sums do. Blocks whose
 // windows mix alphas weight the colour by alpha.
 constexpr int32_t kAlphaBlock = kWidestBlock;
+// A block's one alpha where its pixels differ in alpha.
+constexpr uint16_t kMixedAlpha = 0xffff;
+
+// The one alpha of the n pixels of a block (kAlphaBlock of them but at a
+// line's end), or kMixedAlpha. Whole blocks go through a loop of a fixed
+// count, which vectorises.
+inline uint16_t BlockAlpha(const uint32_t* __restrict px, int32_t n)
+{
+    const uint32_t alpha = px[0] >> 24;
+    uint32_t differ = 0;
+    if (n == kAlphaBlock)
+        for (int32_t k = 0; k < kAlphaBlock; ++k)
+            differ |= (px[k] >> 24) ^ alpha;
+    else
+        for (int32_t k = 0; k < n; ++k)
+            differ |= (px[k] >> 24) ^ alpha;
+    return differ == 0 ? static_cast<uint16_t>(alpha) : kMixedAlpha;
+}
 // The 8-bit passes sum in 16-bit lanes, twice as many a vector: blocks of
 // twice the values keep as many vectors busy.
 constexpr int32_t kBlock8 = 2 * kBlock;
@@ -268,6 +286,71 @@ template <class Tiles, class P> void StoreRow(Tiles& image, int32_t x0, int32_t 
             && image.GetOrCreateTile(column, y / kTile))
             row = image.FindTileRow(column, y);
         if (row)
+            std::copy(from, from + (end - x), row + x % kTile);
+        x = end;
+    }
+}
+
+// The first rows of the tiles of one tile row (null where a tile is
+// absent), looked up once for the rows of a band in place of once a row.
+// Tiles stay where they are while an image lives, so the rows do too.
+template <class P> struct TTileRow {
+    int32_t tileRow = -1;
+    std::vector<P*> first; // by tile column
+};
+
+// Fills tiles with tile row tileRow of image, unless it holds it already.
+template <class Tiles, class P> void LookUpTileRow(Tiles& image, int32_t tileRow, TTileRow<P>& tiles)
+{
+    if (tiles.tileRow == tileRow)
+        return;
+    tiles.tileRow = tileRow;
+    tiles.first.assign(static_cast<size_t>(image.TilesAcross()), nullptr);
+    for (int32_t column = 0; column < image.TilesAcross(); ++column)
+        if (const auto* tile = image.FindTile(column, tileRow))
+            tiles.first[static_cast<size_t>(column)] = const_cast<P*>(tile->Data());
+}
+
+// GatherRow through tiles, which it looks up for row y's tile row.
+template <class Tiles, class P>
+void GatherRow(const Tiles& image, TTileRow<P>& tiles, int32_t x0, int32_t x1, int32_t y, P* out)
+{
+    LookUpTileRow(image, y / kTile, tiles);
+    for (int32_t x = x0; x < x1;) {
+        const int32_t column = x / kTile;
+        const int32_t end = std::min(x1, (column + 1) * kTile);
+        if (const P* first = tiles.first[static_cast<size_t>(column)]) {
+            const P* row = first + static_cast<size_t>(y % kTile) * kTile;
+            std::copy(row + x % kTile, row + x % kTile + (end - x), out + (x - x0));
+        } else {
+            std::fill(out + (x - x0), out + (end - x0), P { 0 });
+        }
+        x = end;
+    }
+}
+
+// Row y's piece of tile column column through tiles (held for y's tile
+// row), made when make is set and the tile is absent; null where absent.
+template <class Tiles, class P> P* TileRowFor(Tiles& image, TTileRow<P>& tiles, int32_t column, int32_t y, bool make)
+{
+    P*& first = tiles.first[static_cast<size_t>(column)];
+    if (!first && make && image.GetOrCreateTile(column, y / kTile))
+        first = image.FindTileRow(column, y / kTile * kTile);
+    return first ? first + static_cast<size_t>(y % kTile) * kTile : nullptr;
+}
+
+// StoreRow through tiles, which it looks up for row y's tile row.
+template <class Tiles, class P>
+void StoreRow(Tiles& image, TTileRow<P>& tiles, int32_t x0, int32_t x1, int32_t y, const P* values)
+{
+    LookUpTileRow(image, y / kTile, tiles);
+    for (int32_t x = x0; x < x1;) {
+        const int32_t column = x / kTile;
+        const int32_t end = std::min(x1, (column + 1) * kTile);
+        const P* from = values + (x - x0);
+        const bool any = tiles.first[static_cast<size_t>(column)]
+            || std::any_of(from, from + (end - x), [](P v) { return v != 0; });
+        if (P* row = TileRowFor(image, tiles, column, y, any))
             std::copy(from, from + (end - x), row + x % kTile);
         x = end;
     }

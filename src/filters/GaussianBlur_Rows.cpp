@@ -413,31 +413,21 @@ inline void ConvolveAlpha16(Taps at, const int32_t* w, int32_t reach, int32_t* _
     }
 }
 
-// Whether every pixel of px[0 .. n) has the alpha of the first; one pass
-// without an early way out, which vectorises.
-inline bool OneAlpha(const uint32_t* __restrict px, int32_t n)
-{
-    const uint32_t alpha = px[0] >> 24;
-    uint32_t differ = 0;
-    for (int32_t k = 0; k < n; ++k)
-        differ |= (px[k] >> 24) ^ alpha;
-    return differ == 0;
-}
-
-// The one-alpha road (kAlphaBlock): count bytes of pixels (at most kChunk,
-// a multiple of kBlock8) blurred as 8-bit values, at(i) where the values i
-// taps from the centre start; divide as for Blur8OneGroup, its reciprocals
-// also the road's of several groups.
+// The one-alpha road (kAlphaBlock): the bytes of one block of pixels
+// blurred as 8-bit values, at(i) where the values i taps from the centre
+// start; divide as for Blur8OneGroup, its reciprocals also the road's of
+// several groups. The count is fixed: the sums vectorise only so.
+constexpr int32_t kAlphaBlockBytes = 4 * kAlphaBlock;
 template <bool Uniform, class Taps>
 inline void BlurChannels(
-    Taps at, const TLine& line, const int32_t* w, const TDivide8& divide, int32_t* acc, uint8_t* out, int32_t count)
+    Taps at, const TLine& line, const int32_t* w, const TDivide8& divide, int32_t* acc, uint8_t* out)
 {
     if (line.groupEnds.size() == 1) {
-        Blur8OneGroup<0, Uniform>(at, w, line.reach, divide, out, count);
+        Blur8OneGroup<kAlphaBlockBytes, Uniform>(at, w, line.reach, divide, out, kAlphaBlockBytes);
         return;
     }
-    Convolve8<0>(at, w, line.groupEnds.data(), line.groupEnds.size(), acc, count);
-    Divide8F<Uniform>(acc, divide.inverseWeight, count, out);
+    Convolve8<kAlphaBlockBytes>(at, w, line.groupEnds.data(), line.groupEnds.size(), acc, kAlphaBlockBytes);
+    Divide8F<Uniform>(acc, divide.inverseWeight, kAlphaBlockBytes, out);
 }
 
 // Pixels of n (a multiple of kBlock) whose windows held alpha 0 alone are
@@ -466,6 +456,10 @@ template <class Each> inline void ForRuns(const uint8_t* one, int32_t blocks, Ea
 
 namespace {
 
+// The blocks on each side of a block that FilterRowByAlpha looks into:
+// reaches of up to this many blocks take the one-alpha road.
+constexpr int32_t kAlphaSides = 4;
+
 // A 32-bit line taps one by one, each block of kAlphaBlock pixels by its
 // road: its pixels' bytes blurred as they lie where its windows hold one
 // alpha, otherwise the channel planes weighted by alpha, made only as far
@@ -488,21 +482,34 @@ void FilterRowByAlpha(const TRowWork<uint32_t, int32_t>& job, uint16_t* const pl
     for (int32_t start = 0; start < len; start += kChunk) {
         const int32_t count = RoundUp(std::min(kChunk, len - start), kAlphaBlock);
         const int32_t blocks = count / kAlphaBlock;
+        // The one alpha of each block the chunk's taps reach into (those
+        // past the line's ends are none), then whether each block's taps
+        // lie in blocks of one alpha, the same for all: then every tap of
+        // its windows holds it.
+        const int32_t firstBlock = std::max(0, start - reach) / kAlphaBlock;
+        const int32_t endBlock = std::min(planeEnd, start + count + RoundUp(reach, kAlphaBlock)) / kAlphaBlock;
+        uint16_t alpha[kChunk / kAlphaBlock + 2 * kAlphaSides];
+        for (int32_t b = firstBlock; b < endBlock; ++b)
+            alpha[b - firstBlock] = BlockAlpha(job.in + b * kAlphaBlock, std::min(kAlphaBlock, len - b * kAlphaBlock));
         uint8_t one[kChunk / kAlphaBlock];
         for (int32_t b = 0; b < blocks; ++b) {
             const int32_t x = start + b * kAlphaBlock;
-            const int32_t lo = std::max(0, x - reach), hi = std::min(len, x + kAlphaBlock + reach);
-            one[b] = OneAlpha(job.in + lo, hi - lo) ? 1 : 0;
+            const int32_t lo = std::max(0, x - reach) / kAlphaBlock;
+            const int32_t hi = (std::min(len, x + kAlphaBlock + reach) - 1) / kAlphaBlock;
+            const uint16_t first = alpha[lo - firstBlock];
+            bool same = first != kMixedAlpha;
+            for (int32_t k = lo + 1; k <= hi; ++k)
+                same = same && alpha[k - firstBlock] == first;
+            one[b] = same ? 1 : 0;
         }
         ForRuns(one, blocks, [&](int32_t first, int32_t end, bool oneAlpha) {
             const int32_t p0 = start + first * kAlphaBlock, p1 = start + end * kAlphaBlock, n = p1 - p0;
             if (oneAlpha) {
-                for (int32_t q = p0; q < p1; q += kChunk / 4) {
-                    const int32_t m = std::min(kChunk / 4, p1 - q);
+                for (int32_t q = p0; q < p1; q += kAlphaBlock) {
                     const TDivide8 divide { line.inverseWeightF4.data() + 4 * ptrdiff_t { q }, magic, shift,
                         4 * (reach - q), 4 * (len - reach - q) };
                     BlurChannels<false>(TStridedTaps { bytes + 4 * ptrdiff_t { q }, 4 }, line, job.w, divide, job.acc,
-                        outBytes + 4 * ptrdiff_t { q }, 4 * m);
+                        outBytes + 4 * ptrdiff_t { q });
                 }
                 ClearTransparent(job.out + p0, n);
                 if (job.ring)
@@ -575,7 +582,7 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
             plane[c] = job.planes + c * stride + reach;
         constexpr bool kStepsFit = sizeof(Acc) == 4;
         if constexpr (kStepsFit)
-            if (line.stepReach.empty() && !line.inverseWeightF.empty()) {
+            if (line.stepReach.empty() && !line.inverseWeightF.empty() && line.reach <= kAlphaSides * kAlphaBlock) {
                 FilterRowByAlpha(job, plane);
                 return;
             }
@@ -701,14 +708,12 @@ void FilterWindowRow32(TWindowWork32 job)
                 weighted(p0, p1, job.acc + (p0 - start));
                 return;
             }
-            for (int32_t q = p0; q < p1; q += kChunk / 4) {
-                const int32_t m = std::min(kChunk / 4, p1 - q);
-                TDivide8 divide { &line.inverseWeightF[r], 0, 0, 0, 0 };
-                if (!line.magic.empty())
-                    divide = { divide.inverseWeight, line.magic[r], line.magicShift[r], 0, 4 * m };
+            TDivide8 divide { &line.inverseWeightF[r], 0, 0, 0, 0 };
+            if (!line.magic.empty())
+                divide = { divide.inverseWeight, line.magic[r], line.magicShift[r], 0, kAlphaBlockBytes };
+            for (int32_t q = p0; q < p1; q += kAlphaBlock)
                 BlurChannels<true>(TRowTaps { job.rows, 4 * ptrdiff_t { q } }, line, job.w, divide, job.acc,
-                    outBytes + 4 * ptrdiff_t { q }, 4 * m);
-            }
+                    outBytes + 4 * ptrdiff_t { q });
             ClearTransparent(job.out + p0, p1 - p0);
         });
     }

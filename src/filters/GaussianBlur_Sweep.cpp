@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -60,34 +61,73 @@ inline void StoreSeen(const P* __restrict values, const uint8_t* __restrict seen
 
 // What a ring row's summary holds for a block whose pixels' alphas
 // differ, and for a row past the line's ends.
-constexpr uint16_t kMixed = 0xffff;
+constexpr uint16_t kMixed = kMixedAlpha;
 constexpr uint16_t kOutside = 0xfffe;
 
-// The one alpha of the n pixels, or kMixed (8-bit rows have no summary).
-inline uint16_t AlphaOf(const uint32_t* __restrict px, int32_t n)
+// BlockAlpha for the rows of either depth (8-bit rows have no summary).
+inline uint16_t AlphaOf(const uint32_t* px, int32_t n)
 {
-    const uint32_t alpha = px[0] >> 24;
-    uint32_t differ = 0;
-    for (int32_t k = 0; k < n; ++k)
-        differ |= (px[k] >> 24) ^ alpha;
-    return differ == 0 ? static_cast<uint16_t>(alpha) : kMixed;
+    return BlockAlpha(px, n);
 }
 inline uint16_t AlphaOf(const uint8_t*, int32_t)
 {
     return kMixed;
 }
 
-// Rows of one length kept in blocks of the tile allocator, whose spare
-// chunks stay faulted in from one run to the next: scratch of a page's
-// size that a fresh allocation would have the system fault in and zero on
-// every run, on every thread at once.
+// Blocks of the tile allocator that a blur's row blocks held, kept for
+// the next blur up to a bound: the allocator hands its spare chunks to
+// the layers' tiles too, so a blur after an edit (an undo, a copy of the
+// layer) would otherwise fault in and zero its scratch afresh, on every
+// thread at once. Past the bound the blocks go back to the allocator.
+class CKeptBlocks {
+public:
+    static CKeptBlocks& Instance()
+    {
+        // Never destroyed: row blocks of static objects give theirs back at
+        // exit.
+        static CKeptBlocks* const instance = new CKeptBlocks();
+        return *instance;
+    }
+    uint8_t* Take()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_blocks.empty())
+            return nullptr;
+        uint8_t* block = m_blocks.back();
+        m_blocks.pop_back();
+        return block;
+    }
+    void Give(uint8_t* block)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_blocks.size() < kMostKept) {
+                m_blocks.push_back(block);
+                return;
+            }
+        }
+        CTileAllocator::Free(block);
+    }
+
+private:
+    // 32 MB: the ring and edge rows of a page as wide as an A4 sheet at
+    // 600 dpi up to radius 3 or so on every thread.
+    static constexpr size_t kMostKept = 512;
+    std::mutex m_mutex;
+    std::vector<uint8_t*> m_blocks;
+};
+
+// Rows of one length kept in blocks of the tile allocator (through
+// CKeptBlocks), which stay faulted in from one run to the next: scratch
+// of a page's size that a fresh allocation would have the system fault in
+// and zero on every run, on every thread at once.
 class CRowBlocks {
 public:
     CRowBlocks() = default;
     ~CRowBlocks()
     {
         for (uint8_t* block : m_blocks)
-            CTileAllocator::Free(block);
+            CKeptBlocks::Instance().Give(block);
     }
     CRowBlocks(const CRowBlocks&) = delete;
     CRowBlocks& operator=(const CRowBlocks&) = delete;
@@ -105,7 +145,9 @@ public:
         m_perBlock = static_cast<int32_t>(kBlockBytes / bytes);
         const auto blocks = static_cast<size_t>((count + m_perBlock - 1) / m_perBlock);
         while (m_blocks.size() < blocks) {
-            auto* block = static_cast<uint8_t*>(CTileAllocator::Instance().Allocate(kBlockBytes));
+            uint8_t* block = CKeptBlocks::Instance().Take();
+            if (!block)
+                block = static_cast<uint8_t*>(CTileAllocator::Instance().Allocate(kBlockBytes));
             if (!block)
                 throw std::bad_alloc();
             m_blocks.push_back(block);
@@ -220,6 +262,9 @@ void Sweep(
         std::vector<uint32_t> run;
         std::vector<int32_t> acc;
         std::vector<const Ring*> rows;
+        // The source's tiles of the tile row last read, and the
+        // destination's of the band's own.
+        TTileRow<P> read, write;
         // 32 bits: per ring row and block, the one alpha its pixels hold
         // (kMixed where they differ, kOutside for a row past the line's
         // ends, which no window counts); per block, whether this output
@@ -253,7 +298,7 @@ void Sweep(
     // content.
     const auto filterRow = [&](Scratch& s, int32_t y, P* to, uint16_t* ring) {
         P* in = s.in.data() + lead;
-        GatherRow(source, span.x0, span.x1, y, in);
+        GatherRow(source, s.read, span.x0, span.x1, y, in);
         if (AllZero(in, static_cast<int32_t>(stride)))
             return false;
         filterAcross({ &across, kernel.w.data(), in, to, s.planes.data(), s.acc.data(), s.run.data(), ring,
@@ -362,9 +407,10 @@ void Sweep(
                     { &down, kernel.w.data(), s.rows.data() + reach, len, y - span.y0, s.acc.data(), s.out.data() });
             }
             if (allSeen) {
-                StoreRow(destination, span.x0, span.x1, y, s.out.data());
+                StoreRow(destination, s.write, span.x0, span.x1, y, s.out.data());
                 continue;
             }
+            LookUpTileRow(destination, y / kTile, s.write);
             CountHeld(seen, held, static_cast<int32_t>(stride));
             heldAny[static_cast<size_t>(band)] = 1;
             // A value that is not 0 comes from a column with content.
@@ -373,11 +419,9 @@ void Sweep(
                 const int32_t xEnd = std::min(span.x1, (column + 1) * kTile);
                 const P* from = s.out.data() + (x - span.x0);
                 const uint8_t* kept = seen + (x - span.x0);
-                P* row = destination.FindTileRow(column, y);
-                if (!row && std::any_of(from, from + (xEnd - x), [](P v) { return v != 0; })
-                    && destination.GetOrCreateTile(column, y / kTile))
-                    row = destination.FindTileRow(column, y);
-                if (row)
+                const bool any = s.write.first[static_cast<size_t>(column)]
+                    || std::any_of(from, from + (xEnd - x), [](P v) { return v != 0; });
+                if (P* row = TileRowFor(destination, s.write, column, y, any))
                     StoreSeen(from, kept, xEnd - x, row + x % kTile);
                 x = xEnd;
             }
@@ -397,13 +441,21 @@ void Sweep(
         if (!heldAny[static_cast<size_t>(band)])
             continue;
         const uint8_t* held = marks[static_cast<size_t>(band)].Row(1);
-        for (int32_t c = 0; c < len; ++c) {
-            if (held[c] == 0 || content[static_cast<size_t>(c)] == 0)
-                continue;
-            const int32_t x = span.x0 + c;
-            for (int32_t y = bandTop(band); y < bandTop(band) + held[c]; ++y)
-                if (P* row = destination.FindTileRow(x / kTile, y))
-                    row[x % kTile] = 0;
+        const int32_t top = bandTop(band);
+        for (int32_t x = span.x0; x < span.x1;) {
+            const int32_t column = x / kTile;
+            const int32_t xEnd = std::min(span.x1, (column + 1) * kTile);
+            // A band lies in one tile row: its tile's rows follow one
+            // another.
+            P* first = destination.FindTileRow(column, top);
+            for (; first && x < xEnd; ++x) {
+                const auto c = static_cast<size_t>(x - span.x0);
+                if (held[c] == 0 || content[c] == 0)
+                    continue;
+                for (int32_t y = top; y < top + held[c]; ++y)
+                    first[static_cast<size_t>(y - top) * kTile + x % kTile] = 0;
+            }
+            x = xEnd;
         }
     }
 }
