@@ -254,43 +254,6 @@ template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job);
 void FilterWindowRow(TWindowWork job);
 void FilterWindowRow32(TWindowWork32 job);
 
-// Pixels x0 .. x1 - 1 of row y, absent tiles as zeros. Read straight from
-// the tiles, so workers need no row buffer of the image.
-template <class Tiles, class P> void GatherRow(const Tiles& image, int32_t x0, int32_t x1, int32_t y, P* out)
-{
-    for (int32_t x = x0; x < x1;) {
-        const int32_t column = x / kTile;
-        const int32_t end = std::min(x1, (column + 1) * kTile);
-        const auto* tile = image.FindTile(column, y / kTile);
-        if (tile) {
-            const P* row = tile->Data() + static_cast<size_t>(y % kTile) * kTile;
-            std::copy(row + x % kTile, row + x % kTile + (end - x), out + (x - x0));
-        } else {
-            std::fill(out + (x - x0), out + (end - x0), P { 0 });
-        }
-        x = end;
-    }
-}
-
-// Stores values of pixels x0 .. x1 - 1 of row y; a tile is made only for a
-// piece holding a non-zero value. A worker stores only into tiles no other
-// worker touches.
-template <class Tiles, class P> void StoreRow(Tiles& image, int32_t x0, int32_t x1, int32_t y, const P* values)
-{
-    for (int32_t x = x0; x < x1;) {
-        const int32_t column = x / kTile;
-        const int32_t end = std::min(x1, (column + 1) * kTile);
-        const P* from = values + (x - x0);
-        P* row = image.FindTileRow(column, y);
-        if (!row && std::any_of(from, from + (end - x), [](P v) { return v != 0; })
-            && image.GetOrCreateTile(column, y / kTile))
-            row = image.FindTileRow(column, y);
-        if (row)
-            std::copy(from, from + (end - x), row + x % kTile);
-        x = end;
-    }
-}
-
 // The first rows of the tiles of one tile row (null where a tile is
 // absent), looked up once for the rows of a band in place of once a row.
 // Tiles stay where they are while an image lives, so the rows do too.
@@ -311,7 +274,9 @@ template <class Tiles, class P> void LookUpTileRow(Tiles& image, int32_t tileRow
             tiles.first[static_cast<size_t>(column)] = const_cast<P*>(tile->Data());
 }
 
-// GatherRow through tiles, which it looks up for row y's tile row.
+// Pixels x0 .. x1 - 1 of row y, absent tiles as zeros, through tiles,
+// which it looks up for row y's tile row. Read straight from the tiles, so
+// workers need no row buffer of the image.
 template <class Tiles, class P>
 void GatherRow(const Tiles& image, TTileRow<P>& tiles, int32_t x0, int32_t x1, int32_t y, P* out)
 {
@@ -339,7 +304,9 @@ template <class Tiles, class P> P* TileRowFor(Tiles& image, TTileRow<P>& tiles, 
     return first ? first + static_cast<size_t>(y % kTile) * kTile : nullptr;
 }
 
-// StoreRow through tiles, which it looks up for row y's tile row.
+// Stores values of pixels x0 .. x1 - 1 of row y through tiles, which it
+// looks up for row y's tile row; a tile is made only for a piece holding a
+// non-zero value. A worker stores only into tiles no other worker touches.
 template <class Tiles, class P>
 void StoreRow(Tiles& image, TTileRow<P>& tiles, int32_t x0, int32_t x1, int32_t y, const P* values)
 {

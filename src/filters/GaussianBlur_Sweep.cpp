@@ -48,6 +48,15 @@ inline void CountHeld(const uint8_t* __restrict seen, uint8_t* __restrict held, 
 template <class P>
 inline void StoreSeen(const P* __restrict values, const uint8_t* __restrict seen, int32_t n, P* __restrict to)
 {
+    // Pieces seen whole (the most of a page once its columns are found)
+    // are copied.
+    uint8_t all = 1;
+    for (int32_t k = 0; k < n; ++k)
+        all &= seen[k];
+    if (all) {
+        std::copy(values, values + n, to);
+        return;
+    }
     const int32_t whole = n / kBlock * kBlock;
     for (int32_t block = 0; block < whole; block += kBlock)
         for (int32_t k = block; k < block + kBlock; ++k) {
