@@ -188,8 +188,10 @@ private:
 // once: the bands beside it read them too, and where the destination is
 // the source a band overwrites its rows while its neighbours may still
 // need them. The bytes are the two passes' own: the same truncated
-// quotients across, then down. 32-bit rows go into the ring as the
-// channel planes the sums down add up, made once a row.
+// quotients across, then down. 32-bit rows go into the ring as their
+// pixels, which the sums down of blocks whose windows hold one alpha read
+// as bytes, and as the channel planes the other blocks' sums add up, both
+// made once a row.
 //
 // The two passes leave alone a column whose results across are 0 all the
 // way down (the destination keeps what it held there). A band knows a
