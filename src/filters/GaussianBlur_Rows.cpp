@@ -479,6 +479,9 @@ void FilterRowByAlpha(const TRowWork<uint32_t, int32_t>& job, uint16_t* const pl
         shift = line.magicShift[static_cast<size_t>(len / 2)];
     }
     const int32_t planeEnd = RoundUp(len, kAlphaBlock);
+    // The planes are made as far as this; the runs go left to right, so
+    // each makes only what lies past it.
+    int32_t planesMade = 0;
     for (int32_t start = 0; start < len; start += kChunk) {
         const int32_t count = RoundUp(std::min(kChunk, len - start), kAlphaBlock);
         const int32_t blocks = count / kAlphaBlock;
@@ -519,8 +522,9 @@ void FilterRowByAlpha(const TRowWork<uint32_t, int32_t>& job, uint16_t* const pl
             }
             // The planes as far as these blocks' taps reach, in whole
             // blocks (the pixels past the line are zeros).
-            const int32_t b0 = std::max(0, p0 - reach) / kAlphaBlock * kAlphaBlock;
-            const int32_t b1 = std::min(planeEnd, RoundUp(p1 + reach, kAlphaBlock));
+            const int32_t b0 = std::max(planesMade, std::max(0, p0 - reach) / kAlphaBlock * kAlphaBlock);
+            const int32_t b1 = std::max(b0, std::min(planeEnd, RoundUp(p1 + reach, kAlphaBlock)));
+            planesMade = b1;
             if (job.widest)
                 Premultiply<kWideBlock>(
                     job.in + b0, b1 - b0, plane[0] + b0, plane[1] + b0, plane[2] + b0, plane[3] + b0);
