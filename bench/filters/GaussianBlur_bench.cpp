@@ -7,6 +7,10 @@
 // per pixel (32 or 8). Beside them, for 32 bits, OpenCV's blur weighting
 // colour by alpha as ours does: premultiplied in floats, blurred, divided
 // by the blurred alpha and converted back, every step in the timing.
+// For 32 bits, range(3) picks the page: 0 the painted one, 1 a page of
+// flats (clear ground, opaque flat shapes); and ours range(4) the build of
+// the hot loops (0 baseline, 1 AVX2, 2 AVX-512, each where the processor
+// has it).
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -18,6 +22,7 @@
 #include "PaintedPage.h"
 
 #include "filters/GaussianBlur.h"
+#include "filters/GaussianBlurBuilds.h"
 #include "image/CImageTile.h"
 #include "image/TFilterScope.h"
 #include "util/TaskPool.h"
@@ -48,12 +53,28 @@ void Ours(benchmark::State& state, const Tiles& page,
     });
 }
 
+bool Flats(const benchmark::State& state)
+{
+    return state.range(2) == 32 && state.range(3) == 1;
+}
+
 void BM_GaussOurs(benchmark::State& state)
 {
-    if (state.range(2) == 32)
+    static constexpr kiln::EGaussianBuild kBuilds[]
+        = { kiln::EGaussianBuild::kBaseline, kiln::EGaussianBuild::kAvx2, kiln::EGaussianBuild::kAvx512 };
+    const kiln::EGaussianBuild build = kBuilds[state.range(4)];
+    if (kiln::LimitGaussianBlurBuild(build) != build) {
+        kiln::LimitGaussianBlurBuild(kiln::EGaussianBuild::kAvx512);
+        state.SkipWithError("the processor lacks this build");
+        return;
+    }
+    if (Flats(state))
+        Ours(state, kiln::bench::TheFlatsPage().tiles32, kiln::GaussianBlur32);
+    else if (state.range(2) == 32)
         Ours(state, ThePage().tiles32, kiln::GaussianBlur32);
     else
         Ours(state, ThePage().tiles8, kiln::GaussianBlur8);
+    kiln::LimitGaussianBlurBuild(kiln::EGaussianBuild::kAvx512);
 }
 
 void BM_GaussOpenCV(benchmark::State& state)
@@ -61,7 +82,9 @@ void BM_GaussOpenCV(benchmark::State& state)
     cv::setNumThreads(Threads(state));
     const auto r = static_cast<double>(state.range(0));
     const int size = 2 * static_cast<int>(std::trunc(3.0 * r)) + 1;
-    const cv::Mat& source = state.range(2) == 32 ? ThePage().mat32 : ThePage().mat8;
+    const cv::Mat& source = Flats(state) ? kiln::bench::TheFlatsPage().mat32
+        : state.range(2) == 32           ? ThePage().mat32
+                                         : ThePage().mat8;
     // Allocated and written before the timing, as our layer is: the first
     // touch of a fresh page's memory is the system's cost, not the blur's.
     cv::Mat out(source.size(), source.type(), cv::Scalar::all(0));
@@ -105,16 +128,39 @@ void BM_GaussOpenCVWeighted(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
-void Arguments(benchmark::internal::Benchmark* b)
+// The 8-bit page is the painted one only.
+void Pages(benchmark::internal::Benchmark* b, int64_t r, int64_t threads, const std::vector<int64_t>& builds)
 {
-    b->ArgNames({ "r", "threads", "bits" })
-        ->ArgsProduct({ { 2, 10, 50 }, { 1, 0 }, { 32, 8 } })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    for (const int64_t bits : { 32, 8 })
+        for (const int64_t page : { 0, 1 })
+            for (const int64_t build : builds)
+                if (bits == 32 || page == 0)
+                    b->Args({ r, threads, bits, page, build });
 }
 
-BENCHMARK(BM_GaussOurs)->Apply(Arguments);
-BENCHMARK(BM_GaussOpenCV)->Apply(Arguments);
+void OursArguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({ "r", "threads", "bits", "page", "build" });
+    for (const int64_t r : { 2, 10, 50 })
+        for (const int64_t threads : { 1, 0 })
+            Pages(b, r, threads, { 0, 1, 2 });
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void PeerArguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({ "r", "threads", "bits", "page" });
+    for (const int64_t r : { 2, 10, 50 })
+        for (const int64_t threads : { 1, 0 })
+            for (const int64_t bits : { 32, 8 })
+                for (const int64_t page : { 0, 1 })
+                    if (bits == 32 || page == 0)
+                        b->Args({ r, threads, bits, page });
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_GaussOurs)->Apply(OursArguments);
+BENCHMARK(BM_GaussOpenCV)->Apply(PeerArguments);
 BENCHMARK(BM_GaussOpenCVWeighted)
     ->ArgNames({ "r", "threads", "bits" })
     ->ArgsProduct({ { 2, 10, 50 }, { 1, 0 }, { 32 } })

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -49,6 +50,50 @@ struct PaintedPage {
 inline const PaintedPage& ThePaintedPage()
 {
     static const PaintedPage page;
+    return page;
+}
+
+// A page of flats as a colourist lays them under line art: clear ground
+// and opaque shapes of flat colour (discs and rectangles of a fixed
+// scatter), about half the page covered. Most windows of a blur hold one
+// alpha; the rest straddle a shape's edge. As a tiled image (the clear
+// tiles absent) and an OpenCV matrix of the same pixels.
+struct FlatsPage {
+    CImageTile32 tiles32;
+    cv::Mat mat32;
+    FlatsPage()
+        : mat32(kPageHeight, kPageWidth, CV_8UC4, cv::Scalar::all(0))
+    {
+        tiles32.Resize(kPageWidth, kPageHeight);
+        uint32_t seed = 12345;
+        const auto next = [&seed](uint32_t range) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % range;
+        };
+        for (int shape = 0; shape < 160; ++shape) {
+            const auto cx = static_cast<int32_t>(next(kPageWidth)), cy = static_cast<int32_t>(next(kPageHeight));
+            const auto size = static_cast<int32_t>(60 + next(300));
+            const uint32_t colour = 0xff000000u | (next(0x1000000u) & 0xffffffu);
+            const bool disc = shape % 2 == 0;
+            for (int32_t y = std::max(0, cy - size); y < std::min(kPageHeight, cy + size); ++y) {
+                auto* row = mat32.ptr<uint32_t>(y);
+                for (int32_t x = std::max(0, cx - size * 3 / 2); x < std::min(kPageWidth, cx + size * 3 / 2); ++x)
+                    if (!disc || (x - cx) * (x - cx) * 4 / 9 + (y - cy) * (y - cy) < size * size)
+                        row[x] = colour;
+            }
+        }
+        for (int32_t y = 0; y < kPageHeight; ++y) {
+            uint32_t* row32 = tiles32.RowBuffer();
+            const auto* matRow = mat32.ptr<uint32_t>(y);
+            std::copy(matRow, matRow + kPageWidth, row32);
+            tiles32.WriteRow(row32, 0, y, kPageWidth);
+        }
+    }
+};
+
+inline const FlatsPage& TheFlatsPage()
+{
+    static const FlatsPage page;
     return page;
 }
 

@@ -43,6 +43,32 @@ constexpr int32_t kWideBlock = 2 * kBlock;
 // fill a 512-bit vector (the narrower builds keep their sums in registers
 // only as kWideBlock). Lines are read and written in whole blocks of it.
 constexpr int32_t kWidestBlock = 2 * kWideBlock;
+// The 32-bit blur takes its road per block of this many pixels: where
+// every tap of the block's windows holds one alpha a, a x the weight over
+// the weight is a and the alpha of each tap cancels from the colour's
+// quotient, so each channel is the plain 8-bit blur of its values (alpha
+// included), the pixels' bytes blurred as they lie, taps four apart. A
+// window of alpha 0 gives 0, as the alpha-weighted sums do. Blocks whose
+// windows mix alphas weight the colour by alpha.
+constexpr int32_t kAlphaBlock = kWidestBlock;
+// A block's one alpha where its pixels differ in alpha.
+constexpr uint16_t kMixedAlpha = 0xffff;
+
+// The one alpha of the n pixels of a block (kAlphaBlock of them but at a
+// line's end), or kMixedAlpha. Whole blocks go through a loop of a fixed
+// count, which vectorises.
+inline uint16_t BlockAlpha(const uint32_t* __restrict px, int32_t n)
+{
+    const uint32_t alpha = px[0] >> 24;
+    uint32_t differ = 0;
+    if (n == kAlphaBlock)
+        for (int32_t k = 0; k < kAlphaBlock; ++k)
+            differ |= (px[k] >> 24) ^ alpha;
+    else
+        for (int32_t k = 0; k < n; ++k)
+            differ |= (px[k] >> 24) ^ alpha;
+    return differ == 0 ? static_cast<uint16_t>(alpha) : kMixedAlpha;
+}
 // The 8-bit passes sum in 16-bit lanes, twice as many a vector: blocks of
 // twice the values keep as many vectors busy.
 constexpr int32_t kBlock8 = 2 * kBlock;
@@ -78,6 +104,9 @@ struct TLine {
     // 8-bit lines: the same reciprocals as floats, when every weight is at
     // most kFloatExactWeight (otherwise empty, and the doubles divide).
     std::vector<float> inverseWeightF;
+    // The same for the bytes of a row of 32-bit pixels, four a position
+    // (empty where inverseWeightF is).
+    std::vector<float> inverseWeightF4;
     // 8-bit lines: where each group of taps ends (one past its last tap;
     // the centre starts the first). A group's products, at most 255 times
     // its weight, fit 16 bits.
@@ -139,8 +168,8 @@ inline void Premultiply(const uint32_t* __restrict px, int32_t count, uint16_t* 
         }
 }
 
-// One horizontal line. 32 bits: in holds the len pixels and zeros up to
-// the next chunk, planes the channel planes (each PlaneLength long: reach
+// One horizontal line. 32 bits: in holds reach zeros, the len pixels and
+// zeros up to the next chunk and reach more, planes the channel planes (each PlaneLength long: reach
 // zeros, the line padded to whole chunks, reach zeros). 8 bits: in itself
 // is laid out as such a plane, and the taps read it directly.
 template <class P, class Acc> struct TRowWork {
@@ -196,13 +225,18 @@ struct TWindowWork {
 };
 
 // One output row of the 32-bit blur down a window of rows: rows[-reach ..
-// reach] are the rows around it, each the four channel planes of
-// Premultiply, planeStride values apart; r its place on the vertical line.
+// reach] are the rows around it, each the pixels blurred across, then at
+// planesAt bytes from its start their four channel planes of Premultiply,
+// planeStride values apart; r its place on the vertical line.
 struct TWindowWork32 {
     const TLine* line;
     const int32_t* w;
-    const uint16_t* const* rows;
+    const uint8_t* const* rows;
+    ptrdiff_t planesAt;
     ptrdiff_t planeStride;
+    // Per block of kAlphaBlock pixels, whether every tap down the window
+    // holds one alpha there (null: the alpha-weighted sums everywhere).
+    const uint8_t* oneAlpha;
     int32_t len;
     int32_t r;
     int32_t* acc;
@@ -220,16 +254,38 @@ template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job);
 void FilterWindowRow(TWindowWork job);
 void FilterWindowRow32(TWindowWork32 job);
 
-// Pixels x0 .. x1 - 1 of row y, absent tiles as zeros. Read straight from
-// the tiles, so workers need no row buffer of the image.
-template <class Tiles, class P> void GatherRow(const Tiles& image, int32_t x0, int32_t x1, int32_t y, P* out)
+// The first rows of the tiles of one tile row (null where a tile is
+// absent), looked up once for the rows of a band in place of once a row.
+// Tiles stay where they are while an image lives, so the rows do too.
+template <class P> struct TTileRow {
+    int32_t tileRow = -1;
+    std::vector<P*> first; // by tile column
+};
+
+// Fills tiles with tile row tileRow of image, unless it holds it already.
+template <class Tiles, class P> void LookUpTileRow(Tiles& image, int32_t tileRow, TTileRow<P>& tiles)
 {
+    if (tiles.tileRow == tileRow)
+        return;
+    tiles.tileRow = tileRow;
+    tiles.first.assign(static_cast<size_t>(image.TilesAcross()), nullptr);
+    for (int32_t column = 0; column < image.TilesAcross(); ++column)
+        if (const auto* tile = image.FindTile(column, tileRow))
+            tiles.first[static_cast<size_t>(column)] = const_cast<P*>(tile->Data());
+}
+
+// Pixels x0 .. x1 - 1 of row y, absent tiles as zeros, through tiles,
+// which it looks up for row y's tile row. Read straight from the tiles, so
+// workers need no row buffer of the image.
+template <class Tiles, class P>
+void GatherRow(const Tiles& image, TTileRow<P>& tiles, int32_t x0, int32_t x1, int32_t y, P* out)
+{
+    LookUpTileRow(image, y / kTile, tiles);
     for (int32_t x = x0; x < x1;) {
         const int32_t column = x / kTile;
         const int32_t end = std::min(x1, (column + 1) * kTile);
-        const auto* tile = image.FindTile(column, y / kTile);
-        if (tile) {
-            const P* row = tile->Data() + static_cast<size_t>(y % kTile) * kTile;
+        if (const P* first = tiles.first[static_cast<size_t>(column)]) {
+            const P* row = first + static_cast<size_t>(y % kTile) * kTile;
             std::copy(row + x % kTile, row + x % kTile + (end - x), out + (x - x0));
         } else {
             std::fill(out + (x - x0), out + (end - x0), P { 0 });
@@ -238,20 +294,30 @@ template <class Tiles, class P> void GatherRow(const Tiles& image, int32_t x0, i
     }
 }
 
-// Stores values of pixels x0 .. x1 - 1 of row y; a tile is made only for a
-// piece holding a non-zero value. A worker stores only into tiles no other
-// worker touches.
-template <class Tiles, class P> void StoreRow(Tiles& image, int32_t x0, int32_t x1, int32_t y, const P* values)
+// Row y's piece of tile column column through tiles (held for y's tile
+// row), made when make is set and the tile is absent; null where absent.
+template <class Tiles, class P> P* TileRowFor(Tiles& image, TTileRow<P>& tiles, int32_t column, int32_t y, bool make)
 {
+    P*& first = tiles.first[static_cast<size_t>(column)];
+    if (!first && make && image.GetOrCreateTile(column, y / kTile))
+        first = image.FindTileRow(column, y / kTile * kTile);
+    return first ? first + static_cast<size_t>(y % kTile) * kTile : nullptr;
+}
+
+// Stores values of pixels x0 .. x1 - 1 of row y through tiles, which it
+// looks up for row y's tile row; a tile is made only for a piece holding a
+// non-zero value. A worker stores only into tiles no other worker touches.
+template <class Tiles, class P>
+void StoreRow(Tiles& image, TTileRow<P>& tiles, int32_t x0, int32_t x1, int32_t y, const P* values)
+{
+    LookUpTileRow(image, y / kTile, tiles);
     for (int32_t x = x0; x < x1;) {
         const int32_t column = x / kTile;
         const int32_t end = std::min(x1, (column + 1) * kTile);
         const P* from = values + (x - x0);
-        P* row = image.FindTileRow(column, y);
-        if (!row && std::any_of(from, from + (end - x), [](P v) { return v != 0; })
-            && image.GetOrCreateTile(column, y / kTile))
-            row = image.FindTileRow(column, y);
-        if (row)
+        const bool any = tiles.first[static_cast<size_t>(column)]
+            || std::any_of(from, from + (end - x), [](P v) { return v != 0; });
+        if (P* row = TileRowFor(image, tiles, column, y, any))
             std::copy(from, from + (end - x), row + x % kTile);
         x = end;
     }

@@ -78,6 +78,9 @@ TLine MakeLine(const TKernel& k, int32_t len)
         line.inverseWeightF.resize(line.inverseWeight.size());
         for (size_t x = 0; x < line.inverseWeight.size(); ++x)
             line.inverseWeightF[x] = static_cast<float>(line.inverseWeight[x]);
+        line.inverseWeightF4.resize(4 * line.inverseWeightF.size());
+        for (size_t x = 0; x < line.inverseWeightF4.size(); ++x)
+            line.inverseWeightF4[x] = line.inverseWeightF[x / 4];
     }
     int32_t groupWeight = k.w[0];
     for (int32_t i = 1; i <= line.reach; ++i) {

@@ -56,9 +56,9 @@ void HorizontalPass(
     constexpr int channels = sizeof(P) == 4 ? 4 : 1;
     const TLine line = MakeLine(kernel, span.x1 - span.x0);
     const int32_t len = line.len;
-    // An 8-bit line is read where it is gathered, so it has the plane's
-    // zeros on both sides.
-    const ptrdiff_t lead = channels == 1 ? line.reach : 0;
+    // A line is read where it is gathered (8 bits, and 32-bit pixels
+    // blurred as bytes), so it has the plane's zeros on both sides.
+    const ptrdiff_t lead = line.reach;
     const auto filter = Choose<&FilterRow<P, Acc>, TRowWork<P, Acc>>();
     struct Scratch {
         std::vector<P> in, out;
@@ -66,6 +66,8 @@ void HorizontalPass(
         std::vector<uint32_t> run;
         std::vector<Acc> acc;
         std::vector<uint8_t> mask;
+        // The tiles of the band's tile row in both images.
+        TTileRow<P> read, write;
     };
     std::vector<Scratch> scratch(static_cast<size_t>(FilterWorkers(scope)));
     const int32_t firstBand = span.y0 / kTile;
@@ -88,7 +90,7 @@ void HorizontalPass(
         const int32_t yEnd = std::min(span.y1, (firstBand + band + 1) * kTile);
         P* in = s.in.data() + lead;
         for (int32_t y = yBegin; y < yEnd; ++y) {
-            GatherRow(source, span.x0, span.x1, y, in);
+            GatherRow(source, s.read, span.x0, span.x1, y, in);
             if (AllZero(in, RoundUp(len, kBlock)))
                 continue;
             filter({ &line, kernel.w.data(), in, s.out.data(), s.planes.data(), s.acc.data(), s.run.data() });
@@ -97,7 +99,7 @@ void HorizontalPass(
                 for (int32_t k = 0; k < len; ++k)
                     s.out[k] = ThroughMask(s.out[k], in[k], s.mask[k]);
             }
-            StoreRow(intermediate, span.x0, span.x1, y, s.out.data());
+            StoreRow(intermediate, s.write, span.x0, span.x1, y, s.out.data());
         }
     });
 }
@@ -210,8 +212,10 @@ void VerticalPass(
                 if (!destination.FindTileRow(column, first)
                     && !(nonZero && destination.GetOrCreateTile(column, first / kTile)))
                     continue;
+                // The tile's rows follow one another.
+                P* tileRows = destination.FindTileRow(column, first);
                 for (int32_t row = first; row < end; ++row) {
-                    P* cells = destination.FindTileRow(column, row) + sx % kTile;
+                    P* cells = tileRows + static_cast<size_t>(row - first) * kTile + sx % kTile;
                     const P* out = s.block.data() + static_cast<size_t>(row - first) * strip;
                     if (all)
                         std::copy(out, out + width, cells);

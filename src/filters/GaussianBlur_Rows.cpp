@@ -37,6 +37,14 @@ template <class V> struct TRowTaps {
 };
 template <class V> TRowTaps(const V* const*, ptrdiff_t) -> TRowTaps<V>;
 
+// Taps in rows of their own that hold values of type V from offset bytes
+// on.
+template <class V> struct TRowPartTaps {
+    const uint8_t* const* centre;
+    ptrdiff_t offset;
+    const V* operator()(ptrdiff_t i) const { return reinterpret_cast<const V*>(centre[i] + offset); }
+};
+
 // acc[k] = w0 v0[k] + sum over i = 1 .. reach of w(i) (v-i[k] + vi[k]) for
 // k < count (a multiple of Block), vi = at(i) the values i taps from the
 // centre; the positions beyond the line hold zeros. Each block keeps its
@@ -405,6 +413,141 @@ inline void ConvolveAlpha16(Taps at, const int32_t* w, int32_t reach, int32_t* _
     }
 }
 
+// The one-alpha road (kAlphaBlock): the bytes of one block of pixels
+// blurred as 8-bit values, at(i) where the values i taps from the centre
+// start; divide as for Blur8OneGroup, its reciprocals also the road's of
+// several groups. The count is fixed: the sums vectorise only so.
+constexpr int32_t kAlphaBlockBytes = 4 * kAlphaBlock;
+template <bool Uniform, class Taps>
+inline void BlurChannels(
+    Taps at, const TLine& line, const int32_t* w, const TDivide8& divide, int32_t* acc, uint8_t* out)
+{
+    if (line.groupEnds.size() == 1) {
+        Blur8OneGroup<kAlphaBlockBytes, Uniform>(at, w, line.reach, divide, out, kAlphaBlockBytes);
+        return;
+    }
+    Convolve8<kAlphaBlockBytes>(at, w, line.groupEnds.data(), line.groupEnds.size(), acc, kAlphaBlockBytes);
+    Divide8F<Uniform>(acc, divide.inverseWeight, kAlphaBlockBytes, out);
+}
+
+// Pixels of n (a multiple of kBlock) whose windows held alpha 0 alone are
+// 0, whatever colour their taps held: as the alpha-weighted sums give them.
+inline void ClearTransparent(uint32_t* __restrict px, int32_t n)
+{
+    for (int32_t block = 0; block < n; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            px[k] = (px[k] >> 24) != 0 ? px[k] : 0u;
+}
+
+// Calls each(first, end, one) for the runs of blocks first .. end - 1 of
+// one[0 .. blocks) that are all one-alpha or all not.
+template <class Each> inline void ForRuns(const uint8_t* one, int32_t blocks, Each each)
+{
+    for (int32_t first = 0; first < blocks;) {
+        int32_t end = first + 1;
+        while (end < blocks && one[end] == one[first])
+            ++end;
+        each(first, end, one[first] != 0);
+        first = end;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The blocks on each side of a block that FilterRowByAlpha looks into:
+// reaches of up to this many blocks take the one-alpha road.
+constexpr int32_t kAlphaSides = 4;
+
+// A 32-bit line taps one by one, each block of kAlphaBlock pixels by its
+// road: its pixels' bytes blurred as they lie where its windows hold one
+// alpha, otherwise the channel planes weighted by alpha, made only as far
+// as those blocks' taps reach.
+void FilterRowByAlpha(const TRowWork<uint32_t, int32_t>& job, uint16_t* const plane[4])
+{
+    const TLine& line = *job.line;
+    const int32_t len = line.len, reach = line.reach;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(job.in);
+    auto* outBytes = reinterpret_cast<uint8_t*>(job.out);
+    // The interior's divisor for all, the float reciprocals where the
+    // line's ends cut taps off.
+    uint16_t magic = 0;
+    uint8_t shift = 0;
+    if (!line.magic.empty() && len > 2 * reach) {
+        magic = line.magic[static_cast<size_t>(len / 2)];
+        shift = line.magicShift[static_cast<size_t>(len / 2)];
+    }
+    const int32_t planeEnd = RoundUp(len, kAlphaBlock);
+    // The planes are made as far as this; the runs go left to right, so
+    // each makes only what lies past it.
+    int32_t planesMade = 0;
+    for (int32_t start = 0; start < len; start += kChunk) {
+        const int32_t count = RoundUp(std::min(kChunk, len - start), kAlphaBlock);
+        const int32_t blocks = count / kAlphaBlock;
+        // The one alpha of each block the chunk's taps reach into (those
+        // past the line's ends are none), then whether each block's taps
+        // lie in blocks of one alpha, the same for all: then every tap of
+        // its windows holds it.
+        const int32_t firstBlock = std::max(0, start - reach) / kAlphaBlock;
+        const int32_t endBlock = std::min(planeEnd, start + count + RoundUp(reach, kAlphaBlock)) / kAlphaBlock;
+        uint16_t alpha[kChunk / kAlphaBlock + 2 * kAlphaSides];
+        for (int32_t b = firstBlock; b < endBlock; ++b)
+            alpha[b - firstBlock] = BlockAlpha(job.in + b * kAlphaBlock, std::min(kAlphaBlock, len - b * kAlphaBlock));
+        uint8_t one[kChunk / kAlphaBlock];
+        for (int32_t b = 0; b < blocks; ++b) {
+            const int32_t x = start + b * kAlphaBlock;
+            const int32_t lo = std::max(0, x - reach) / kAlphaBlock;
+            const int32_t hi = (std::min(len, x + kAlphaBlock + reach) - 1) / kAlphaBlock;
+            const uint16_t first = alpha[lo - firstBlock];
+            bool same = first != kMixedAlpha;
+            for (int32_t k = lo + 1; k <= hi; ++k)
+                same = same && alpha[k - firstBlock] == first;
+            one[b] = same ? 1 : 0;
+        }
+        ForRuns(one, blocks, [&](int32_t first, int32_t end, bool oneAlpha) {
+            const int32_t p0 = start + first * kAlphaBlock, p1 = start + end * kAlphaBlock, n = p1 - p0;
+            if (oneAlpha) {
+                for (int32_t q = p0; q < p1; q += kAlphaBlock) {
+                    const TDivide8 divide { line.inverseWeightF4.data() + 4 * ptrdiff_t { q }, magic, shift,
+                        4 * (reach - q), 4 * (len - reach - q) };
+                    BlurChannels<false>(TStridedTaps { bytes + 4 * ptrdiff_t { q }, 4 }, line, job.w, divide, job.acc,
+                        outBytes + 4 * ptrdiff_t { q });
+                }
+                ClearTransparent(job.out + p0, n);
+                if (job.ring)
+                    Premultiply(job.out + p0, n, job.ring + p0, job.ring + job.ringStride + p0,
+                        job.ring + 2 * job.ringStride + p0, job.ring + 3 * job.ringStride + p0);
+                return;
+            }
+            // The planes as far as these blocks' taps reach, in whole
+            // blocks (the pixels past the line are zeros).
+            const int32_t b0 = std::max(planesMade, std::max(0, p0 - reach) / kAlphaBlock * kAlphaBlock);
+            const int32_t b1 = std::max(b0, std::min(planeEnd, RoundUp(p1 + reach, kAlphaBlock)));
+            planesMade = b1;
+            if (job.widest)
+                Premultiply<kWideBlock>(
+                    job.in + b0, b1 - b0, plane[0] + b0, plane[1] + b0, plane[2] + b0, plane[3] + b0);
+            else
+                Premultiply(job.in + b0, b1 - b0, plane[0] + b0, plane[1] + b0, plane[2] + b0, plane[3] + b0);
+            int32_t* acc[4];
+            for (int c = 0; c < 4; ++c) {
+                acc[c] = job.acc + c * kChunk + (p0 - start);
+                if (c == 0 && line.alpha16)
+                    ConvolveAlpha16(TStridedTaps { plane[0] + p0, 1 }, job.w, reach, acc[0], n);
+                else
+                    Convolve(job.widest, TStridedTaps { plane[c] + p0, 1 }, job.w, reach, acc[c], n);
+            }
+            TPlanes32 ring {};
+            if (job.ring)
+                ring = { job.ring + p0, job.ring + job.ringStride + p0, job.ring + 2 * job.ringStride + p0,
+                    job.ring + 3 * job.ringStride + p0 };
+            Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + p0,
+                FloatInverses(line, static_cast<size_t>(p0)), n, job.out + p0, job.ring ? &ring : nullptr, job.widest);
+        });
+    }
+}
+
 } // namespace
 
 template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
@@ -441,11 +584,16 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
         uint16_t* plane[4];
         for (int c = 0; c < 4; ++c)
             plane[c] = job.planes + c * stride + reach;
+        constexpr bool kStepsFit = sizeof(Acc) == 4;
+        if constexpr (kStepsFit)
+            if (line.stepReach.empty() && !line.inverseWeightF.empty() && line.reach <= kAlphaSides * kAlphaBlock) {
+                FilterRowByAlpha(job, plane);
+                return;
+            }
         if (job.widest)
             Premultiply<kWideBlock>(job.in, RoundUp(len, kWideBlock), plane[0], plane[1], plane[2], plane[3]);
         else
             Premultiply(job.in, RoundUp(len, kWideBlock), plane[0], plane[1], plane[2], plane[3]);
-        constexpr bool kStepsFit = sizeof(Acc) == 4;
         const bool steps = kStepsFit && !line.stepReach.empty();
         if (steps)
             for (int c = 0; c < 4; ++c)
@@ -536,18 +684,42 @@ void FilterWindowRow(TWindowWork job)
 void FilterWindowRow32(TWindowWork32 job)
 {
     const TLine& line = *job.line;
+    const auto r = static_cast<size_t>(job.r);
+    auto* outBytes = reinterpret_cast<uint8_t*>(job.out);
+    // The sums weighted by alpha of out[p0 .. p1), p0 at acc's start.
+    const auto weighted = [&](int32_t p0, int32_t p1, int32_t* acc) {
+        const int32_t n = p1 - p0;
+        const TRowPartTaps<uint16_t> alpha { job.rows, job.planesAt + 2 * ptrdiff_t { p0 } };
+        if (line.alpha16)
+            ConvolveAlpha16(alpha, job.w, line.reach, acc, n);
+        else
+            Convolve(job.widest, alpha, job.w, line.reach, acc, n);
+        for (int c = 1; c < 4; ++c)
+            Convolve(job.widest, TRowPartTaps<uint16_t> { job.rows, job.planesAt + 2 * (c * job.planeStride + p0) },
+                job.w, line.reach, acc + c * kChunk, n);
+        Divide32<true>(acc, acc + kChunk, acc + 2 * kChunk, acc + 3 * kChunk, &line.inverseWeight[r],
+            FloatInverses(line, r), n, job.out + p0);
+    };
     for (int32_t start = 0; start < job.len; start += kChunk) {
         const int32_t count = RoundUp(std::min(kChunk, job.len - start), kWidestBlock);
-        if (line.alpha16)
-            ConvolveAlpha16(TRowTaps { job.rows, start }, job.w, line.reach, job.acc, count);
-        else
-            Convolve(job.widest, TRowTaps { job.rows, start }, job.w, line.reach, job.acc, count);
-        for (int c = 1; c < 4; ++c)
-            Convolve(job.widest, TRowTaps { job.rows, c * job.planeStride + start }, job.w, line.reach,
-                job.acc + c * kChunk, count);
-        const auto r = static_cast<size_t>(job.r);
-        Divide32<true>(job.acc, job.acc + kChunk, job.acc + 2 * kChunk, job.acc + 3 * kChunk, &line.inverseWeight[r],
-            FloatInverses(line, r), count, job.out + start);
+        if (!job.oneAlpha) {
+            weighted(start, start + count, job.acc);
+            continue;
+        }
+        ForRuns(job.oneAlpha + start / kAlphaBlock, count / kAlphaBlock, [&](int32_t first, int32_t end, bool one) {
+            const int32_t p0 = start + first * kAlphaBlock, p1 = start + end * kAlphaBlock;
+            if (!one) {
+                weighted(p0, p1, job.acc + (p0 - start));
+                return;
+            }
+            TDivide8 divide { &line.inverseWeightF[r], 0, 0, 0, 0 };
+            if (!line.magic.empty())
+                divide = { divide.inverseWeight, line.magic[r], line.magicShift[r], 0, kAlphaBlockBytes };
+            for (int32_t q = p0; q < p1; q += kAlphaBlock)
+                BlurChannels<true>(TRowTaps { job.rows, 4 * ptrdiff_t { q } }, line, job.w, divide, job.acc,
+                    outBytes + 4 * ptrdiff_t { q });
+            ClearTransparent(job.out + p0, p1 - p0);
+        });
     }
 }
 

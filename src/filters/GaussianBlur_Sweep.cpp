@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -47,6 +48,15 @@ inline void CountHeld(const uint8_t* __restrict seen, uint8_t* __restrict held, 
 template <class P>
 inline void StoreSeen(const P* __restrict values, const uint8_t* __restrict seen, int32_t n, P* __restrict to)
 {
+    // Pieces seen whole (the most of a page once its columns are found)
+    // are copied.
+    uint8_t all = 1;
+    for (int32_t k = 0; k < n; ++k)
+        all &= seen[k];
+    if (all) {
+        std::copy(values, values + n, to);
+        return;
+    }
     const int32_t whole = n / kBlock * kBlock;
     for (int32_t block = 0; block < whole; block += kBlock)
         for (int32_t k = block; k < block + kBlock; ++k) {
@@ -58,17 +68,75 @@ inline void StoreSeen(const P* __restrict values, const uint8_t* __restrict seen
             to[k] = values[k];
 }
 
-// Rows of one length kept in blocks of the tile allocator, whose spare
-// chunks stay faulted in from one run to the next: scratch of a page's
-// size that a fresh allocation would have the system fault in and zero on
-// every run, on every thread at once.
+// What a ring row's summary holds for a block whose pixels' alphas
+// differ, and for a row past the line's ends.
+constexpr uint16_t kMixed = kMixedAlpha;
+constexpr uint16_t kOutside = 0xfffe;
+
+// BlockAlpha for the rows of either depth (8-bit rows have no summary).
+inline uint16_t AlphaOf(const uint32_t* px, int32_t n)
+{
+    return BlockAlpha(px, n);
+}
+inline uint16_t AlphaOf(const uint8_t*, int32_t)
+{
+    return kMixed;
+}
+
+// Blocks of the tile allocator that a blur's row blocks held, kept for
+// the next blur up to a bound: the allocator hands its spare chunks to
+// the layers' tiles too, so a blur after an edit (an undo, a copy of the
+// layer) would otherwise fault in and zero its scratch afresh, on every
+// thread at once. Past the bound the blocks go back to the allocator.
+class CKeptBlocks {
+public:
+    static CKeptBlocks& Instance()
+    {
+        // Never destroyed: row blocks of static objects give theirs back at
+        // exit.
+        static CKeptBlocks* const instance = new CKeptBlocks();
+        return *instance;
+    }
+    uint8_t* Take()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_blocks.empty())
+            return nullptr;
+        uint8_t* block = m_blocks.back();
+        m_blocks.pop_back();
+        return block;
+    }
+    void Give(uint8_t* block)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_blocks.size() < kMostKept) {
+                m_blocks.push_back(block);
+                return;
+            }
+        }
+        CTileAllocator::Free(block);
+    }
+
+private:
+    // 32 MB: the ring and edge rows of a page as wide as an A4 sheet at
+    // 600 dpi up to radius 3 or so on every thread.
+    static constexpr size_t kMostKept = 512;
+    std::mutex m_mutex;
+    std::vector<uint8_t*> m_blocks;
+};
+
+// Rows of one length kept in blocks of the tile allocator (through
+// CKeptBlocks), which stay faulted in from one run to the next: scratch
+// of a page's size that a fresh allocation would have the system fault in
+// and zero on every run, on every thread at once.
 class CRowBlocks {
 public:
     CRowBlocks() = default;
     ~CRowBlocks()
     {
         for (uint8_t* block : m_blocks)
-            CTileAllocator::Free(block);
+            CKeptBlocks::Instance().Give(block);
     }
     CRowBlocks(const CRowBlocks&) = delete;
     CRowBlocks& operator=(const CRowBlocks&) = delete;
@@ -86,7 +154,9 @@ public:
         m_perBlock = static_cast<int32_t>(kBlockBytes / bytes);
         const auto blocks = static_cast<size_t>((count + m_perBlock - 1) / m_perBlock);
         while (m_blocks.size() < blocks) {
-            auto* block = static_cast<uint8_t*>(CTileAllocator::Instance().Allocate(kBlockBytes));
+            uint8_t* block = CKeptBlocks::Instance().Take();
+            if (!block)
+                block = static_cast<uint8_t*>(CTileAllocator::Instance().Allocate(kBlockBytes));
             if (!block)
                 throw std::bad_alloc();
             m_blocks.push_back(block);
@@ -118,8 +188,10 @@ private:
 // once: the bands beside it read them too, and where the destination is
 // the source a band overwrites its rows while its neighbours may still
 // need them. The bytes are the two passes' own: the same truncated
-// quotients across, then down. 32-bit rows go into the ring as the
-// channel planes the sums down add up, made once a row.
+// quotients across, then down. 32-bit rows go into the ring as their
+// pixels, which the sums down of blocks whose windows hold one alpha read
+// as bytes, and as the channel planes the other blocks' sums add up, both
+// made once a row.
 //
 // The two passes leave alone a column whose results across are 0 all the
 // way down (the destination keeps what it held there). A band knows a
@@ -138,19 +210,24 @@ void Sweep(
     const TLine across = MakeLine(kernel, span.x1 - span.x0);
     const TLine down = MakeLine(kernel, span.y1 - span.y0);
     const int32_t len = across.len, reach = down.reach, window = 2 * reach + 1;
-    // An 8-bit line is read where it is gathered, so it has the plane's
-    // zeros on both sides.
-    const ptrdiff_t lead = kIs32 ? 0 : across.reach;
+    // A line is read where it is gathered (8 bits, and 32-bit pixels
+    // blurred as bytes), so it has the plane's zeros on both sides.
+    const ptrdiff_t lead = across.reach;
     const auto rowLength = static_cast<size_t>(RoundUp(len, kChunk));
     const size_t rowBytes = rowLength * sizeof(P);
-    // What a row of the ring holds: the pixels, or for 32 bits their four
-    // planes.
-    const size_t ringBytes = kIs32 ? 4 * rowLength * sizeof(uint16_t) : rowBytes;
+    // What a row of the ring holds: the pixels, for 32 bits followed by
+    // their four planes.
+    const size_t ringBytes = kIs32 ? rowBytes + 4 * rowLength * sizeof(uint16_t) : rowBytes;
     const auto stride = static_cast<size_t>(RoundUp(len, kBlock));
     const auto filterAcross = Choose<&FilterRow<P, int32_t>, TRowWork<P, int32_t>>();
     const bool acrossSteps = kIs32 && !across.stepReach.empty();
-    // What the sums down read: 8-bit pixels, or 16-bit planes.
-    using Ring = std::conditional_t<kIs32, uint16_t, uint8_t>;
+    // What the sums down read: a ring row's bytes.
+    using Ring = uint8_t;
+    // 32 bits: the blocks of kAlphaBlock pixels whose windows down may take
+    // the one-alpha road (the down line's sums divide by float
+    // reciprocals, as that road's do).
+    const int32_t alphaBlocks = RoundUp(len, kAlphaBlock) / kAlphaBlock;
+    const bool byAlpha = kIs32 && !down.inverseWeightF.empty();
     const auto filterDown = [] {
         if constexpr (kIs32)
             return Choose<&FilterWindowRow32, TWindowWork32>();
@@ -190,12 +267,21 @@ void Sweep(
     std::vector<CRowBlocks> marks(static_cast<size_t>(bands));
     std::vector<uint8_t> heldAny(static_cast<size_t>(bands), 0);
     struct Scratch {
-        std::vector<P> in, out, across;
+        std::vector<P> in, out;
         CRowBlocks ring;
         std::vector<uint16_t> planes;
         std::vector<uint32_t> run;
         std::vector<int32_t> acc;
         std::vector<const Ring*> rows;
+        // The source's tiles of the tile row last read, and the
+        // destination's of the band's own.
+        TTileRow<P> read, write;
+        // 32 bits: per ring row and block, the one alpha its pixels hold
+        // (kMixed where they differ, kOutside for a row past the line's
+        // ends, which no window counts); per block, whether this output
+        // row's window holds one alpha.
+        std::vector<uint16_t> summary;
+        std::vector<uint8_t> oneAlpha;
     };
     std::vector<Scratch> scratch(static_cast<size_t>(FilterWorkers(scope)));
     const auto scratchOf = [&](int32_t worker) -> Scratch& {
@@ -205,13 +291,16 @@ void Sweep(
             s.ring.Reserve(window, ringBytes);
             s.out.resize(rowLength);
             if (kIs32) {
-                s.across.resize(rowLength);
                 s.planes.assign(static_cast<size_t>(4 * PlaneLength(across)), 0);
                 if (acrossSteps)
                     s.run.resize(static_cast<size_t>(4 * (PlaneLength(across) + 1)));
             }
             s.acc.resize(kIs32 ? 4 * kChunk : kChunk);
             s.rows.resize(static_cast<size_t>(window));
+            if (byAlpha) {
+                s.summary.resize(static_cast<size_t>(window) * static_cast<size_t>(alphaBlocks));
+                s.oneAlpha.resize(static_cast<size_t>(alphaBlocks));
+            }
         }
         return s;
     };
@@ -220,7 +309,7 @@ void Sweep(
     // content.
     const auto filterRow = [&](Scratch& s, int32_t y, P* to, uint16_t* ring) {
         P* in = s.in.data() + lead;
-        GatherRow(source, span.x0, span.x1, y, in);
+        GatherRow(source, s.read, span.x0, span.x1, y, in);
         if (AllZero(in, static_cast<int32_t>(stride)))
             return false;
         filterAcross({ &across, kernel.w.data(), in, to, s.planes.data(), s.acc.data(), s.run.data(), ring,
@@ -253,38 +342,61 @@ void Sweep(
         std::fill(seen + len, seen + stride, uint8_t { 1 });
         std::fill_n(held, stride, uint8_t { 0 });
         bool allSeen = false;
-        // Row y of the window filtered across (32 bits: as planes).
+        // Row y of the window filtered across (32 bits: the pixels, then
+        // their planes).
         const auto bring = [&](int32_t y) -> const Ring* {
-            if (y < span.y0 || y >= span.y1)
+            uint16_t* summary = nullptr;
+            if (byAlpha)
+                summary = s.summary.data() + static_cast<size_t>((y % window + window) % window) * alphaBlocks;
+            const auto zeroRow = [&](uint16_t value) {
+                if (summary)
+                    std::fill_n(summary, alphaBlocks, value);
                 return zeros.data();
-            const P* row = nullptr;
+            };
+            if (y < span.y0 || y >= span.y1)
+                return zeroRow(kOutside);
             uint8_t* ringRow = s.ring.Row(y % window);
-            // Whether the row across made its planes in the ring already.
-            bool planesMade = false;
+            auto* pixels = reinterpret_cast<P*>(ringRow);
+            uint16_t* planes = kIs32 ? reinterpret_cast<uint16_t*>(ringRow + rowBytes) : nullptr;
             if (const ptrdiff_t slot = edgeSlot(y); slot >= 0) {
                 if (!edgeFull[static_cast<size_t>(slot)])
-                    return zeros.data();
-                row = reinterpret_cast<const P*>(edgeRow(slot));
-            } else {
-                P* to = kIs32 ? s.across.data() : reinterpret_cast<P*>(ringRow);
-                uint16_t* ringPlanes = kIs32 ? reinterpret_cast<uint16_t*>(ringRow) : nullptr;
-                if (!filterRow(s, y, to, ringPlanes))
-                    return zeros.data();
-                row = to;
-                planesMade = kIs32;
+                    return zeroRow(0);
+                const auto* edge = reinterpret_cast<const P*>(edgeRow(slot));
+                if constexpr (!kIs32) {
+                    // The sums down read 8-bit rows where they lie.
+                    if (!allSeen)
+                        allSeen = MarkSeen(edge, seen, static_cast<int32_t>(stride));
+                    return reinterpret_cast<const Ring*>(edge);
+                } else {
+                    // As far as the sums down read.
+                    std::copy(edge, edge + RoundUp(len, kAlphaBlock), pixels);
+                    Premultiply(pixels, RoundUp(len, kAlphaBlock), planes, planes + rowLength, planes + 2 * rowLength,
+                        planes + 3 * rowLength);
+                }
+            } else if (!filterRow(s, y, pixels, planes)) {
+                return zeroRow(0);
             }
             if (!allSeen)
-                allSeen = MarkSeen(row, seen, static_cast<int32_t>(stride));
-            if constexpr (kIs32) {
-                auto* planes = reinterpret_cast<uint16_t*>(ringRow);
-                // As far as the rows across are written and the sums down
-                // read.
-                if (!planesMade)
-                    Premultiply(row, RoundUp(len, kWideBlock), planes, planes + rowLength, planes + 2 * rowLength,
-                        planes + 3 * rowLength);
-                return planes;
-            } else {
-                return row;
+                allSeen = MarkSeen(pixels, seen, static_cast<int32_t>(stride));
+            if (summary)
+                for (int32_t b = 0; b < alphaBlocks; ++b)
+                    summary[b] = AlphaOf(
+                        pixels + static_cast<ptrdiff_t>(b) * kAlphaBlock, std::min(kAlphaBlock, len - b * kAlphaBlock));
+            return ringRow;
+        };
+        // Per block, whether the window of output row y holds one alpha.
+        const auto markOneAlpha = [&](int32_t y) {
+            const auto at = [&](int32_t row) {
+                return s.summary.data() + static_cast<size_t>((row % window + window) % window) * alphaBlocks;
+            };
+            const uint16_t* centre = at(y);
+            uint8_t* one = s.oneAlpha.data();
+            for (int32_t b = 0; b < alphaBlocks; ++b)
+                one[b] = static_cast<uint8_t>(centre[b] != kMixed);
+            for (int32_t i = -reach; i <= reach; ++i) {
+                const uint16_t* row = at(y + i);
+                for (int32_t b = 0; b < alphaBlocks; ++b)
+                    one[b] &= static_cast<uint8_t>(row[b] == centre[b] || row[b] == kOutside);
             }
         };
         const int32_t top = bandTop(band), end = bandEnd(band);
@@ -295,16 +407,21 @@ void Sweep(
                 std::copy(s.rows.begin() + 1, s.rows.end(), s.rows.begin());
                 s.rows.back() = bring(y + reach);
             }
-            if constexpr (kIs32)
-                filterDown({ &down, kernel.w.data(), s.rows.data() + reach, static_cast<ptrdiff_t>(rowLength), len,
-                    y - span.y0, s.acc.data(), s.out.data() });
-            else
+            if constexpr (kIs32) {
+                if (byAlpha)
+                    markOneAlpha(y);
+                filterDown({ &down, kernel.w.data(), s.rows.data() + reach, static_cast<ptrdiff_t>(rowBytes),
+                    static_cast<ptrdiff_t>(rowLength), byAlpha ? s.oneAlpha.data() : nullptr, len, y - span.y0,
+                    s.acc.data(), s.out.data() });
+            } else {
                 filterDown(
                     { &down, kernel.w.data(), s.rows.data() + reach, len, y - span.y0, s.acc.data(), s.out.data() });
+            }
             if (allSeen) {
-                StoreRow(destination, span.x0, span.x1, y, s.out.data());
+                StoreRow(destination, s.write, span.x0, span.x1, y, s.out.data());
                 continue;
             }
+            LookUpTileRow(destination, y / kTile, s.write);
             CountHeld(seen, held, static_cast<int32_t>(stride));
             heldAny[static_cast<size_t>(band)] = 1;
             // A value that is not 0 comes from a column with content.
@@ -313,11 +430,9 @@ void Sweep(
                 const int32_t xEnd = std::min(span.x1, (column + 1) * kTile);
                 const P* from = s.out.data() + (x - span.x0);
                 const uint8_t* kept = seen + (x - span.x0);
-                P* row = destination.FindTileRow(column, y);
-                if (!row && std::any_of(from, from + (xEnd - x), [](P v) { return v != 0; })
-                    && destination.GetOrCreateTile(column, y / kTile))
-                    row = destination.FindTileRow(column, y);
-                if (row)
+                const bool any = s.write.first[static_cast<size_t>(column)]
+                    || std::any_of(from, from + (xEnd - x), [](P v) { return v != 0; });
+                if (P* row = TileRowFor(destination, s.write, column, y, any))
                     StoreSeen(from, kept, xEnd - x, row + x % kTile);
                 x = xEnd;
             }
@@ -337,13 +452,21 @@ void Sweep(
         if (!heldAny[static_cast<size_t>(band)])
             continue;
         const uint8_t* held = marks[static_cast<size_t>(band)].Row(1);
-        for (int32_t c = 0; c < len; ++c) {
-            if (held[c] == 0 || content[static_cast<size_t>(c)] == 0)
-                continue;
-            const int32_t x = span.x0 + c;
-            for (int32_t y = bandTop(band); y < bandTop(band) + held[c]; ++y)
-                if (P* row = destination.FindTileRow(x / kTile, y))
-                    row[x % kTile] = 0;
+        const int32_t top = bandTop(band);
+        for (int32_t x = span.x0; x < span.x1;) {
+            const int32_t column = x / kTile;
+            const int32_t xEnd = std::min(span.x1, (column + 1) * kTile);
+            // A band lies in one tile row: its tile's rows follow one
+            // another.
+            P* first = destination.FindTileRow(column, top);
+            for (; first && x < xEnd; ++x) {
+                const auto c = static_cast<size_t>(x - span.x0);
+                if (held[c] == 0 || content[c] == 0)
+                    continue;
+                for (int32_t y = top; y < top + held[c]; ++y)
+                    first[static_cast<size_t>(y - top) * kTile + x % kTile] = 0;
+            }
+            x = xEnd;
         }
     }
 }

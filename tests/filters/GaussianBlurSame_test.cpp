@@ -226,6 +226,99 @@ TEST(GaussianBlurSame, AlphaAreasGiveTheSameBytesInEveryBuild)
     LimitGaussianBlurBuild(EGaussianBuild::kAvx512);
 }
 
+// A page of flats: clear ground, part of it transparent colour; shapes of
+// one alpha each (255, 128, 1) under colour that changes from pixel to
+// pixel, wider than the blocks the blur takes its road for, overlapping so
+// that alphas meet at their edges; and a patch whose alpha changes from
+// pixel to pixel.
+void Flats(CImageTile32& page, int32_t width, int32_t height)
+{
+    page.Resize(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const auto r = static_cast<uint32_t>((x * 5 + y * 3) & 0xff);
+            const auto g = static_cast<uint32_t>((x * 11 ^ y * 7) & 0xff);
+            const auto b = static_cast<uint32_t>((200 + x - 3 * y) & 0xff);
+            uint32_t alpha = 0;
+            bool set = false;
+            if (x >= 9 && x < 290 && y >= 20 && y < 200)
+                alpha = 255, set = true;
+            if ((x - 420) * (x - 420) + (y - 250) * (y - 250) < 110 * 110)
+                alpha = 128, set = true;
+            if (x >= 150 && x < 403 && y >= 262 && y < 381)
+                alpha = 1, set = true;
+            if (x >= 500 && y < 121)
+                set = true; // transparent, with colour
+            if (x >= 200 && x < 260 && y >= 120 && y < 170)
+                alpha = 60 + static_cast<uint32_t>(x + y) % 3 * 90, set = true;
+            if (set)
+                page.SetPixel(x, y, alpha << 24 | r << 16 | g << 8 | b);
+        }
+}
+
+// Windows of one alpha blur each channel on its own; those that mix alphas
+// weight colour by alpha: both give the direct convolution's bytes on a page
+// of flats, at the radii of the sweep (one group of 16-bit sums and
+// several), of the two passes (taps one by one and by steps) and with a
+// mask, over areas at odd offsets and into another page, in every build.
+TEST(GaussianBlurSame, FlatsGiveTheSameBytesInEveryBuild)
+{
+    struct TRun {
+        int32_t width, height;
+        NRECT area;
+        double radius;
+        bool masked;
+        bool separate;
+    };
+    const TRun kRuns[] = {
+        { 701, 389, NRECT(0, 0, 701, 389), 2.0, false, false },
+        { 701, 389, NRECT(0, 0, 701, 389), 10.0, false, false },
+        { 701, 389, NRECT(0, 0, 701, 389), 50.0, false, false },
+        { 701, 389, NRECT(37, 11, 600, 350), 2.0, false, true },
+        { 701, 389, NRECT(13, -5, 650, 500), 10.0, false, true },
+        { 701, 389, NRECT(3, 7, 695, 380), 20.2, false, false },
+        { 701, 389, NRECT(0, 0, 701, 389), 2.0, true, false },
+        { 701, 389, NRECT(0, 0, 701, 389), 0.6, false, false },
+        { 461, 523, NRECT(0, 0, 461, 523), 2.0, false, false },
+        { 461, 523, NRECT(5, 2, 450, 520), 10.0, true, false },
+    };
+    CImageTile8 mask;
+    test::Mask(mask, 720, 540);
+    CTaskPool pool(3);
+    for (const TRun& run : kRuns) {
+        CImageTile32 source, expected;
+        Flats(source, run.width, run.height);
+        TFilterScope s;
+        s.area = run.area;
+        s.mask = run.masked ? &mask : nullptr;
+        s.maskX = 6;
+        s.maskY = 3;
+        if (run.separate)
+            test::Page(expected, run.width, run.height, 29);
+        else
+            expected.Assign(source);
+        reference::GaussianBlurReference(s, run.separate ? source : expected, expected, run.radius);
+        for (EGaussianBuild build : kBuilds)
+            for (CTaskPool* p : { static_cast<CTaskPool*>(nullptr), &pool }) {
+                if (LimitGaussianBlurBuild(build) != build)
+                    continue;
+                CImageTile32 actual;
+                if (run.separate)
+                    test::Page(actual, run.width, run.height, 29);
+                else
+                    actual.Assign(source);
+                s.pool = p;
+                GaussianBlur32(s, run.separate ? source : actual, actual, { run.radius });
+                s.pool = nullptr;
+                EXPECT_TRUE(test::SamePixels(actual, expected))
+                    << run.width << " x " << run.height << " r " << run.radius << (run.masked ? " masked " : " ")
+                    << BuildName(build) << (p ? " pool" : "");
+                EXPECT_EQ(actual.CountTiles(), expected.CountTiles());
+            }
+    }
+    LimitGaussianBlurBuild(EGaussianBuild::kAvx512);
+}
+
 // The passes leave a column alone whose results across are 0 all the way
 // down, and write the rest whole. The window of rows learns that late: a
 // lone 1 (0 once blurred across) stays in a column with nothing else and
