@@ -93,11 +93,7 @@ bool LoadPngReduced(
     TReducedPicture& picture, const std::string& path, int32_t keepSide, int32_t cornerWidth, int32_t cornerHeight)
 {
     CPngDecoder decoder;
-    if (!decoder.Open(path))
-        return false;
-    picture.width = static_cast<int32_t>(decoder.width);
-    picture.height = static_cast<int32_t>(decoder.height);
-    if (!decoder.HoldsEnoughData())
+    if (!decoder.Open(path) || !decoder.HoldsEnoughData())
         return false;
     CPictureReducer reducer(
         static_cast<int32_t>(decoder.width), static_cast<int32_t>(decoder.height), keepSide, cornerWidth, cornerHeight);
@@ -120,8 +116,6 @@ bool LoadJpegReduced(
     int32_t width = 0, height = 0;
     if (!ReadJpegSize(data, size, width, height))
         return false;
-    picture.width = width;
-    picture.height = height;
     int32_t scale = 8;
     while (scale > 1 && CeilDiv(std::max(width, height), scale) < keepSide)
         scale /= 2;
@@ -163,10 +157,8 @@ uint32_t FieldLE(const unsigned char* header, int offset, int bytes)
     return value;
 }
 
-// The size a BMP's or TGA's header states, for a file whose reduced read
-// failed (a BMP beyond what the reduced read holds): read from the fixed
-// header alone, sides outside 1..kMaxImageSide not taken.
-void StatedSize(TReducedPicture& picture, const std::string& path, std::string_view extension)
+// The size a BMP's or TGA's fixed header states.
+void FixedHeaderSize(const std::string& path, std::string_view extension, int32_t& statedWidth, int32_t& statedHeight)
 {
     unsigned char header[26] = {};
     std::ifstream file(path, std::ios::binary);
@@ -187,10 +179,8 @@ void StatedSize(TReducedPicture& picture, const std::string& path, std::string_v
         width = FieldLE(header, 12, 2);
         height = FieldLE(header, 14, 2);
     }
-    if (width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide) {
-        picture.width = static_cast<int32_t>(width);
-        picture.height = static_cast<int32_t>(height);
-    }
+    statedWidth = static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+    statedHeight = static_cast<int32_t>(std::min<int64_t>(height, INT32_MAX));
 }
 
 // Row y of the tiles through their row buffer, which holds whole tiles
@@ -374,9 +364,7 @@ bool ReducePicture(
     return reducer.Finish(picture);
 }
 
-namespace {
-
-bool ReadReduced(TReducedPicture& picture, const std::string& path, std::string_view extension, int32_t keepSide,
+bool LoadImageReduced(TReducedPicture& picture, const std::string& path, std::string_view extension, int32_t keepSide,
     int32_t cornerWidth, int32_t cornerHeight, TReducedUse use)
 {
     // A file that cannot be shown small is passed over without a word: the
@@ -389,12 +377,8 @@ bool ReadReduced(TReducedPicture& picture, const std::string& path, std::string_
     if (extension == ".psd") {
         // Judged as the colour picture a later whole decode makes, or not at
         // all where only the small pictures are ever held.
-        if (ReadPsdReduced(path, picture, keepSide, cornerWidth, cornerHeight, nullptr,
-                use == TReducedUse::kDecodedLater ? 32 : -1))
-            return true;
-        int32_t depth = 0;
-        ProbePsdDepth(path, depth, picture.width, picture.height);
-        return false;
+        return ReadPsdReduced(
+            path, picture, keepSide, cornerWidth, cornerHeight, nullptr, use == TReducedUse::kDecodedLater ? 32 : -1);
     }
     if (extension == ".tga")
         return ReadTgaReducedFile(picture, path, keepSide, cornerWidth, cornerHeight);
@@ -421,17 +405,31 @@ bool ReadReduced(TReducedPicture& picture, const std::string& path, std::string_
     return false;
 }
 
-} // namespace
-
-bool LoadImageReduced(TReducedPicture& picture, const std::string& path, std::string_view extension, int32_t keepSide,
-    int32_t cornerWidth, int32_t cornerHeight, TReducedUse use)
+bool ReadImageStatedSize(const std::string& path, std::string_view extension, int32_t& width, int32_t& height)
 {
-    picture.width = picture.height = 0;
-    if (ReadReduced(picture, path, extension, keepSide, cornerWidth, cornerHeight, use))
-        return true;
-    if (picture.width <= 0 || picture.height <= 0)
-        StatedSize(picture, path, extension);
-    return false;
+    width = height = 0;
+    if (extension == ".png") {
+        CPngDecoder decoder;
+        if (decoder.Open(path)) {
+            width = static_cast<int32_t>(decoder.width);
+            height = static_cast<int32_t>(decoder.height);
+        }
+    } else if (extension == ".jpg" || extension == ".jpeg") {
+        CFileRead bytes;
+        if (!bytes.Load(path, kMaxJpegBytes)
+            || !ReadJpegSize(bytes.GetData(), static_cast<size_t>(bytes.GetSize()), width, height))
+            width = height = 0;
+    } else if (extension == ".psd") {
+        int32_t depth = 0;
+        if (!ProbePsdDepth(path, depth, width, height))
+            width = height = 0;
+    } else if (extension == ".bmp" || extension == ".tga") {
+        FixedHeaderSize(path, extension, width, height);
+    }
+    // Only a size a picture can have is told.
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
+        width = height = 0;
+    return width > 0;
 }
 
 bool LoadImageWhole(CImage32& image, const std::string& path, std::string_view extension, int32_t& dpi)

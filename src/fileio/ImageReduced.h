@@ -102,9 +102,8 @@ inline constexpr int64_t kReducedReadBytes = int64_t { 128 } << 20;
 // picture's size is not judged against the import budget where only the
 // small pictures are held; what else a road holds stays within
 // kReducedReadBytes; a header that states more pixels than its data can
-// carry is still refused; nothing is shown. False when nothing could be
-// read: picture's pictures are then left as they were, its size set to what
-// the header states when a header could be read (0 x 0 otherwise).
+// carry is still refused; nothing is shown. False, picture unchanged, when
+// nothing could be read.
 //
 // A caller that later decodes the picture whole (the pattern list) has a
 // PSD judged as the colour picture it will decode to; a preview that keeps
@@ -112,6 +111,12 @@ inline constexpr int64_t kReducedReadBytes = int64_t { 128 } << 20;
 enum class TReducedUse { kDecodedLater, kSmallOnly };
 bool LoadImageReduced(TReducedPicture& picture, const std::string& path, std::string_view extension, int32_t keepSide,
     int32_t cornerWidth, int32_t cornerHeight, TReducedUse use = TReducedUse::kDecodedLater);
+
+// The size the header of an image file (by its extension) states, for a
+// file whose reduced read failed (damaged, or beyond what the reduced read
+// holds): PNG, JPEG, PSD, BMP and TGA; false (0 x 0) for other types, an
+// unreadable header or sides outside 1..kMaxImageSide.
+bool ReadImageStatedSize(const std::string& path, std::string_view extension, int32_t& width, int32_t& height);
 
 // The whole picture as one plain image, decoded as File > Open decodes it
 // (into tiles row by row under the import budget, with its message, where

@@ -46,14 +46,6 @@ void ClearToChecker(CImage32& image)
     image.FillCheckerOffset(kCheckerLight, kCheckerDark, kCheckerPeriod, 0, 0);
 }
 
-// A picture file read for what the preview shows, so that a large picture
-// costs little and a small damaged file stating a huge one never asks for
-// the block it states.
-bool ReadPictureFile(const std::string& path, const std::string& extension, TReducedPicture& picture)
-{
-    return LoadImageReduced(picture, path, extension, kPreviewReducedSide, 0, 0, TReducedUse::kSmallOnly);
-}
-
 // Regular files only: a pipe or a device would block the dialog.
 bool IsPreviewableFile(const std::string& path)
 {
@@ -62,6 +54,18 @@ bool IsPreviewableFile(const std::string& path)
 }
 
 } // namespace
+
+// A picture file read for what the preview shows, so that a large picture
+// costs little and a small damaged file stating a huge one never asks for
+// the block it states; one that cannot be shown small still tells the
+// size it states.
+bool TFormOpenPreview::ReadPictureFile(const std::string& path, const std::string& extension, TReducedPicture& picture)
+{
+    if (LoadImageReduced(picture, path, extension, kPreviewReducedSide, 0, 0, TReducedUse::kSmallOnly))
+        return true;
+    ReadImageStatedSize(path, extension, picture.width, picture.height);
+    return false;
+}
 
 TFormOpenPreview::TFormOpenPreview(QWidget* parent)
     : TFormOpenPreview(parent, ReadPictureFile)

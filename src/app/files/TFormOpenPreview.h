@@ -74,6 +74,9 @@ protected:
     // The read of picture files the worker runs: path, extension, picture.
     using TPictureRead = std::function<bool(const std::string&, const std::string&, TReducedPicture&)>;
     TFormOpenPreview(QWidget* parent, TPictureRead read);
+    // The read it runs by default: the picture reduced, or the size the
+    // file states.
+    static bool ReadPictureFile(const std::string& path, const std::string& extension, TReducedPicture& picture);
 
 private:
     // The picture fitted into PreviewImage with its size; false when it

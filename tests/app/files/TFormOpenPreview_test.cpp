@@ -328,8 +328,7 @@ public:
                     if (CPictureReducer::Stopped())
                         gate->stopped.push_back(path);
                 }
-                // The dialog's own read, 600 pixels along the longer side.
-                const bool ok = LoadImageReduced(picture, path, extension, 600, 0, 0, TReducedUse::kSmallOnly);
+                const bool ok = ReadPictureFile(path, extension, picture);
                 const std::lock_guard lock(gate->mutex);
                 gate->ended.emplace_back(path, ok);
                 return ok;
