@@ -61,6 +61,18 @@ std::string WritePng(const test::ScratchFolder& scratch, const std::string& name
     return p.Write(path) ? path : std::string();
 }
 
+// A 3000 x 2000 JPEG, its left half left, its right half right.
+std::string WriteJpeg(const test::ScratchFolder& scratch, const std::string& name, uint32_t left, uint32_t right)
+{
+    CImageTile32 picture;
+    picture.Resize(3000, 2000);
+    for (int32_t y = 0; y < 2000; ++y)
+        for (int32_t x = 0; x < 3000; ++x)
+            picture.SetPixel(x, y, x < 1500 ? left : right);
+    const std::string path = scratch / name;
+    return WriteJpegImage(path, picture, 90, 72, nullptr) ? path : std::string();
+}
+
 // Waits for the preview of the selection to be shown (a picture file's
 // arrives from the worker).
 bool WaitShown(TFormOpenPreview& dialog)
@@ -175,13 +187,8 @@ TEST_F(OpenPreviewTest, AJpegStatingAHugePictureAsksForNoLargeBlock)
     ASSERT_LT(bomb.size(), 70000u);
     const std::string path = scratch.Put("bomb.jpg", std::string(bomb.begin(), bomb.end()));
 
-    CImageTile32 picture;
-    picture.Resize(3000, 2000);
-    for (int32_t y = 0; y < 2000; ++y)
-        for (int32_t x = 0; x < 3000; ++x)
-            picture.SetPixel(x, y, x < 1500 ? 0xFF2040C0u : 0xFFC08020u);
-    const std::string real = scratch / "real.jpg";
-    ASSERT_TRUE(WriteJpegImage(real, picture, 90, 72, nullptr));
+    const std::string real = WriteJpeg(scratch, "real.jpg", 0xFF2040C0u, 0xFFC08020u);
+    ASSERT_FALSE(real.empty());
 
     const int32_t refusals = ImportRefusalCount();
     const size_t share = size_t { 16 } << 20;
@@ -378,18 +385,12 @@ TEST_F(OpenPreviewReadTest, TheDialogAnswersWhileAPictureIsRead)
 // picture is shown, once.
 TEST_F(OpenPreviewReadTest, ANewerSelectionWinsOverAnOlderSlowerRead)
 {
-    CImageTile32 tiles;
-    tiles.Resize(3000, 2000);
-    for (int32_t y = 0; y < 2000; ++y)
-        for (int32_t x = 0; x < 3000; ++x)
-            tiles.SetPixel(x, y, 0xFF2040C0u);
-    ASSERT_TRUE(WriteJpegImage(scratch / "slow.jpg", tiles, 90, 72, nullptr));
     const std::string files[] = {
         scratch.Put("slow.tif", test::BigGreyTiff(16384, false)),
         scratch.Put("slow.psd", test::BigGreyPsd(16384)),
         scratch.Put("slow.tga", test::BigGreyTga(16384)),
         WritePng(scratch, "slow.png", 2000, 1500),
-        scratch / "slow.jpg",
+        WriteJpeg(scratch, "slow.jpg", 0xFF2040C0u, 0xFF2040C0u),
     };
     const std::string newer = WritePng(scratch, "newer.png", 300, 100);
     for (const std::string& slow : files) {
