@@ -1,18 +1,27 @@
 // The open dialog's preview of a 16384 x 16384 picture (a grey TIFF of
 // Deflate strips, a grey PSD of PackBits rows without a thumbnail, a grey
-// run-length TGA), from the file to the 150 x 150 picture shown: the
-// reduced read the dialog makes and its resampling. Beside it, in the same
+// run-length TGA, a colour PNG, a colour baseline JPEG, a colour TIFF of
+// Deflate strips), from the file to the 150 x 150 picture shown: the
+// reduced read the dialog's worker makes and its resampling. Beside it, in the same
 // run, opening the same file through File > Open's road (into a page's
 // tiles), and the preview's former road, the whole picture decoded and then
 // reduced. Run one benchmark per process to read its peak resident memory
-// (peak_MB), e.g. --benchmark_filter='^Preview/0$' (0 TIFF, 1 PSD, 2 TGA).
+// (peak_MB), e.g. --benchmark_filter='^Preview/0$' (0 TIFF, 1 PSD, 2 TGA,
+// 3 PNG, 4 JPEG, 5 colour TIFF). The colour files are written row by row,
+// so writing them costs no picture.
 #include <benchmark/benchmark.h>
 
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <jpeglib.h>
+#include <png.h>
 #include <string>
+#include <tiffio.h>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
@@ -35,23 +44,121 @@ constexpr int32_t kPreviewSide = 150;
 // The dialog reads the picture keeping four pixels for each one it shows.
 constexpr int32_t kPreviewReducedSide = 4 * kPreviewSide;
 
-const char* const kExtensions[] = { ".tif", ".psd", ".tga" };
+constexpr int kTypes = 6;
+const char* const kExtensions[kTypes] = { ".tif", ".psd", ".tga", ".png", ".jpg", ".tif" };
+const char* const kNames[kTypes] = { "tif", "psd", "tga", "png", "jpg", "tif-colour" };
 
-// The three files, written once into a folder of their own that goes when
-// the run ends.
+// Colour row y of the picture: ramps across and down with a fine weave.
+void ColourRow(std::vector<uint8_t>& rgb, int32_t y)
+{
+    for (int32_t x = 0; x < kSide; ++x) {
+        uint8_t* p = rgb.data() + size_t(x) * 3;
+        p[0] = static_cast<uint8_t>(255 - x / 64);
+        p[1] = static_cast<uint8_t>((x + y) / 128);
+        p[2] = static_cast<uint8_t>(y / 64 ^ (x & 0x18));
+    }
+}
+
+// libpng's errors jump back here: no object with a destructor lives in
+// this frame.
+bool WritePngRows(png_structp png, png_infop info, std::FILE* file, std::vector<uint8_t>& rgb)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_init_io(png, file);
+    png_set_compression_level(png, 3);
+    png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int32_t y = 0; y < kSide; ++y) {
+        ColourRow(rgb, y);
+        png_write_row(png, rgb.data());
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+bool WritePng(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<uint8_t> rgb(size_t { kSide } * 3);
+    const bool written = info && WritePngRows(png, info, file, rgb);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && written;
+}
+
+bool WriteJpeg(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    jpeg_compress_struct coder {};
+    jpeg_error_mgr errors {};
+    coder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&coder);
+    jpeg_stdio_dest(&coder, file);
+    coder.image_width = coder.image_height = kSide;
+    coder.input_components = 3;
+    coder.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&coder);
+    jpeg_set_quality(&coder, 90, TRUE);
+    jpeg_start_compress(&coder, TRUE);
+    std::vector<uint8_t> rgb(size_t { kSide } * 3);
+    for (int32_t y = 0; y < kSide; ++y) {
+        ColourRow(rgb, y);
+        JSAMPROW row = rgb.data();
+        jpeg_write_scanlines(&coder, &row, 1);
+    }
+    jpeg_finish_compress(&coder);
+    jpeg_destroy_compress(&coder);
+    return std::fclose(file) == 0;
+}
+
+// RGB in Deflate strips of 16 rows.
+bool WriteColourTiff(const std::string& path)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(kSide));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(kSide));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16);
+    std::vector<uint8_t> rgb(size_t { kSide } * 3);
+    bool written = true;
+    for (int32_t y = 0; written && y < kSide; ++y) {
+        ColourRow(rgb, y);
+        written = TIFFWriteScanline(tif, rgb.data(), uint32_t(y), 0) == 1;
+    }
+    TIFFClose(tif);
+    return written;
+}
+
+// The files, written once into a folder of their own that goes when the
+// run ends.
 struct TFiles {
     std::string folder
         = (std::filesystem::temp_directory_path() / ("pw-preview-bench-" + std::to_string(getpid()))).string();
-    std::string paths[3];
+    std::string paths[kTypes];
     TFiles()
     {
         std::filesystem::create_directories(folder);
-        const std::string files[]
-            = { kiln::test::BigGreyTiff(kSide, false), kiln::test::BigGreyPsd(kSide), kiln::test::BigGreyTga(kSide) };
-        for (int i = 0; i < 3; ++i) {
-            paths[i] = folder + "/big" + kExtensions[i];
-            std::ofstream(paths[i], std::ios::binary) << files[i];
-        }
+        for (int i = 0; i < kTypes; ++i)
+            paths[i] = folder + "/big-" + kNames[i] + kExtensions[i];
+        std::ofstream(paths[0], std::ios::binary) << kiln::test::BigGreyTiff(kSide, false);
+        std::ofstream(paths[1], std::ios::binary) << kiln::test::BigGreyPsd(kSide);
+        std::ofstream(paths[2], std::ios::binary) << kiln::test::BigGreyTga(kSide);
+        WritePng(paths[3]);
+        WriteJpeg(paths[4]);
+        WriteColourTiff(paths[5]);
     }
     ~TFiles()
     {
@@ -68,7 +175,7 @@ const std::string& FilePath(int type)
 
 void Label(benchmark::State& state, int type)
 {
-    state.SetLabel(kExtensions[type] + 1);
+    state.SetLabel(kNames[type]);
     state.counters["fileMB"] = double(std::filesystem::file_size(FilePath(type))) / (1024.0 * 1024.0);
 }
 
@@ -85,14 +192,16 @@ void Preview(benchmark::State& state)
     Label(state, type);
     for (auto _ : state) {
         kiln::TReducedPicture picture;
-        if (!kiln::LoadImageReduced(picture, FilePath(type), kExtensions[type], kPreviewReducedSide, 0, 0)
+        if (!kiln::LoadImageReduced(
+                picture, FilePath(type), kExtensions[type], kPreviewReducedSide, 0, 0, kiln::TReducedUse::kSmallOnly)
             || !Show(picture.reduced))
             state.SkipWithError("the preview did not read");
     }
     state.counters["peak_MB"] = PeakResidentMB();
 }
 
-// File > Open: TIFF and TGA into a page's tiles, PSD into a page.
+// File > Open: TIFF, TGA, PNG and JPEG into a page's tiles, PSD into a
+// page.
 void Open(benchmark::State& state)
 {
     const int type = int(state.range(0));
@@ -103,7 +212,7 @@ void Open(benchmark::State& state)
             kiln::CMangaSystem system;
             kiln::CMangaEngine doc(nullptr, &system);
             read = kiln::ReadPsdDocument(FilePath(type), doc, true, false, nullptr);
-        } else if (type == 0) {
+        } else if (type == 0 || type == 5) {
             kiln::CImageTile32 image32;
             kiln::CImageTile8 image8;
             kiln::CImageTile1 image1;
@@ -136,8 +245,8 @@ void PreviewWhole(benchmark::State& state)
     state.counters["peak_MB"] = PeakResidentMB();
 }
 
-BENCHMARK(Preview)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(Open)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(PreviewWhole)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Preview)->DenseRange(0, kTypes - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Open)->DenseRange(0, kTypes - 1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PreviewWhole)->DenseRange(0, kTypes - 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -178,7 +178,7 @@ bool CPngDecoder::ReadPlain(IPngRowSink& sink, uint8_t* row, ProgressCallback pr
     for (int32_t y = 0; y < h; ++y) {
         png_read_row(png, row, nullptr);
         sink.Row(y, 0, 1, w, row);
-        if (!ReportProgress(progress, y + 1, h))
+        if (sink.Stopped() || !ReportProgress(progress, y + 1, h))
             return false;
     }
     return true;
@@ -203,7 +203,7 @@ bool CPngDecoder::ReadInterlaced(IPngRowSink& sink, uint8_t* row, ProgressCallba
             sink.Row(
                 static_cast<int32_t>(PNG_ROW_FROM_PASS_ROW(i, pass)), x0, step, static_cast<int32_t>(columns), row);
             // The passes together hold about twice the picture's rows.
-            if (!ReportProgress(progress, static_cast<int32_t>(++done * 100 / total), 100))
+            if (sink.Stopped() || !ReportProgress(progress, static_cast<int32_t>(++done * 100 / total), 100))
                 return false;
         }
     }

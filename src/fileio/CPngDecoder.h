@@ -20,6 +20,8 @@ namespace kiln {
 class IPngRowSink {
 public:
     virtual void Row(int32_t y, int32_t x0, int32_t step, int32_t count, const uint8_t* bytes) = 0;
+    // True ends the read between rows, false.
+    virtual bool Stopped() const { return false; }
 
 protected:
     ~IPngRowSink() = default;

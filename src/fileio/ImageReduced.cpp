@@ -7,10 +7,13 @@
 #include "fileio/TgaCodec.h"
 #include "fileio/TiffReader.h"
 #include "image/CImageTile.h"
+#include "image/ImageLimits.h"
 #include "image/ImportBudget.h"
 #include "util/CFileRead.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <new>
 #include <vector>
 
@@ -22,6 +25,9 @@ namespace {
 constexpr int64_t kMaxJpegBytes = int64_t { 1 } << 31;
 // A factor x factor block of 255s sums within 32 bits up to this factor.
 constexpr int32_t kMaxFactor = 4096;
+
+// The stop of the reduced read this thread runs, if any.
+thread_local const std::atomic<bool>* t_stop = nullptr;
 
 int32_t CeilDiv(int32_t value, int32_t divisor)
 {
@@ -43,6 +49,7 @@ public:
         MapPngPixels(m_decoder, bytes, m_row.data(), m_table, count);
         m_reducer.Pixels(y, x0, step, count, m_row.data());
     }
+    bool Stopped() const override { return CPictureReducer::Stopped(); }
 
 private:
     const CPngDecoder& m_decoder;
@@ -58,6 +65,7 @@ public:
     {
     }
     void Row(int32_t y, const uint32_t* pixels, int32_t width) override { m_reducer.Pixels(y, 0, 1, width, pixels); }
+    bool Stopped() const override { return CPictureReducer::Stopped(); }
 
 private:
     CPictureReducer& m_reducer;
@@ -140,6 +148,41 @@ bool LoadJpegReduced(
     return true;
 }
 
+// The little-endian field of bytes bytes at offset of a header.
+uint32_t FieldLE(const unsigned char* header, int offset, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | header[offset + i];
+    return value;
+}
+
+// The size a BMP's or TGA's fixed header states.
+void FixedHeaderSize(const std::string& path, std::string_view extension, int32_t& statedWidth, int32_t& statedHeight)
+{
+    unsigned char header[26] = {};
+    std::ifstream file(path, std::ios::binary);
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    const std::streamsize got = file.gcount();
+    int64_t width = 0, height = 0;
+    if (extension == ".bmp" && got >= 26 && header[0] == 'B' && header[1] == 'M') {
+        // A core header of 12 bytes holds 16-bit sides; the longer ones
+        // 32-bit sides, a negative height for rows top to bottom.
+        if (FieldLE(header, 14, 4) == 12) {
+            width = FieldLE(header, 18, 2);
+            height = FieldLE(header, 20, 2);
+        } else {
+            width = static_cast<int32_t>(FieldLE(header, 18, 4));
+            height = std::abs(int64_t { static_cast<int32_t>(FieldLE(header, 22, 4)) });
+        }
+    } else if (extension == ".tga" && got >= 18) {
+        width = FieldLE(header, 12, 2);
+        height = FieldLE(header, 14, 2);
+    }
+    statedWidth = static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+    statedHeight = static_cast<int32_t>(std::min<int64_t>(height, INT32_MAX));
+}
+
 // Row y of the tiles through their row buffer, which holds whole tiles
 // across (wider than the picture): absent tiles read as zeros.
 const uint32_t* TileRow(const CImageTile32& tiles, int32_t y)
@@ -185,7 +228,7 @@ CPictureReducer::~CPictureReducer()
 
 void CPictureReducer::Pixels(int32_t y, int32_t x0, int32_t step, int32_t count, const uint32_t* pixels)
 {
-    if (!m_ready || y < 0 || y >= m_height || x0 < 0 || step < 1 || count < 1)
+    if (!m_ready || y < 0 || y >= m_height || x0 < 0 || step < 1 || count < 1 || Stopped())
         return;
     count = std::min(count, (m_width - 1 - x0) / step + 1);
     if (count < 1)
@@ -204,14 +247,32 @@ int32_t CPictureReducer::SampleRowOf(int32_t y) const
     return top + std::min(m_factor, m_height - top) / 2;
 }
 
+bool CPictureReducer::Stopped()
+{
+    return t_stop && t_stop->load(std::memory_order_relaxed);
+}
+
+CReducedReadStopScope::CReducedReadStopScope(const std::atomic<bool>& stop)
+    : m_outer(t_stop)
+{
+    t_stop = &stop;
+}
+
+CReducedReadStopScope::~CReducedReadStopScope()
+{
+    t_stop = m_outer;
+}
+
 bool CPictureReducer::Wanted(int32_t y) const
 {
-    return y >= 0 && y < m_height && ((m_hasCorner && y < m_corner.height) || y == SampleRowOf(y));
+    return !Stopped() && y >= 0 && y < m_height && ((m_hasCorner && y < m_corner.height) || y == SampleRowOf(y));
 }
 
 int32_t CPictureReducer::NextWanted(int32_t y) const
 {
     y = std::max(y, 0);
+    if (Stopped())
+        return m_height;
     if (y >= m_height || Wanted(y))
         return std::min(y, m_height);
     const int32_t sample = SampleRowOf(y);
@@ -220,7 +281,7 @@ int32_t CPictureReducer::NextWanted(int32_t y) const
 
 void CPictureReducer::SampledRow(int32_t y, const uint32_t* pixels)
 {
-    if (!m_ready || y < 0 || y >= m_height)
+    if (!m_ready || y < 0 || y >= m_height || Stopped())
         return;
     if (m_hasCorner && y < m_corner.height)
         std::copy_n(pixels, m_corner.width, m_corner.PixelPtr(0, y));
@@ -267,8 +328,9 @@ void CPictureReducer::Add(int32_t y, int32_t x0, int32_t step, int32_t count, co
 
 bool CPictureReducer::Finish(TReducedPicture& picture)
 {
+    // A stopped read has sums of part of the picture only.
     CImage32 reduced;
-    if (!m_ready || !reduced.Resize(m_reducedWidth, m_reducedHeight))
+    if (!m_ready || Stopped() || !reduced.Resize(m_reducedWidth, m_reducedHeight))
         return false;
     for (int32_t by = 0; by < m_reducedHeight; ++by) {
         const uint32_t rows = uint32_t(std::min(m_factor, m_height - by * m_factor));
@@ -303,7 +365,7 @@ bool ReducePicture(
 }
 
 bool LoadImageReduced(TReducedPicture& picture, const std::string& path, std::string_view extension, int32_t keepSide,
-    int32_t cornerWidth, int32_t cornerHeight)
+    int32_t cornerWidth, int32_t cornerHeight, TReducedUse use)
 {
     // A file that cannot be shown small is passed over without a word: the
     // reader of a list or a preview has no message to give.
@@ -312,8 +374,12 @@ bool LoadImageReduced(TReducedPicture& picture, const std::string& path, std::st
         return LoadPngReduced(picture, path, keepSide, cornerWidth, cornerHeight);
     if (extension == ".tif" || extension == ".tiff")
         return ReadTiffReduced(picture, path, keepSide, cornerWidth, cornerHeight);
-    if (extension == ".psd")
-        return ReadPsdReduced(path, picture, keepSide, cornerWidth, cornerHeight);
+    if (extension == ".psd") {
+        // Judged as the colour picture a later whole decode makes, or not at
+        // all where only the small pictures are ever held.
+        return ReadPsdReduced(
+            path, picture, keepSide, cornerWidth, cornerHeight, nullptr, use == TReducedUse::kDecodedLater ? 32 : -1);
+    }
     if (extension == ".tga")
         return ReadTgaReducedFile(picture, path, keepSide, cornerWidth, cornerHeight);
     // What the remaining roads hold besides the small pictures (a
@@ -337,6 +403,33 @@ bool LoadImageReduced(TReducedPicture& picture, const std::string& path, std::st
     }
     // Every type the image loader reads has its road above.
     return false;
+}
+
+bool ReadImageStatedSize(const std::string& path, std::string_view extension, int32_t& width, int32_t& height)
+{
+    width = height = 0;
+    if (extension == ".png") {
+        CPngDecoder decoder;
+        if (decoder.Open(path)) {
+            width = static_cast<int32_t>(decoder.width);
+            height = static_cast<int32_t>(decoder.height);
+        }
+    } else if (extension == ".jpg" || extension == ".jpeg") {
+        CFileRead bytes;
+        if (!bytes.Load(path, kMaxJpegBytes)
+            || !ReadJpegSize(bytes.GetData(), static_cast<size_t>(bytes.GetSize()), width, height))
+            width = height = 0;
+    } else if (extension == ".psd") {
+        int32_t depth = 0;
+        if (!ProbePsdDepth(path, depth, width, height))
+            width = height = 0;
+    } else if (extension == ".bmp" || extension == ".tga") {
+        FixedHeaderSize(path, extension, width, height);
+    }
+    // Only a size a picture can have is told.
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
+        width = height = 0;
+    return width > 0;
 }
 
 bool LoadImageWhole(CImage32& image, const std::string& path, std::string_view extension, int32_t& dpi)

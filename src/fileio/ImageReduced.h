@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ public:
 
     // False when the sums could not be had (nothing else then works).
     bool Ready() const { return m_ready; }
+    // The read of this thread was asked to stop (CReducedReadStopScope):
+    // the reducer then wants no more rows, takes none and finishes nothing.
+    static bool Stopped();
     // count pixels of row y at x0, x0 + step, ...
     void Pixels(int32_t y, int32_t x0, int32_t step, int32_t count, const uint32_t* pixels);
 
@@ -71,6 +75,20 @@ private:
 bool ReducePicture(
     const CImage32& image, int32_t keepSide, int32_t cornerWidth, int32_t cornerHeight, TReducedPicture& picture);
 
+// For its lifetime a reduced read on this thread stops once stop turns
+// true, from another thread: every road asks the reducer for its rows or
+// hands them to it, so it ends at its next row, strip or band, false.
+class CReducedReadStopScope {
+public:
+    explicit CReducedReadStopScope(const std::atomic<bool>& stop);
+    ~CReducedReadStopScope();
+    CReducedReadStopScope(const CReducedReadStopScope&) = delete;
+    CReducedReadStopScope& operator=(const CReducedReadStopScope&) = delete;
+
+private:
+    const std::atomic<bool>* m_outer;
+};
+
 // What a reduced read may hold besides its small pictures, whatever the
 // picture's size: a progressive JPEG's coefficients, a BMP's tiles.
 inline constexpr int64_t kReducedReadBytes = int64_t { 128 } << 20;
@@ -86,8 +104,19 @@ inline constexpr int64_t kReducedReadBytes = int64_t { 128 } << 20;
 // kReducedReadBytes; a header that states more pixels than its data can
 // carry is still refused; nothing is shown. False, picture unchanged, when
 // nothing could be read.
+//
+// A caller that later decodes the picture whole (the pattern list) has a
+// PSD judged as the colour picture it will decode to; a preview that keeps
+// only the small pictures has it judged by what the read holds.
+enum class TReducedUse { kDecodedLater, kSmallOnly };
 bool LoadImageReduced(TReducedPicture& picture, const std::string& path, std::string_view extension, int32_t keepSide,
-    int32_t cornerWidth, int32_t cornerHeight);
+    int32_t cornerWidth, int32_t cornerHeight, TReducedUse use = TReducedUse::kDecodedLater);
+
+// The size the header of an image file (by its extension) states, for a
+// file whose reduced read failed (damaged, or beyond what the reduced read
+// holds): PNG, JPEG, PSD, BMP and TGA; false (0 x 0) for other types, an
+// unreadable header or sides outside 1..kMaxImageSide.
+bool ReadImageStatedSize(const std::string& path, std::string_view extension, int32_t& width, int32_t& height);
 
 // The whole picture as one plain image, decoded as File > Open decodes it
 // (into tiles row by row under the import budget, with its message, where

@@ -132,6 +132,10 @@ Decoded DecodeToSink(jpeg_decompress_struct& info, const TJpegTarget& target)
         const auto y = static_cast<int32_t>(info.output_scanline);
         jpeg_read_scanlines(&info, buffer, 1);
         target.sink->Row(y, reinterpret_cast<const uint32_t*>(buffer[0]), static_cast<int32_t>(info.output_width));
+        if (target.sink->Stopped()) {
+            jpeg_abort_decompress(&info);
+            return Decoded::kStopped;
+        }
     }
     if (rows < info.output_height)
         jpeg_abort_decompress(&info);

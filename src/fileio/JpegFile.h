@@ -32,6 +32,8 @@ bool LoadJpegTiles(CImageTile32& image, const uint8_t* data, size_t size, Progre
 class IJpegRowSink {
 public:
     virtual void Row(int32_t y, const uint32_t* pixels, int32_t width) = 0;
+    // True ends the read between rows, false.
+    virtual bool Stopped() const { return false; }
 
 protected:
     ~IJpegRowSink() = default;

@@ -479,7 +479,8 @@ int32_t DepthOf(const THeader& header);
 // modes beyond RGB, sides outside 1..32760, or lengths past the file.
 // decodedBits is the depth the caller holds the picture in (0: the file's
 // own), which is what the import budget judges: a grey file read as colour
-// takes four bytes a pixel, not one.
+// takes four bytes a pixel, not one. Negative: the caller never holds the
+// picture, which is then not judged.
 bool ReadPreamble(CByteSource& f, THeader& header, std::array<uint8_t, 768>& palette, int32_t decodedBits,
     const std::function<void(uint16_t, uint32_t)>& visit)
 {
@@ -488,7 +489,8 @@ bool ReadPreamble(CByteSource& f, THeader& header, std::array<uint8_t, 768>& pal
         return false;
     // A page above the import budget is refused, and said so, before any
     // picture of its size is made.
-    if (!CheckImportBudget(static_cast<int32_t>(header.width), static_cast<int32_t>(header.height),
+    if (decodedBits >= 0
+        && !CheckImportBudget(static_cast<int32_t>(header.width), static_cast<int32_t>(header.height),
             decodedBits != 0 ? decodedBits : DepthOf(header)))
         return false;
     // The palette takes its 768 bytes; anything more in the section (and
@@ -1076,13 +1078,12 @@ bool JpegThumbnailCallback(CImage32& image, const uint8_t* bytes, size_t count)
 }
 
 bool ReadPsdReduced(CByteSource& f, TReducedPicture& picture, int32_t keepSide, int32_t cornerWidth,
-    int32_t cornerHeight, bool* damaged)
+    int32_t cornerHeight, bool* damaged, int32_t judgedBits)
 {
     THeader header;
     std::array<uint8_t, 768> palette {};
     uint16_t compression = 0;
-    // Judged as the colour picture the pattern list later decodes whole.
-    if (!ReadToMergedImage(f, header, palette, 32) || header.channels == 0 || !f.ReadU16(compression))
+    if (!ReadToMergedImage(f, header, palette, judgedBits) || header.channels == 0 || !f.ReadU16(compression))
         return false;
     const int32_t width = static_cast<int32_t>(header.width), height = static_cast<int32_t>(header.height);
     const int32_t depth = DepthOf(header);
@@ -1140,10 +1141,10 @@ bool ReadPsdReduced(CByteSource& f, TReducedPicture& picture, int32_t keepSide, 
 }
 
 bool ReadPsdReduced(const std::string& path, TReducedPicture& picture, int32_t keepSide, int32_t cornerWidth,
-    int32_t cornerHeight, bool* damaged)
+    int32_t cornerHeight, bool* damaged, int32_t judgedBits)
 {
     CByteSource f;
-    return f.OpenFile(path) && ReadPsdReduced(f, picture, keepSide, cornerWidth, cornerHeight, damaged);
+    return f.OpenFile(path) && ReadPsdReduced(f, picture, keepSide, cornerWidth, cornerHeight, damaged, judgedBits);
 }
 
 } // namespace kiln

@@ -75,12 +75,15 @@ bool LoadPsdThumbnail(CByteSource& file, CImage32& image, int32_t& width, int32_
 // the reducer wants are read, each found through the row table or at its
 // place in the raw planes, so a large file costs its small pictures and a
 // few of its rows. A row the file does not hold (a cut file) stays empty
-// and sets damaged. The picture is judged against the import budget
-// quietly only where the caller's budget scope is quiet.
+// and sets damaged. The picture is judged against the import budget at
+// judgedBits (32 by default: as the colour picture a caller that later
+// decodes it whole holds; negative: not judged, for a caller that keeps
+// only the small pictures), quietly only where the caller's budget scope
+// is quiet.
 bool ReadPsdReduced(const std::string& path, TReducedPicture& picture, int32_t keepSide, int32_t cornerWidth,
-    int32_t cornerHeight, bool* damaged = nullptr);
+    int32_t cornerHeight, bool* damaged = nullptr, int32_t judgedBits = 32);
 bool ReadPsdReduced(CByteSource& file, TReducedPicture& picture, int32_t keepSide, int32_t cornerWidth,
-    int32_t cornerHeight, bool* damaged = nullptr);
+    int32_t cornerHeight, bool* damaged = nullptr, int32_t judgedBits = 32);
 // The JPEG decoder the open dialog's preview hands LoadPsdThumbnail.
 bool JpegThumbnailCallback(CImage32& image, const uint8_t* bytes, size_t count);
 

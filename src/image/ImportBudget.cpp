@@ -13,9 +13,11 @@ constexpr int64_t kMegabyte = int64_t { 1 } << 20;
 constexpr int64_t kGigabyte = int64_t { 1 } << 30;
 
 int32_t refusals = 0;
-// The innermost scope's limit (negative: none) and whether it is quiet.
-int64_t scopeBytes = -1;
-bool scopeQuiet = false;
+// The innermost scope's limit (negative: none) and whether it is quiet, for
+// each thread: a picture read on a worker is judged by the worker's own
+// scopes, never by what another thread opens meanwhile.
+thread_local int64_t scopeBytes = -1;
+thread_local bool scopeQuiet = false;
 
 // Whole megabytes below a gigabyte, gigabytes to a tenth from there, both
 // rounded up: "needs 4 GB" for a picture of 3.99 GB, never "needs 0 MB".

@@ -38,9 +38,9 @@ bool CheckImportBudget(int32_t width, int32_t height, int32_t bitsPerPixel);
 // has already told the user why.
 int32_t ImportRefusalCount();
 
-// For its lifetime pictures are judged against at most bytes (a nested
-// scope never raises an outer one's limit), and refusals show no message
-// while the innermost scope is quiet: the
+// For its lifetime pictures read on this thread are judged against at most
+// bytes (a nested scope never raises an outer one's limit), and refusals
+// show no message while the innermost scope is quiet: the
 // pattern library reads its folders at start-up under a small quiet
 // budget, so that a bad file costs only its own entry, never a box or
 // gigabytes at every start.

@@ -12,9 +12,11 @@
 #include "support/ScratchFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kiln {
@@ -216,6 +218,42 @@ TEST(ImageReduced, DamagedFilesAreRefused)
         EXPECT_FALSE(LoadImageReduced(picture, c.path, c.extension, 40, 16, 16)) << c.path;
         EXPECT_EQ(picture.width, 9) << c.path;
     }
+}
+
+// A read asked to stop wants no more rows, takes none and finishes
+// nothing; the stop is its own thread's: a read on another thread goes on.
+// The PNG and JPEG decoders, which hand every row, end at the next one.
+TEST(ImageReduced, AStoppedReadEndsAtItsNextRowWithNothing)
+{
+    const ScratchFolder folder;
+    const std::string png = WriteRgbaPng(folder, "a.png", 90, 70, false);
+    const std::string interlaced = WriteRgbaPng(folder, "i.png", 90, 70, true);
+    std::atomic<bool> stop { false };
+    const CReducedReadStopScope scope(stop);
+    CPictureReducer reducer(90, 70, 10, 0, 0);
+    ASSERT_TRUE(reducer.Wanted(4));
+    EXPECT_EQ(reducer.NextWanted(5), 13);
+    const std::vector<uint32_t> row(90, 0xFF102030u);
+    reducer.SampledRow(4, row.data());
+
+    stop = true;
+    EXPECT_TRUE(CPictureReducer::Stopped());
+    EXPECT_FALSE(reducer.Wanted(13));
+    EXPECT_EQ(reducer.NextWanted(5), 70);
+    TReducedPicture picture;
+    EXPECT_FALSE(reducer.Finish(picture));
+    for (const std::string& path : { png, interlaced }) {
+        TReducedPicture read;
+        read.width = 9;
+        EXPECT_FALSE(LoadImageReduced(read, path, ".png", 10, 0, 0)) << path;
+        EXPECT_EQ(read.width, 9) << path;
+    }
+    bool elsewhere = false;
+    std::thread([&] {
+        TReducedPicture read;
+        elsewhere = LoadImageReduced(read, png, ".png", 10, 0, 0) && read.width == 90;
+    }).join();
+    EXPECT_TRUE(elsewhere);
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "app/files/COpenPreviewReader.h"
 #include "dialogs/TImageBox.h"
 #include "fileio/CFX2Decoder.h"
 #include "fileio/DocumentPreview.h"
@@ -53,9 +55,28 @@ bool IsPreviewableFile(const std::string& path)
 
 } // namespace
 
+// A picture file read for what the preview shows, so that a large picture
+// costs little and a small damaged file stating a huge one never asks for
+// the block it states; one that cannot be shown small still tells the
+// size it states.
+bool TFormOpenPreview::ReadPictureFile(const std::string& path, const std::string& extension, TReducedPicture& picture)
+{
+    if (LoadImageReduced(picture, path, extension, kPreviewReducedSide, 0, 0, TReducedUse::kSmallOnly))
+        return true;
+    ReadImageStatedSize(path, extension, picture.width, picture.height);
+    return false;
+}
+
 TFormOpenPreview::TFormOpenPreview(QWidget* parent)
+    : TFormOpenPreview(parent, ReadPictureFile)
+{
+}
+
+TFormOpenPreview::TFormOpenPreview(QWidget* parent, TPictureRead read)
     : QFileDialog(parent)
     , PreviewImage(std::make_unique<CImageView>(kPreviewSide, kPreviewSide))
+    , m_reader(std::make_unique<COpenPreviewReader>(
+          std::move(read), [this](bool ok, TReducedPicture& picture) { PictureRead(ok, picture); }))
 {
     // The preview panel needs the dialog's own widgets.
     setOption(QFileDialog::DontUseNativeDialog);
@@ -91,6 +112,9 @@ TFormOpenPreview::TFormOpenPreview(QWidget* parent)
 
 TFormOpenPreview::~TFormOpenPreview()
 {
+    // The read under way stops, and its file closes, before anything it
+    // could hand back to is gone.
+    m_reader.reset();
     if (g_current == this)
         g_current = nullptr;
 }
@@ -138,68 +162,105 @@ bool TFormOpenPreview::IsPreviewChecked() const
     return CheckBoxPreview->isChecked();
 }
 
+bool TFormOpenPreview::PreviewReading() const
+{
+    return m_reader->Reading();
+}
+
 void TFormOpenPreview::DoSelectionChange(const QString& path)
 {
     PreviewProgressCallback(TProgressInfo {});
     const std::string name = path.toStdString();
     PreviewLoaded = false;
+    // Whatever was being read belongs to a selection left behind.
+    m_reader->Cancel();
+    PanelPreview->unsetCursor();
+    bool reading = false;
     if (IsPreviewChecked() && IsPreviewableFile(name)) {
-        const WaitCursorScope wait;
         const std::string extension = PathExtensionLower(name);
         int32_t width = 0, height = 0;
         std::string sizeText;
         CImage32 image;
-        bool ok = LoadPreview(name, extension, image, width, height, sizeText);
-        // The picture's own size: a picture read reduced is smaller.
-        int32_t fitWidth = image.width, fitHeight = image.height;
-        if (!ok) {
-            // Read only for what the preview shows, so that a large picture
-            // costs little and a small damaged file stating a huge one never
-            // asks for the block it states.
-            TReducedPicture picture;
-            try {
-                ok = LoadImageReduced(picture, name, extension, kPreviewReducedSide, 0, 0);
-            } catch (...) {
-                ok = false;
-            }
-            if (ok)
-                image = std::move(picture.reduced);
-            width = fitWidth = picture.width;
-            height = fitHeight = picture.height;
+        bool ok = false;
+        {
+            // A stored thumbnail is small and read at once.
+            const WaitCursorScope wait;
+            ok = LoadPreview(name, extension, image, width, height, sizeText);
         }
-        ClearToChecker(*PreviewImage);
-        NRECT fit;
-        if (ok && image.width > 0 && image.height > 0) {
-            FitRectKeepAspect(kPreviewSide, kPreviewSide, fitWidth, fitHeight, fit);
-            // A 1 x 1000 picture still shows as a line, not as nothing.
-            fit.width = std::max(fit.width, 1);
-            fit.height = std::max(fit.height, 1);
-        }
-        CImage32 scaled;
-        if (fit.width > 0 && scaled.Resize(fit.width, fit.height)
-            && scaled.StretchFrom(image, 1, PreviewProgressCallback)) {
-            const int32_t x = kPreviewSide / 2 - fit.width / 2, y = kPreviewSide / 2 - fit.height / 2;
-            TBltInfo32 over;
-            over.op = BltOp::Normal;
-            PreviewImage->Blt(&over, x, y, scaled);
-            PreviewImage->DrawRectOutline(x, y, fit.width, fit.height, 0xFF000000u, 128);
-            ProgressBarPreview->setValue(100);
-            StaticTextSize->setText(QString::fromStdString(sizeText.empty()
-                    ? kSizeCaption + std::to_string(width) + " * " + std::to_string(height) + " pixel"
-                    : sizeText));
-            PreviewLoaded = true;
-            PreviewPainted = true;
+        if (ok) {
+            ShowPicture(image, width, height, image.width, image.height, sizeText);
+        } else {
+            // A picture file is read on the worker, the dialog free meanwhile;
+            // the panel shows that it is being read.
+            m_reader->Start(name, extension);
+            PanelPreview->setCursor(Qt::BusyCursor);
+            reading = true;
         }
     }
-    if (!PreviewLoaded) {
-        StaticTextSize->setText(QString::fromUtf8(kSizeCaption));
-        ClearToChecker(*PreviewImage);
-    }
+    if (!PreviewLoaded)
+        ShowEmpty(0, 0);
     PaintPreview();
+    if (!reading)
+        emit PreviewShown();
+}
+
+void TFormOpenPreview::PictureRead(bool ok, TReducedPicture& picture)
+{
+    PanelPreview->unsetCursor();
+    // The size reported is the picture's own: the copy read is smaller.
+    if (!ok || !ShowPicture(picture.reduced, picture.width, picture.height, picture.width, picture.height, {}))
+        ShowEmpty(picture.width, picture.height);
+    PaintPreview();
+    emit PreviewShown();
+}
+
+bool TFormOpenPreview::ShowPicture(const CImage32& image, int32_t width, int32_t height, int32_t fitWidth,
+    int32_t fitHeight, const std::string& sizeText)
+{
+    ClearToChecker(*PreviewImage);
+    NRECT fit;
+    if (image.width > 0 && image.height > 0) {
+        FitRectKeepAspect(kPreviewSide, kPreviewSide, fitWidth, fitHeight, fit);
+        // A 1 x 1000 picture still shows as a line, not as nothing.
+        fit.width = std::max(fit.width, 1);
+        fit.height = std::max(fit.height, 1);
+    }
+    CImage32 scaled;
+    if (fit.width <= 0 || !scaled.Resize(fit.width, fit.height)
+        || !scaled.StretchFrom(image, 1, PreviewProgressCallback))
+        return false;
+    const int32_t x = kPreviewSide / 2 - fit.width / 2, y = kPreviewSide / 2 - fit.height / 2;
+    TBltInfo32 over;
+    over.op = BltOp::Normal;
+    PreviewImage->Blt(&over, x, y, scaled);
+    PreviewImage->DrawRectOutline(x, y, fit.width, fit.height, 0xFF000000u, 128);
+    ProgressBarPreview->setValue(100);
+    StaticTextSize->setText(QString::fromStdString(sizeText.empty()
+            ? kSizeCaption + std::to_string(width) + " * " + std::to_string(height) + " pixel"
+            : sizeText));
+    PreviewLoaded = true;
+    PreviewPainted = true;
+    return true;
+}
+
+void TFormOpenPreview::ShowEmpty(int32_t width, int32_t height)
+{
+    PreviewLoaded = false;
+    // A file that states its size but cannot be shown small (damaged, or
+    // beyond what the preview reads) still tells its size.
+    StaticTextSize->setText(QString::fromStdString(width > 0 && height > 0
+            ? kSizeCaption + std::to_string(width) + " * " + std::to_string(height) + " pixel"
+            : std::string(kSizeCaption)));
+    ClearToChecker(*PreviewImage);
 }
 
 TFormOpenPreviewGFX::TFormOpenPreviewGFX(QWidget* parent)
     : TFormOpenPreview(parent)
+{
+}
+
+TFormOpenPreviewGFX::TFormOpenPreviewGFX(QWidget* parent, TPictureRead read)
+    : TFormOpenPreview(parent, std::move(read))
 {
 }
 

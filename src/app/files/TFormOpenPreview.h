@@ -1,6 +1,7 @@
 #pragma once
 #include <QFileDialog>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,9 @@ namespace kiln {
 
 class CImage32;
 class CImageView;
+class COpenPreviewReader;
 class TImageBox;
+struct TReducedPicture;
 
 // The open dialog with a preview beside its file list: a 150 x 150 picture
 // of the selected file, its size in pixels, a check box that turns the
@@ -25,7 +28,10 @@ class TImageBox;
 //
 // A non-native QFileDialog: the selection change is its currentChanged
 // signal. Only regular files are previewed: reading a named pipe or a
-// device would block the dialog.
+// device would block the dialog. Stored thumbnails are read at once; a
+// picture file is read reduced on a worker (COpenPreviewReader), so the
+// dialog answers while a large one is read, the newest selection's picture
+// is the one shown, and closing the dialog stops the read.
 class TFormOpenPreview : public QFileDialog {
     Q_OBJECT
 public:
@@ -38,8 +44,11 @@ public:
     virtual bool LoadPreview(const std::string& path, const std::string& extension, CImage32& image, int32_t& width,
         int32_t& height, std::string& sizeText);
 
-    // Loads the preview of path (the current selection) into PreviewImage.
+    // Loads the preview of path (the current selection) into PreviewImage:
+    // a picture file's preview arrives later, PreviewShown then emitted.
     void DoSelectionChange(const QString& path);
+    // The selection's picture file is being read.
+    bool PreviewReading() const;
     void LayoutControls();
     void PaintPreview();
     void SetPreviewChecked(bool on);
@@ -57,14 +66,38 @@ public:
     QProgressBar* ProgressBarPreview = nullptr;
     QLabel* StaticTextSize = nullptr;
 
+signals:
+    // The selection's preview, or its empty state, is shown.
+    void PreviewShown();
+
+protected:
+    // The read of picture files the worker runs: path, extension, picture.
+    using TPictureRead = std::function<bool(const std::string&, const std::string&, TReducedPicture&)>;
+    TFormOpenPreview(QWidget* parent, TPictureRead read);
+    // The read it runs by default: the picture reduced, or the size the
+    // file states.
+    static bool ReadPictureFile(const std::string& path, const std::string& extension, TReducedPicture& picture);
+
 private:
+    // The picture fitted into PreviewImage with its size; false when it
+    // cannot be shown.
+    bool ShowPicture(const CImage32& image, int32_t width, int32_t height, int32_t fitWidth, int32_t fitHeight,
+        const std::string& sizeText);
+    // No picture: the checkerboard, with the size the file states when known.
+    void ShowEmpty(int32_t width, int32_t height);
+    void PictureRead(bool ok, TReducedPicture& picture);
+
     QString m_current;
+    std::unique_ptr<COpenPreviewReader> m_reader;
 };
 
 class TFormOpenPreviewGFX : public TFormOpenPreview {
     Q_OBJECT
 public:
     explicit TFormOpenPreviewGFX(QWidget* parent);
+
+protected:
+    TFormOpenPreviewGFX(QWidget* parent, TPictureRead read);
 
     // Native pages (".mdp", ".mdi" and its ".mdibin"), PSD and ".cf2" files
     // from their stored thumbnails.

@@ -20,12 +20,23 @@
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
+#include "fileio/ImageReduced.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,8 +61,34 @@ std::string WritePng(const test::ScratchFolder& scratch, const std::string& name
     return p.Write(path) ? path : std::string();
 }
 
+// A 3000 x 2000 JPEG, its left half left, its right half right.
+std::string WriteJpeg(const test::ScratchFolder& scratch, const std::string& name, uint32_t left, uint32_t right)
+{
+    CImageTile32 picture;
+    picture.Resize(3000, 2000);
+    for (int32_t y = 0; y < 2000; ++y)
+        for (int32_t x = 0; x < 3000; ++x)
+            picture.SetPixel(x, y, x < 1500 ? left : right);
+    const std::string path = scratch / name;
+    return WriteJpegImage(path, picture, 90, 72, nullptr) ? path : std::string();
+}
+
+// Waits for the preview of the selection to be shown (a picture file's
+// arrives from the worker).
+bool WaitShown(TFormOpenPreview& dialog)
+{
+    QSignalSpy shown(&dialog, &TFormOpenPreview::PreviewShown);
+    return !dialog.PreviewReading() || shown.wait(test::kEventWaitMs);
+}
+
 class OpenPreviewTest : public test::QtTestSuite {
 protected:
+    // Selects path and waits for its preview.
+    void Select(const std::string& path)
+    {
+        dialog.DoSelectionChange(QString::fromStdString(path));
+        ASSERT_TRUE(WaitShown(dialog)) << path;
+    }
     std::string SizeText() const { return dialog.StaticTextSize->text().toStdString(); }
     uint32_t At(int x, int y) const { return dialog.PreviewImage->GetPixel(x, y); }
     // Nothing but the checkerboard: its two colours at their places.
@@ -73,7 +110,7 @@ TEST_F(OpenPreviewTest, PicturesFitInto150AndTellTheirSize)
     for (const auto& c : cases) {
         const std::string path
             = WritePng(scratch, std::to_string(c.width) + "x" + std::to_string(c.height) + ".png", c.width, c.height);
-        dialog.DoSelectionChange(QString::fromStdString(path));
+        Select(path);
         EXPECT_TRUE(dialog.PreviewLoaded) << path;
         EXPECT_EQ(SizeText(), "图像大小 : " + std::to_string(c.width) + " * " + std::to_string(c.height) + " pixel");
         // The outline is black at half strength over the picture's edge.
@@ -97,19 +134,19 @@ TEST_F(OpenPreviewTest, StoredThumbnailsWithTheDocumentsSize)
     ASSERT_TRUE(doc.NewCanvas(640, 480, TLayerKind::Bits32));
     ASSERT_TRUE(SaveNativeDocument(
         doc, scratch / "page.mdp", nullptr, [](CMangaEngine&, CImage32& image) { image.Fill(0xFFFF0000u); }));
-    dialog.DoSelectionChange(QString::fromStdString(scratch / "page.mdp"));
+    Select(scratch / "page.mdp");
     ASSERT_TRUE(dialog.PreviewLoaded);
     EXPECT_EQ(SizeText(), "图像大小 : 640 * 480 pixel");
     EXPECT_EQ(At(75, 75), 0xFFFF0000u);
 
     // The older format's stored 3 x 2 thumbnail, its page 200 x 150.
-    dialog.DoSelectionChange(QString::fromStdString(std::string(PW_TEST_DATA) + "/fileio/cf2/page.cf2"));
+    Select(std::string(PW_TEST_DATA) + "/fileio/cf2/page.cf2");
     ASSERT_TRUE(dialog.PreviewLoaded);
     EXPECT_EQ(SizeText(), "图像大小 : 200 * 150 pixel");
     EXPECT_EQ(At(10, 40), 0xFF0000FFu);
 
     // A PSD file: from its thumbnail, or its merged image without one.
-    dialog.DoSelectionChange(QString::fromStdString(std::string(PW_TEST_DATA) + "/fileio/psd/python_layers.psd"));
+    Select(std::string(PW_TEST_DATA) + "/fileio/psd/python_layers.psd");
     EXPECT_TRUE(dialog.PreviewLoaded);
 }
 
@@ -117,12 +154,12 @@ TEST_F(OpenPreviewTest, WhatCannotBePreviewedShowsTheCheckerboard)
 {
     const std::string png = WritePng(scratch, "a.png", 30, 20);
     // Before the first picture nothing is painted at all.
-    dialog.DoSelectionChange(QString::fromStdString(scratch / "missing.png"));
+    Select(scratch / "missing.png");
     EXPECT_FALSE(dialog.PreviewLoaded);
     EXPECT_FALSE(dialog.PreviewPainted);
     EXPECT_FALSE(dialog.PaintBoxPreview->isVisibleTo(&dialog));
 
-    dialog.DoSelectionChange(QString::fromStdString(png));
+    Select(png);
     ASSERT_TRUE(dialog.PreviewPainted);
     EXPECT_TRUE(dialog.PaintBoxPreview->isVisibleTo(&dialog));
 
@@ -130,7 +167,7 @@ TEST_F(OpenPreviewTest, WhatCannotBePreviewedShowsTheCheckerboard)
     // folder and a file no reader takes show the checkerboard.
     const std::string cases[] = { scratch.Put("lone.mdibin", "x"), scratch.Path(), scratch.Put("notes.txt", "abc") };
     for (const std::string& path : cases) {
-        dialog.DoSelectionChange(QString::fromStdString(path));
+        Select(path);
         EXPECT_FALSE(dialog.PreviewLoaded) << path;
         EXPECT_EQ(SizeText(), "图像大小 : ") << path;
         EXPECT_TRUE(ShowsChecker()) << path;
@@ -150,23 +187,20 @@ TEST_F(OpenPreviewTest, AJpegStatingAHugePictureAsksForNoLargeBlock)
     ASSERT_LT(bomb.size(), 70000u);
     const std::string path = scratch.Put("bomb.jpg", std::string(bomb.begin(), bomb.end()));
 
-    CImageTile32 picture;
-    picture.Resize(3000, 2000);
-    for (int32_t y = 0; y < 2000; ++y)
-        for (int32_t x = 0; x < 3000; ++x)
-            picture.SetPixel(x, y, x < 1500 ? 0xFF2040C0u : 0xFFC08020u);
-    const std::string real = scratch / "real.jpg";
-    ASSERT_TRUE(WriteJpegImage(real, picture, 90, 72, nullptr));
+    const std::string real = WriteJpeg(scratch, "real.jpg", 0xFF2040C0u, 0xFFC08020u);
+    ASSERT_FALSE(real.empty());
 
     const int32_t refusals = ImportRefusalCount();
     const size_t share = size_t { 16 } << 20;
     const CImportBudgetScope budget(int64_t(share), false);
     const AllocationLimit limit(share);
-    dialog.DoSelectionChange(QString::fromStdString(path));
+    Select(path);
     EXPECT_FALSE(dialog.PreviewLoaded);
     EXPECT_TRUE(ShowsChecker());
+    // What the header states is still told.
+    EXPECT_EQ(SizeText(), "图像大小 : 16384 * 16384 pixel");
 
-    dialog.DoSelectionChange(QString::fromStdString(real));
+    Select(real);
     EXPECT_TRUE(dialog.PreviewLoaded);
     EXPECT_EQ(SizeText(), "图像大小 : 3000 * 2000 pixel");
     // 150 x 100 at (0, 25): the left half blue, the right half orange.
@@ -210,7 +244,7 @@ TEST_F(OpenPreviewTest, BigTiffPsdAndTgaPreviewFromAFewRows)
     };
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
-        dialog.DoSelectionChange(QString::fromStdString(path));
+        Select(path);
         EXPECT_TRUE(dialog.PreviewLoaded);
         EXPECT_EQ(SizeText(), "图像大小 : 16384 * 16384 pixel");
         // Shown rows 1 and 148 come from about picture rows 121 and 16237.
@@ -226,6 +260,7 @@ TEST_F(OpenPreviewTest, TheCheckBoxTurnsThePreviewOffAndOn)
 {
     const std::string png = WritePng(scratch, "b.png", 300, 100);
     emit dialog.currentChanged(QString::fromStdString(png));
+    ASSERT_TRUE(WaitShown(dialog));
     ASSERT_TRUE(dialog.PreviewLoaded);
 
     dialog.CheckBoxPreview->click();
@@ -237,6 +272,7 @@ TEST_F(OpenPreviewTest, TheCheckBoxTurnsThePreviewOffAndOn)
 
     // On again: the same selection is read again.
     dialog.SetPreviewChecked(true);
+    ASSERT_TRUE(WaitShown(dialog));
     EXPECT_TRUE(dialog.PreviewEnabled);
     EXPECT_TRUE(dialog.PreviewLoaded);
     EXPECT_EQ(SizeText(), "图像大小 : 300 * 100 pixel");
@@ -256,6 +292,198 @@ TEST_F(OpenPreviewTest, TheBarFollowsTheRunningDialog)
     // A dialog that has gone no longer takes reports.
     EXPECT_EQ(CurrentOpenPreview(), nullptr);
     EXPECT_FALSE(PreviewProgressCallback(half));
+}
+
+// Where the worker's picture reads wait: a read of the held path stops at
+// the gate until the test opens it or the dialog asks the read to stop,
+// then reads as the dialog does. What each read saw is noted.
+struct TReadGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::string held;
+    bool open = false;
+    std::vector<std::string> entered;
+    std::vector<std::string> stopped;
+    std::vector<std::pair<std::string, bool>> ended;
+
+    bool Entered(const std::string& path)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::milliseconds(test::kEventWaitMs),
+            [&] { return std::find(entered.begin(), entered.end(), path) != entered.end(); });
+    }
+    void Open()
+    {
+        const std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+class GatedPreview : public TFormOpenPreviewGFX {
+public:
+    explicit GatedPreview(std::shared_ptr<TReadGate> gate)
+        : TFormOpenPreviewGFX(
+            nullptr, [gate](const std::string& path, const std::string& extension, TReducedPicture& picture) {
+                {
+                    std::unique_lock lock(gate->mutex);
+                    gate->entered.push_back(path);
+                    gate->changed.notify_all();
+                    // The stop is a flag, not a notice: looked at now and then.
+                    while (path == gate->held && !gate->open && !CPictureReducer::Stopped())
+                        gate->changed.wait_for(lock, std::chrono::milliseconds(1));
+                    if (CPictureReducer::Stopped())
+                        gate->stopped.push_back(path);
+                }
+                const bool ok = ReadPictureFile(path, extension, picture);
+                const std::lock_guard lock(gate->mutex);
+                gate->ended.emplace_back(path, ok);
+                return ok;
+            })
+    {
+    }
+};
+
+class OpenPreviewReadTest : public OpenPreviewTest {
+protected:
+    std::shared_ptr<TReadGate> gate = std::make_shared<TReadGate>();
+    GatedPreview gated { gate };
+};
+
+// A read held at the gate: the selection returns at once, the dialog shows
+// its empty state with the panel's busy cursor and answers its check box;
+// the picture comes when the read ends.
+TEST_F(OpenPreviewReadTest, TheDialogAnswersWhileAPictureIsRead)
+{
+    const std::string big = scratch.Put("big.tif", test::BigGreyTiff(16384, false));
+    gate->held = big;
+    gated.DoSelectionChange(QString::fromStdString(big));
+    ASSERT_TRUE(gate->Entered(big));
+    EXPECT_TRUE(gated.PreviewReading());
+    EXPECT_FALSE(gated.PreviewLoaded);
+    EXPECT_EQ(gated.StaticTextSize->text().toStdString(), "图像大小 : ");
+    EXPECT_EQ(gated.PanelPreview->cursor().shape(), Qt::BusyCursor);
+    QApplication::processEvents();
+    EXPECT_TRUE(gated.IsPreviewChecked());
+    {
+        const std::lock_guard lock(gate->mutex);
+        EXPECT_TRUE(gate->ended.empty());
+    }
+
+    QSignalSpy shown(&gated, &TFormOpenPreview::PreviewShown);
+    gate->Open();
+    ASSERT_TRUE(shown.wait(test::kEventWaitMs));
+    EXPECT_TRUE(gated.PreviewLoaded);
+    EXPECT_FALSE(gated.PreviewReading());
+    EXPECT_EQ(gated.StaticTextSize->text().toStdString(), "图像大小 : 16384 * 16384 pixel");
+    EXPECT_NE(gated.PanelPreview->cursor().shape(), Qt::BusyCursor);
+    EXPECT_TRUE(gate->stopped.empty());
+}
+
+// Each type's read held, then another file selected: the held read is
+// asked to stop, its own road gives up on it, and only the newer file's
+// picture is shown, once.
+TEST_F(OpenPreviewReadTest, ANewerSelectionWinsOverAnOlderSlowerRead)
+{
+    const std::string files[] = {
+        scratch.Put("slow.tif", test::BigGreyTiff(16384, false)),
+        scratch.Put("slow.psd", test::BigGreyPsd(16384)),
+        scratch.Put("slow.tga", test::BigGreyTga(16384)),
+        WritePng(scratch, "slow.png", 2000, 1500),
+        WriteJpeg(scratch, "slow.jpg", 0xFF2040C0u, 0xFF2040C0u),
+    };
+    const std::string newer = WritePng(scratch, "newer.png", 300, 100);
+    for (const std::string& slow : files) {
+        SCOPED_TRACE(slow);
+        gate->held = slow;
+        gated.DoSelectionChange(QString::fromStdString(slow));
+        ASSERT_TRUE(gate->Entered(slow));
+        QSignalSpy shown(&gated, &TFormOpenPreview::PreviewShown);
+        gated.DoSelectionChange(QString::fromStdString(newer));
+        ASSERT_TRUE(shown.wait(test::kEventWaitMs));
+        // Anything the older read could still hand over would come now.
+        QApplication::processEvents();
+        EXPECT_EQ(shown.count(), 1);
+        EXPECT_TRUE(gated.PreviewLoaded);
+        EXPECT_EQ(gated.StaticTextSize->text().toStdString(), "图像大小 : 300 * 100 pixel");
+        EXPECT_EQ(gated.PreviewImage->GetPixel(75, 75), 0xFF2040C0u);
+        const std::lock_guard lock(gate->mutex);
+        EXPECT_NE(std::find(gate->stopped.begin(), gate->stopped.end(), slow), gate->stopped.end());
+        EXPECT_NE(std::find(gate->ended.begin(), gate->ended.end(), std::make_pair(slow, false)), gate->ended.end());
+    }
+}
+
+// Closing the dialog while a read is held stops the read and waits for
+// it: nothing is handed to the dialog that has gone.
+TEST_F(OpenPreviewReadTest, ClosingTheDialogDuringAReadIsSafe)
+{
+    const std::string big = scratch.Put("big.psd", test::BigGreyPsd(16384));
+    auto closing = std::make_unique<GatedPreview>(gate);
+    int shown = 0;
+    QObject::connect(closing.get(), &TFormOpenPreview::PreviewShown, [&shown] { ++shown; });
+    gate->held = big;
+    closing->DoSelectionChange(QString::fromStdString(big));
+    ASSERT_TRUE(gate->Entered(big));
+    closing.reset();
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 0);
+    const std::lock_guard lock(gate->mutex);
+    EXPECT_EQ(gate->stopped, std::vector<std::string> { big });
+    ASSERT_EQ(gate->ended.size(), 1u);
+    EXPECT_FALSE(gate->ended[0].second);
+}
+
+// A file that states its size but cannot be shown (cut short, or no more
+// than a header) shows the checkerboard with the size it states.
+TEST_F(OpenPreviewTest, AFileThatCannotBeShownTellsTheSizeItStates)
+{
+    const std::string png = WritePng(scratch, "cut.png", 3000, 2000);
+    std::string bytes;
+    {
+        std::ifstream in(png, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes.resize(200);
+    std::string bmp = "BM";
+    test::big_picture::Le32(bmp, 54);
+    test::big_picture::Le32(bmp, 0);
+    test::big_picture::Le32(bmp, 54);
+    test::big_picture::Le32(bmp, 40);
+    test::big_picture::Le32(bmp, 20000);
+    test::big_picture::Le32(bmp, 12000);
+    test::big_picture::Le16(bmp, 1);
+    test::big_picture::Le16(bmp, 24);
+    bmp.resize(54, '\0');
+    std::string tga(12, '\0');
+    tga[2] = 2;
+    test::big_picture::Le16(tga, 7000);
+    test::big_picture::Le16(tga, 5000);
+    tga += std::string { 24, 0 };
+    const struct {
+        std::string path, size;
+    } cases[] = {
+        { scratch.Put("cut.png", bytes), "3000 * 2000" },
+        { scratch.Put("header.bmp", bmp), "20000 * 12000" },
+        { scratch.Put("header.tga", tga), "7000 * 5000" },
+    };
+    for (const auto& c : cases) {
+        Select(c.path);
+        EXPECT_FALSE(dialog.PreviewLoaded) << c.path;
+        EXPECT_TRUE(ShowsChecker()) << c.path;
+        EXPECT_EQ(SizeText(), "图像大小 : " + c.size + " pixel") << c.path;
+    }
+}
+
+// A grey PSD is previewed by what the preview holds: under a budget of
+// 512 MB, which its 256 MB of grey fits and its 1 GB as colour does not,
+// it still shows.
+TEST_F(OpenPreviewTest, AGreyPsdIsJudgedByWhatThePreviewHolds)
+{
+    const std::string big = scratch.Put("grey.psd", test::BigGreyPsd(16384));
+    const CImportBudgetScope budget(int64_t { 512 } << 20, true);
+    Select(big);
+    EXPECT_TRUE(dialog.PreviewLoaded);
+    EXPECT_EQ(SizeText(), "图像大小 : 16384 * 16384 pixel");
 }
 
 } // namespace
