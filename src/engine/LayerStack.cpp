@@ -271,7 +271,7 @@ private:
         if (level.Empty())
             return;
         if (m_o.rect) {
-            DrawRectOf(level, target, info, m_o.rect->x - x, m_o.rect->y - y);
+            DrawRectOf(level, target, info, m_o.rect->x - x, m_o.rect->y - y, truncate);
             return;
         }
         double ax = m_place.originX + m_place.scale * x, ay = m_place.originY + m_place.scale * y;
@@ -293,15 +293,25 @@ private:
 
     // The part of a level under the redraw rectangle; (sx, sy) is the
     // rectangle's top-left in the level's document pixels.
-    void DrawRectOf(const TLayerLevel& level, CImage32& target, const TBltInfo32& info, double sx, double sy)
+    void DrawRectOf(
+        const TLayerLevel& level, CImage32& target, const TBltInfo32& info, double sx, double sy, bool truncate)
     {
         const double s = m_place.factor;
         const TLayerStackRect& r = *m_o.rect;
-        if (m_place.residual != 1)
+        if (m_place.residual != 1) {
             DrawLevelScaled(level, info, target, r.mx, r.my, r.zw, r.zh, sx * s, sy * s, r.w * s, r.h * s);
-        else
-            DrawLevelRect(
-                level, info, target, r.target.x, r.target.y, Px(sx * s), Px(sy * s), r.target.width, r.target.height);
+            return;
+        }
+        // A layer moved off the level's grid has its corner between canvas
+        // pixels; the rectangle takes the level's pixels from the canvas
+        // pixel a whole frame puts that corner on, or it shows them a
+        // pixel apart from the frame around it. The target's pixel (0, 0)
+        // is canvas pixel (cacheX, cacheY).
+        const double cornerX = r.mx + r.cacheX - sx * s, cornerY = r.my + r.cacheY - sy * s;
+        const int32_t cx = (truncate ? Px(cornerX) : Floor(cornerX)) - r.cacheX;
+        const int32_t cy = (truncate ? Px(cornerY) : Floor(cornerY)) - r.cacheY;
+        DrawLevelRect(level, info, target, r.target.x, r.target.y, r.target.x - cx, r.target.y - cy, r.target.width,
+            r.target.height);
     }
 
     void DrawVector(CMangaLayer& layer, CImage32& target, const TBltInfo32& info)

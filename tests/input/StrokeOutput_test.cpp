@@ -192,10 +192,9 @@ TEST_F(StrokeOutput, OnAMovedLayerEveryRefreshedRectangleShowsWhatAWholeFrameSho
         { 2.0, false, 37, -12 },
         { 2.0, true, 37, -12 },
         { 0.5, true, 37, -12 },
-        // The classic display at a reduced zoom shows a layer moved by an
-        // odd amount a pixel apart in a refreshed rectangle and in a whole
-        // frame (the level's pixels straddle the page's); even amounts here.
-        { 0.5, false, 38, -12 },
+        { 0.5, false, 37, -12 },
+        { 0.25, false, 37, -12 },
+        { 0.25, false, -37, 13 },
     };
     for (const auto& c : cases) {
         const double zoom = c.zoom;
