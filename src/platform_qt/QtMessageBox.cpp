@@ -76,6 +76,9 @@ MessageResult QtMessageBox::Show(
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return kResultNone;
     QMessageBox box(owner ? static_cast<QWidget*>(owner) : DefaultOwner());
+    // The floating panels stay on top of the main window; a box the user
+    // must answer stands above them, or a panel could hide its buttons.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowTitle(QString::fromStdString(caption));
     // Texts carry file names, which must never be read as markup.
     box.setTextFormat(Qt::PlainText);

@@ -27,6 +27,7 @@ protected:
                 shownText_ = box->text();
                 shownIcon_ = box->icon();
                 shownButtons_ = box->standardButtons();
+                shownOnTop_ = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
                 answered = true;
                 answer(*box);
             }
@@ -49,6 +50,7 @@ protected:
     QString shownTitle_, shownText_;
     QMessageBox::Icon shownIcon_ = QMessageBox::NoIcon;
     QMessageBox::StandardButtons shownButtons_;
+    bool shownOnTop_ = false;
 };
 
 // A box without an owner shows over the program, centred on it: on the
@@ -140,6 +142,9 @@ TEST_F(QtMessageBoxTest, ShowsCaptionPlainTextIconAndButtons)
     EXPECT_EQ(shownTitle_, QStringLiteral("标题"));
     EXPECT_EQ(shownText_, QStringLiteral("文字 <b>x</b>"));
     EXPECT_EQ(shownButtons_, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // The floating panels stay on top; a box under them could have its
+    // buttons hidden.
+    EXPECT_TRUE(shownOnTop_);
 }
 
 } // namespace
