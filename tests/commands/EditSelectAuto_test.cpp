@@ -46,6 +46,28 @@ TEST(EditSelectAuto, WhitePageSelectsEverythingAndUndoKeepsCodeTwo)
     EXPECT_EQ(s.mask.GetUsedRect(), NRECT(10, 20, 30, 40));
 }
 
+// A context without tool options (a command run from a menu or a script)
+// takes the wand's own default threshold of 16 on the rendered page: a grey
+// step of 15 is crossed, one of 16 is not.
+TEST(EditSelectAuto, WithoutToolOptionsTheThresholdIsSixteen)
+{
+    struct Case {
+        int step;
+        int64_t selected;
+    };
+    for (const Case& c : { Case { 15, 300 * 200 }, Case { 16, 120 * 200 } }) {
+        WandPage page;
+        page.context.control = nullptr;
+        for (int32_t y = 0; y < 200; ++y)
+            for (int32_t x = 120; x < 300; ++x) {
+                const uint32_t v = 0xff - c.step;
+                page.Layer().pixels32.SetPixel(x, y, 0xff000000u | v << 16 | v << 8 | v);
+            }
+        page.Wand(30, 40);
+        EXPECT_EQ(CountValue(page.Mask(), 255), c.selected) << c.step;
+    }
+}
+
 // The layer's own pixels: 8 bits are taken exactly whatever the threshold,
 // 32 bits by the threshold (greys 100 and 101 differ by 1).
 TEST(EditSelectAuto, LayerReferenceExactOnEightBitsThresholdOnThirtyTwo)

@@ -312,6 +312,22 @@ TEST_F(CMangaEngineTest, NewFromImageCopiesTheSource)
     EXPECT_EQ(layer.mipmap32.Level(1)->CountTiles(), 1) << "levels built";
 }
 
+TEST_F(CMangaEngineTest, NewFromOneBitImageBuildsItsLevelsAndThumbnail)
+{
+    // Zoomed out the view draws from the levels, and the layer list shows
+    // the thumbnail: both must hold the imported dots at once.
+    CImageTile1 bits;
+    bits.Resize(300, 140);
+    bits.Fill(1);
+    doc.NewFromImage1(bits);
+    const CMangaLayer& layer = *doc.GetActiveLayer();
+    EXPECT_EQ(layer.kind, TLayerKind::Bits1);
+    EXPECT_TRUE(test::SamePixels(layer.pixels1, bits));
+    EXPECT_EQ(layer.mipmap1.Level(1)->GetPixel(149, 69), 255);
+    ASSERT_GT(layer.thumbnailMask.width, layer.thumbnailMask.height);
+    EXPECT_EQ(layer.thumbnailMask.GetPixel(layer.thumbnailMask.width - 1, layer.thumbnailMask.height - 1), 255);
+}
+
 TEST_F(CMangaEngineTest, NewFromBitmapMakesTilesOnlyWhereSomethingIsSet)
 {
     CImage8 grey(300, 10);

@@ -185,6 +185,22 @@ TEST_F(HalftonePreview, ScreensTheValuesAndDropsTilesWhoseSourceWasDeleted)
     EXPECT_EQ(layer->mipmap1.Level(1)->GetPixel(100, 5), 0);
 }
 
+TEST(HalftonePreviewShape, ResetKeepsTheDotsOfAWideLayerPastItsHeight)
+{
+    CMangaSystem system;
+    CMangaEngine doc { nullptr, &system };
+    doc.NewCanvas(300, 140, TLayerKind::Bits8);
+    CMangaLayer& layer = *doc.GetActiveLayer();
+    layer.pixels8.SetPixel(250, 10, 255);
+    layer.pixels8.SetPixel(20, 130, 255);
+    layer.SetHalftone(1, 60, true);
+    layer.RebuildHalftonePreview();
+    EXPECT_EQ(layer.pixels1.Width(), 300);
+    EXPECT_EQ(layer.pixels1.Height(), 140);
+    EXPECT_EQ(layer.pixels1.GetPixel(250, 10), 1);
+    EXPECT_EQ(layer.pixels1.GetPixel(20, 130), 1);
+}
+
 TEST(LayerCaches, MemoryCountsTilesAndLevelTilesOfEveryDepth)
 {
     CMangaLayer layer;

@@ -295,6 +295,34 @@ TEST_F(AnchorTest, ReleaseCommitsTheObjectMoveAndHoversAgain)
     EXPECT_EQ(handler.anchor.vertexIndex, 4);
 }
 
+// A click on a corner handle that moved nothing leaves no undo step; a
+// drag of it keeps its one step.
+TEST_F(AnchorTest, UnmovedCornerClickTakesItsUndoStepBack)
+{
+    struct Case {
+        int32_t releaseX;
+        int32_t releaseY;
+        int32_t width;
+        int32_t height;
+        int32_t steps;
+    };
+    // The unmoved click comes first and leaves the rectangle as it was.
+    CMangaVector& rect = AddRect(40, 30, 60, 20);
+    for (const Case& c : { Case { 100, 50, 60, 20, 0 }, Case { 131, 57, 91, 27, 1 } }) {
+        undo.Clear();
+        handler.MouseMove(0, 100, 50);
+        ASSERT_TRUE(handler.anchor.overVertex) << c.releaseX;
+        Press(100, 50);
+        ASSERT_TRUE(handler.anchor.draggingVertex) << c.releaseX;
+        ASSERT_EQ(undo.GetCount(), 1) << c.releaseX;
+        handler.MouseMove(0, c.releaseX, c.releaseY);
+        handler.MouseUp(0, c.releaseX, c.releaseY);
+        EXPECT_EQ(rect.rect.width, c.width) << c.releaseX;
+        EXPECT_EQ(rect.rect.height, c.height) << c.releaseX;
+        EXPECT_EQ(undo.GetCount(), c.steps) << c.releaseX;
+    }
+}
+
 // The hover the object tool left behind belongs to it: a drag of the tool
 // chosen next without a move in between leaves the objects where they are.
 TEST_F(AnchorTest, OnlyTheObjectToolMovesWhatItsHoverFound)
