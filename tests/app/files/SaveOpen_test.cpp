@@ -1085,6 +1085,30 @@ TEST_F(SaveOpenTest, SecondSaveWithBackupsCopiesTheFirstVersion)
     EXPECT_EQ(SideFilePaths(main->settings.sideFiles, "page01.mdp", t).textExport, "page01_t.txt");
 }
 
+// A save into a network folder that takes no file is refused before any
+// writing, with the folder named; one that takes files saves quietly.
+TEST_F(SaveOpenTest, ANetworkFolderThatTakesNoFileRefusesTheSaveAndNamesTheFolder)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    const std::string before = window->engine->GetFilePath();
+    // "//" spells a network path; the folder is not there, so nothing can
+    // be created in it.
+    const std::string missing = "/" + std::string(scratch / "missing");
+    bool cancelled = false;
+    EXPECT_FALSE(SaveDocument(*main, *window, missing + "/page.mdp", ".mdp", true, cancelled));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(boxes.asked, Log { "Access Failed\n\n" + missing });
+    EXPECT_EQ(window->engine->GetFilePath(), before);
+
+    scratch.Put("pages/other.txt", "x");
+    const std::string pages = "/" + std::string(scratch / "pages");
+    EXPECT_TRUE(SaveDocument(*main, *window, pages + "/page.mdp", ".mdp", true, cancelled));
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(boxes.asked.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(std::string(scratch / "pages/page.mdp")));
+}
+
 TEST_F(SaveOpenTest, NetworkFoldersAreProbedWithAFreshNameThatIsRemoved)
 {
     // "//" spells a network path; it names the scratch folder all the same.

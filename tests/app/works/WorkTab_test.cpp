@@ -895,6 +895,38 @@ TEST_F(PageAddTest, LinkingAFileNeitherOpensNorSwitches)
     EXPECT_FALSE(read.pages[0].HasFile());
 }
 
+// The file page's preview shows a wide page wide: the white page stands on
+// the checker board, as wide as the box and two thirds of that high.
+TEST_F(PageAddTest, ThePreviewOfAWidePageKeepsItsShape)
+{
+    CMangaViewProject& work = OpenWork(3, 1);
+    SavePage("b.mdp", 300, 200, 350)->close();
+    QApplication::processEvents();
+    work.selected = 1;
+    QSize shown;
+    Answer<TFormPageAdd>("FormPageAdd", [&shown](TFormPageAdd& form) {
+        form.PageControl->setCurrentWidget(form.TabSheetFile);
+        form.ListBox->setCurrentRow(0);
+        const QImage image = form.PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // A white run of eight pixels lies inside the page: the checker's
+        // squares are four pixels wide.
+        const auto whiteRun = [&image](int x, int y, bool across) {
+            for (int i = 0; i < 8; ++i)
+                if ((image.pixel(across ? x + i : x, across ? y : y + i) & 0xFFFFFFu) != 0xFFFFFFu)
+                    return false;
+            return true;
+        };
+        const int cx = image.width() / 2 - 4, cy = image.height() / 2 - 4;
+        for (int x = 0; x + 8 <= image.width(); ++x)
+            shown.rwidth() += whiteRun(x, cy, false);
+        for (int y = 0; y + 8 <= image.height(); ++y)
+            shown.rheight() += whiteRun(cx, y, true);
+    });
+    EXPECT_TRUE(layers->OpenPage(1));
+    EXPECT_GE(shown.width(), 140);
+    EXPECT_NEAR(shown.height() * 3, shown.width() * 2, 12);
+}
+
 TEST_F(PageAddTest, ANewPageTakesTheWorkPaperAndItsNumber)
 {
     CMangaViewProject& work = OpenPaperWork();

@@ -268,6 +268,36 @@ TEST_F(TFormBrushTest, DeleteAsksAndKeepsTheSelectionInsideTheGroup)
     EXPECT_EQ(boxes.asked.size(), 4u);
 }
 
+// Each item of the brush menu, picked as a user does, runs its command on
+// the selected brush.
+TEST_F(TFormBrushTest, BrushMenuItemsRunTheirCommandsOnTheSelectedBrush)
+{
+    designer.name = "edited";
+    const struct {
+        const char* item;
+        const char* names;
+    } cases[] = {
+        { "BrushDeleteItem", "a,c" },
+        { "BrushCopyItem", "a,b,c,b 副本" },
+        { "BrushAddItem", "a,b,c,edited" },
+        { "BrushPropertyItem", "a,edited,c" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        main = test::MakeScratchMainForm(scratch, services);
+        ThreePens();
+        form->brushList->Select(1);
+        form->ApplySelectedBrush();
+        emit form->BrushItem->aboutToShow();
+        QAction* action = form->findChild<QAction*>(QString::fromLatin1(c.item));
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_EQ(Names(0), c.names);
+        ExpectToolStateOnSelection();
+    }
+}
+
 TEST_F(TFormBrushTest, MoveSendsTheBrushToTheEndOfAnotherGroup)
 {
     ThreePens();

@@ -152,6 +152,21 @@ TEST_F(LayerDialogsTest, ControlsFollowTheLayersKind)
     EXPECT_EQ(colour.prop.color, 0xFF000000u);
 }
 
+// The anti-alias box shows a vector layer's choice; a value no item stands
+// for (from a damaged file) shows the first item, never a blank box.
+TEST_F(LayerDialogsTest, TheAntiAliasBoxShowsTheLayersChoice)
+{
+    const struct {
+        int aa, shown;
+    } cases[] = { { 1, 1 }, { 2, 2 }, { 3, 0 }, { -1, 0 }, { 0, 0 } };
+    for (const auto& c : cases) {
+        CMangaLayer& layer = AddLayer(TLayerKind::Vector);
+        layer.prop.aa = static_cast<decltype(layer.prop.aa)>(c.aa);
+        dialog->SetFromLayer(&layer);
+        EXPECT_EQ(dialog->ComboBoxAA->currentIndex(), c.shown) << c.aa;
+    }
+}
+
 TEST_F(LayerDialogsTest, SliderValueAndTheOffsetFrame)
 {
     CMangaLayer& layer = AddLayer(TLayerKind::Bits8);
