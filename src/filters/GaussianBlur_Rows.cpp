@@ -279,6 +279,13 @@ struct TPlanes32 {
     uint16_t* b;
 };
 
+// The ring's four planes from the pixel at offset on.
+template <class Job> TPlanes32 RingPlanesAt(const Job& job, int32_t offset)
+{
+    uint16_t* at = job.ring + offset;
+    return { at, at + job.ringStride, at + 2 * job.ringStride, at + 3 * job.ringStride };
+}
+
 // Divide32 for 32-bit sums, alpha by float reciprocals (FloatAlpha) or
 // double ones; with Ring the planes too. The choices are made outside the
 // loop, which then has no branch and vectorises. count is a multiple of
@@ -515,9 +522,10 @@ void FilterRowByAlpha(const TRowWork<uint32_t, int32_t>& job, uint16_t* const pl
                         outBytes + 4 * ptrdiff_t { q });
                 }
                 ClearTransparent(job.out + p0, n);
-                if (job.ring)
-                    Premultiply(job.out + p0, n, job.ring + p0, job.ring + job.ringStride + p0,
-                        job.ring + 2 * job.ringStride + p0, job.ring + 3 * job.ringStride + p0);
+                if (job.ring) {
+                    const TPlanes32 ring = RingPlanesAt(job, p0);
+                    Premultiply(job.out + p0, n, ring.a, ring.r, ring.g, ring.b);
+                }
                 return;
             }
             // The planes as far as these blocks' taps reach, in whole
@@ -540,8 +548,7 @@ void FilterRowByAlpha(const TRowWork<uint32_t, int32_t>& job, uint16_t* const pl
             }
             TPlanes32 ring {};
             if (job.ring)
-                ring = { job.ring + p0, job.ring + job.ringStride + p0, job.ring + 2 * job.ringStride + p0,
-                    job.ring + 3 * job.ringStride + p0 };
+                ring = RingPlanesAt(job, p0);
             Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + p0,
                 FloatInverses(line, static_cast<size_t>(p0)), n, job.out + p0, job.ring ? &ring : nullptr, job.widest);
         });
@@ -620,8 +627,7 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
             }
             TPlanes32 ring {};
             if (job.ring)
-                ring = { job.ring + start, job.ring + job.ringStride + start, job.ring + 2 * job.ringStride + start,
-                    job.ring + 3 * job.ringStride + start };
+                ring = RingPlanesAt(job, start);
             Divide32<false>(acc[0], acc[1], acc[2], acc[3], line.inverseWeight.data() + start,
                 FloatInverses(line, static_cast<size_t>(start)), count, job.out + start, job.ring ? &ring : nullptr,
                 job.widest);

@@ -54,6 +54,18 @@ protected:
         main->setGeometry(6, 2, 740, 516);
         QApplication::processEvents();
     }
+    // A 400 x 300 page with a selection of 120 x 40 at (50, 100).
+    TMDIChild* NewPageWithSelection()
+    {
+        TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+        if (!window)
+            return nullptr;
+        CImageTile8& mask = window->engine->GetActiveSelection()->mask;
+        for (int32_t y = 100; y < 140; ++y)
+            for (int32_t x = 50; x < 170; ++x)
+                mask.SetPixel(x, y, 255);
+        return window;
+    }
     // Whether the frame's centre lies at the point, give or take the pixel
     // a window's odd size leaves, or the slack given.
     static bool CentredAt(const QRect& frame, QPoint centre, int slack = 1)
@@ -104,13 +116,9 @@ TEST_F(DialogPlacementTest, MenuDialogsOpenCentredOverTheMainWindow)
     ASSERT_GE(std::abs(centre.x() - screenCentre.x()), 20);
     ASSERT_GE(std::abs(centre.y() - screenCentre.y()), 20);
 
-    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    // A page with a selection, for the items that work on one.
+    TMDIChild* window = NewPageWithSelection();
     ASSERT_NE(window, nullptr);
-    // A selection, for the items that work on one.
-    CImageTile8& mask = window->engine->GetActiveSelection()->mask;
-    for (int32_t y = 100; y < 140; ++y)
-        for (int32_t x = 50; x < 170; ++x)
-            mask.SetPixel(x, y, 255);
     struct Case {
         const char* item;
         const char* menu;
@@ -186,12 +194,9 @@ TEST_F(DialogPlacementTest, PanelDialogsOpenCentredOverTheMainWindow)
 // middle of the screen.
 TEST_F(DialogPlacementTest, TheProgressWindowShowsInTheMiddleOfTheScreen)
 {
-    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    // A page with a selection, for the items that work on one.
+    TMDIChild* window = NewPageWithSelection();
     ASSERT_NE(window, nullptr);
-    CImageTile8& mask = window->engine->GetActiveSelection()->mask;
-    for (int32_t y = 100; y < 140; ++y)
-        for (int32_t x = 50; x < 170; ++x)
-            mask.SetPixel(x, y, 255);
     QWidget* progress = main->FindForm("FormProgress");
     ASSERT_NE(progress, nullptr);
     ShowCounter counter;
@@ -216,7 +221,7 @@ TEST_F(DialogPlacementTest, TheProgressWindowShowsInTheMiddleOfTheScreen)
     // size by a few pixels with the font.
     EXPECT_TRUE(CentredAt(progress->frameGeometry(), screenCentre, 8))
         << progress->frameGeometry().x() << ", " << progress->frameGeometry().y();
-    EXPECT_EQ(mask.GetPixel(49, 99), 255) << "the selection grew";
+    EXPECT_EQ(window->engine->GetActiveSelection()->mask.GetPixel(49, 99), 255) << "the selection grew";
 }
 
 } // namespace
