@@ -1,5 +1,6 @@
 #pragma once
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -297,32 +298,48 @@ constexpr float kRoundToWhole = 8388608.0f;
 // (the product is within 2^-15 of the quotient, which lies in [q, q + 1)),
 // and num < q den, exact in single precision, tells which. Every number is
 // a whole number below 2^24 held in a float, so each sum and product is
-// exact however the compiler contracts them, and the channels are put
-// together as one float (b + 256 g + 65536 r) converted once.
+// exact however the compiler contracts them.
 //
-// With `masked` (the AVX-512 build) the mend is a masked subtraction in
-// each channel; builds without masks cannot make a float operation
-// conditional (the compiler leaves such a loop scalar, since the operation
-// might raise a flag), so there the mends are counted in an integer and
-// taken away once.
+// With `masked` (the AVX-512 build) the rounding adds 2^23 in the same
+// fused step as the product, which leaves the whole number in the low bits
+// of the float (2^23 + q has the bits 0x4b000000 + q): the mend is then a
+// masked integer subtraction and each channel is shifted into place, with
+// no conversion back and no float step to take 2^23 away. q den comes from
+// the same sum, less 2^23 den, in one fused step, exact since q den is
+// below 2^24. The float steps are the ones the multipliers share, which
+// the channels keep busiest.
+// Builds without masks cannot make an operation conditional (the compiler
+// leaves such a loop scalar, since the operation might raise a flag), so
+// there the mends are counted in an integer and taken away once, and the
+// channels are put together as one float (b + 256 g + 65536 r) converted
+// once.
 template <bool masked> inline uint32_t OverChannels(uint32_t s, uint32_t d, float sw, float wd, float den)
 {
-    float inverse;
-    if constexpr (masked)
-        inverse = 1.0f / (den > 1.0f ? den : 1.0f);
-    else
-        inverse = 1.0f / (den + static_cast<float>(den == 0.0f));
+    if constexpr (masked) {
+        const float inverse = 1.0f / (den > 1.0f ? den : 1.0f);
+        const float lift = den * -kRoundToWhole;
+        uint32_t over = 0;
+#pragma GCC unroll 3
+        for (int shift = 0; shift < 24; shift += 8) {
+            const float sc = Real((s >> shift) & 255), dc = Real((d >> shift) & 255);
+            const float num = dc * wd + sc * sw;
+            const float q = std::fma(num, inverse, kRoundToWhole);
+            uint32_t bits = std::bit_cast<uint32_t>(q);
+            bits = std::fma(q, den, lift) > num ? bits - 1 : bits;
+            // The shifts push the high bits (0x4b) out of the word.
+            over |= shift == 0 ? bits & 255 : bits << shift;
+        }
+        return over;
+    }
+    const float inverse = 1.0f / (den + static_cast<float>(den == 0.0f));
     float over = 0.0f, place = 1.0f;
     int32_t mend = 0;
 #pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8, place *= 256.0f) {
         const float sc = Real((s >> shift) & 255), dc = Real((d >> shift) & 255);
         const float num = dc * wd + sc * sw;
-        float q = (num * inverse + kRoundToWhole) - kRoundToWhole;
-        if constexpr (masked)
-            q -= static_cast<float>(q * den > num);
-        else
-            mend += static_cast<int32_t>(q * den > num) << shift;
+        const float q = (num * inverse + kRoundToWhole) - kRoundToWhole;
+        mend += static_cast<int32_t>(q * den > num) << shift;
         over += q * place;
     }
     return static_cast<uint32_t>(static_cast<int32_t>(over) - mend);
@@ -382,7 +399,8 @@ inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict 
         bool keep = den == 0.0f;
         if constexpr (scaled)
             keep |= opaque & (t == 0.0f);
-        d[j] = Select(Mask(keep), dp, blended);
+        // A plain choice: one masked blend, where Select takes three steps.
+        d[j] = keep ? dp : blended;
     }
 }
 

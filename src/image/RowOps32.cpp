@@ -146,25 +146,24 @@ void OpaqueBaseMix(const uint32_t* __restrict s, const uint32_t* __restrict d, c
     }
 }
 
-// NormalAlpha over a block. dA = 0 takes the source (alpha weighted by a),
-// an opaque base mixes exactly (unscaled) or by BlendPixel (scaled), any
-// other base composites with BlendOver.
+// The short paths of NormalAlpha over a block, which line art takes: a
+// block of clear pixels changes nothing, a solid block at full opacity is a
+// copy whatever lies below, an opaque base mixes by the plain rule, and
+// clear and solid sources alone are kept or copied. True when one of them
+// did the block.
 template <ERowOps32Build build>
-void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int a, bool scaled)
+bool NormalAlphaShortPaths(const uint32_t* __restrict s, uint32_t* __restrict d, int a, bool scaled)
 {
-    // Line art is mostly clear or solid: a block of clear pixels changes
-    // nothing, and a solid block at full opacity is a copy whatever lies
-    // below.
     constexpr bool wide = build != ERowOps32Build::kBaseline;
     constexpr int32_t half = kRowBlock / 2;
     const uint32_t halves = HalfSummaries(s);
     const uint32_t first = halves & 0xffff, second = halves >> 16;
     const uint32_t seen = first | second;
     if (seen == kAllClear)
-        return;
+        return true;
     if (seen == kAllSolid && a == 255) {
         std::memcpy(d, s, sizeof(uint32_t) * kRowBlock);
-        return;
+        return true;
     }
     // On a wholly opaque block (the page under its layers) every pixel takes
     // the plain mix, the two ends included.
@@ -183,7 +182,7 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
             OntoOpaque<half>(s, d, a, first);
             OntoOpaque<half>(s + half, d + half, a, second);
         }
-        return;
+        return true;
     }
     // Clear and solid sources alone, at full opacity (the inside of line
     // art over a layer): each pixel is kept or replaced, whatever lies
@@ -191,8 +190,24 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
     if ((seen & 0xfe) == 0 && a == 255) {
         for (int32_t j = 0; j < kRowBlock; ++j)
             d[j] = Select(Mask((s[j] >> 24) == 255), s[j], d[j]);
-        return;
+        return true;
     }
+    return false;
+}
+
+// NormalAlpha over a block. dA = 0 takes the source (alpha weighted by a),
+// an opaque base mixes exactly (unscaled) or by BlendPixel (scaled), any
+// other base composites with BlendOver.
+template <ERowOps32Build build>
+void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int a, bool scaled)
+{
+    // A soft first source pixel over a base pixel that is not opaque rules
+    // every short path out (the block is neither clear, nor solid, nor
+    // opaque below), so a soft stroke over a layer does not pay for their
+    // two summaries, which cost a fifth of its mix.
+    const bool softOverTranslucent = (s[0] >> 24) - 1 < 254 && (d[0] >> 24) != 255;
+    if (!softOverTranslucent && NormalAlphaShortPaths<build>(s, d, a, scaled))
+        return;
     // The AVX-512 build keeps a whole pixel in 32-bit lanes, 16 to a
     // vector: one pass then makes every pixel's result, whatever lies below
     // it. The narrower builds measured no faster that way (slower below
