@@ -297,6 +297,49 @@ void BM_PaintCoveragePaired(benchmark::State& state)
     kiln::LimitRowOps32Build(ERowOps32Build::kAvx512);
 }
 
+// A polygon filled through a filler at an opacity (a gradient or texture
+// object on a layer): the filler's colours laid over a translucent base by
+// BlendOver, 256 at a time as the filler hands them out, beside pixman's
+// OVER of the same colours through the opacity as a solid mask, timed in
+// turns. Soft colours have every alpha, opaque ones are a gradient's.
+// args: row length, soft colours (0/1), widest build, opacity
+void BM_BlendOverRunPaired(benchmark::State& state)
+{
+    const auto n = static_cast<int32_t>(state.range(0));
+    const bool soft = state.range(1) != 0;
+    state.SetLabel(TakeBuild(state.range(2)));
+    const auto opacity = static_cast<uint8_t>(state.range(3));
+    std::vector<uint32_t> colours = SourceRow(n, Kind::Mixed);
+    if (!soft) {
+        for (uint32_t& c : colours)
+            c |= 0xff000000u;
+    }
+    std::vector<uint32_t> premultiplied = colours;
+    for (uint32_t& p : premultiplied)
+        p = Premultiplied(p);
+    const std::vector<uint32_t> base = BaseRow(n, false);
+    std::vector<uint32_t> theirBase = base;
+    for (uint32_t& p : theirBase)
+        p = Premultiplied(p);
+    std::vector<uint32_t> ours = base, theirs = theirBase;
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, premultiplied.data(), n * 4);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, theirs.data(), n * 4);
+    const pixman_color_t weight { 0, 0, 0, static_cast<uint16_t>(opacity * 257) };
+    pixman_image_t* mask = opacity == 255 ? nullptr : pixman_image_create_solid_fill(&weight);
+    constexpr int32_t kChunk = 256;
+    const auto blendOurs = [&] {
+        for (int32_t x = 0; x < n; x += kChunk)
+            kiln::BlendOverRun32(ours.data() + x, colours.data() + x, std::min(kChunk, n - x), opacity);
+    };
+    TimeInTurns(state, { base, ours }, blendOurs, { theirBase, theirs },
+        [&] { pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d, 0, 0, 0, 0, 0, 0, n, 1); });
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    if (mask)
+        pixman_image_unref(mask);
+    kiln::LimitRowOps32Build(ERowOps32Build::kAvx512);
+}
+
 // The copy both loops do, alone: subtract it to compare the blends alone.
 void BM_RestoreOnly(benchmark::State& state)
 {
@@ -418,6 +461,10 @@ BENCHMARK(BM_NormalAlphaPairedOpacity)
 BENCHMARK(BM_PaintCoveragePaired)
     ->ArgsProduct({ { 4096 }, { 0, 1 }, { 2, 1, 0 } })
     ->ArgNames({ "n", "layer", "build" })
+    ->ComputeStatistics("min", Least);
+BENCHMARK(BM_BlendOverRunPaired)
+    ->ArgsProduct({ { 4096 }, { 1, 0 }, { 2, 1, 0 }, { 255, 128 } })
+    ->ArgNames({ "n", "soft", "build", "opacity" })
     ->ComputeStatistics("min", Least);
 BENCHMARK(BM_RestoreOnly)->Arg(128)->Arg(4096)->ComputeStatistics("min", Least);
 BENCHMARK(BM_BltSpan)

@@ -362,12 +362,15 @@ inline float SelectReal(bool c, float yes, float no)
 // (255 - t)) >> 8, which is sw = t + 1 and wd = 255 - t (den = 256), and
 // which keeps the pixel at t = 0. The scaled form also gives a clear base
 // the alpha (sA (a + 1)) >> 8, which is BlendOver's at full opacity.
+// Without `opaqueRule` an opaque base takes BlendOver too, which makes the
+// pass BlendOver alone (unscaled).
 //
 // For the AVX-512 build, whose masks make the selects and mends single
 // steps.
-template <int32_t n, bool full, bool scaled>
+template <int32_t n, bool full, bool scaled, bool opaqueRule = true>
 inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict d, uint32_t a)
 {
+    static_assert(opaqueRule || !scaled);
     const float fa = Real(a);
     for (int32_t j = 0; j < n; ++j) {
         const uint32_t sp = s[j], dp = d[j];
@@ -385,7 +388,7 @@ inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict 
         if constexpr (scaled) {
             sw = opaque ? t + 1.0f : sw;
             wd = opaque ? 255.0f - t : wd;
-        } else if constexpr (!full) {
+        } else if constexpr (!full && opaqueRule) {
             sw = opaque ? t * 255.0f : sw;
         }
         const float den = sw + wd;
@@ -402,6 +405,16 @@ inline void NormalAlphaFused(const uint32_t* __restrict s, uint32_t* __restrict 
         // A plain choice: one masked blend, where Select takes three steps.
         d[j] = keep ? dp : blended;
     }
+}
+
+// BlendOver of s with weight a onto n pixels in one pass (the AVX-512
+// build).
+template <int32_t n> inline void BlendOverFused(const uint32_t* __restrict s, uint32_t* __restrict d, uint32_t a)
+{
+    if (a == 255)
+        NormalAlphaFused<n, true, false, false>(s, d, 255);
+    else
+        NormalAlphaFused<n, false, false, false>(s, d, a);
 }
 
 // NormalAlpha of the colour p under coverage v (the 8-bit transfers) over
@@ -512,6 +525,15 @@ template <auto Body, typename... Args> [[gnu::flatten]] void RunBaseline(Args...
 
 #if defined(__x86_64__) || defined(__i386__)
 template <auto Body, typename... Args> [[gnu::flatten, gnu::target("avx2")]] void RunAvx2(Args... args)
+{
+    Body(args...);
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+// The AVX-512 build of Body, for the kernels that gain from it; the caller
+// asks RowOpsUseAvx512 first.
+template <auto Body, typename... Args> [[gnu::flatten, gnu::target(PW_AVX512_TARGET)]] void RunAvx512(Args... args)
 {
     Body(args...);
 }

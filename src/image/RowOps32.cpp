@@ -454,13 +454,6 @@ void BltSpanScaled32Body(
     }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-template <auto Body, typename... Args> [[gnu::flatten, gnu::target(PW_AVX512_TARGET)]] void RunAvx512(Args... args)
-{
-    Body(args...);
-}
-#endif
-
 ERowOps32Build TakenBuild()
 {
     if (!RowOpsUseAvx2())

@@ -122,6 +122,15 @@ void BlendOverRunBody(uint32_t* row, const uint32_t* colours, int32_t count, int
     });
 }
 
+// The AVX-512 build's BlendOver: one pass of 16 pixels to a vector, which
+// measured faster than the narrower builds' blocks.
+void BlendOverRunFused(uint32_t* row, const uint32_t* colours, int32_t count, int a)
+{
+    const uint32_t ua = static_cast<uint32_t>(a);
+    row_blocks::RunBlocks(
+        colours, row, count, [ua](const uint32_t* s, uint32_t* d) { row_blocks::BlendOverFused<kRowBlock>(s, d, ua); });
+}
+
 void PaintRunBody(uint32_t* d, int32_t count, uint32_t c, int a)
 {
     MixOpaqueRun(d, count, c, a, [c, a](uint32_t& p) { PaintSpanPixel(p, c, a, false); });
@@ -334,6 +343,12 @@ void BlendOverRun32(uint32_t* row, const uint32_t* colours, int32_t count, int o
 {
     if (!row || !colours || count < 1)
         return;
+#if defined(__x86_64__) || defined(__i386__)
+    if (RowOpsUseAvx512()) {
+        row_blocks::RunAvx512<BlendOverRunFused>(row, colours, count, opacity);
+        return;
+    }
+#endif
     row_blocks::Dispatch<BlendOverRunBody>(row, colours, count, opacity);
 }
 

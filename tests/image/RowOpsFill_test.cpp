@@ -2,6 +2,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "RowTestData.h"
@@ -297,6 +298,58 @@ TEST(RowOpsFill, ColourRunsMatchThePixelRuleInBothBuilds)
                         ASSERT_EQ(paintOver, wantOver) << "PaintOverColourRun32 " << what;
                     }
     });
+}
+
+// BlendOverRun32 of src over dst at every opacity class against the kernel
+// pixel by pixel, in runs of odd lengths that start off the block grid.
+void ExpectBlendOverRunsAreTheKernel(const std::vector<uint32_t>& src, const std::vector<uint32_t>& dst)
+{
+    const int32_t lengths[] = { 37, 1, 255, 64, 3, 130, 31, 33 };
+    const int32_t total = int32_t(src.size());
+    ForEachBuild([&] {
+        for (int a : { 255, 254, 200, 128, 77, 2, 1, 0 }) {
+            std::vector<uint32_t> got = dst, want = dst;
+            for (size_t i = 0; i < want.size(); ++i)
+                BlendOver(&want[i], &src[i], a);
+            for (int32_t at = 0, k = 0; at < total; ++k) {
+                const int32_t n = std::min(lengths[k % 8], total - at);
+                BlendOverRun32(got.data() + at, src.data() + at, n, a);
+                at += n;
+            }
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(got[i], want[i]) << "opacity " << a << " colour " << std::hex << src[i] << " base " << dst[i];
+        }
+    });
+}
+
+TEST(RowOpsFill, BlendOverRunsAreTheKernelForEveryPairOfAlphas)
+{
+    // Every (colour alpha, base alpha) pair, each pixel's three channels
+    // unlike one another and unlike its partner's: clear, solid, opaque and
+    // translucent on both sides.
+    std::vector<uint32_t> src(65536), dst(65536);
+    std::mt19937 rng(2025);
+    for (uint32_t k = 0; k < 65536; ++k) {
+        src[k] = (k >> 8) << 24 | (rng() & 0xffffffu);
+        dst[k] = (k & 255) << 24 | (rng() & 0xffffffu);
+    }
+    ExpectBlendOverRunsAreTheKernel(src, dst);
+}
+
+TEST(RowOpsFill, BlendOverRunsAreTheKernelAtTheWidestDenominators)
+{
+    // The quotients nearest to the next integer, and the exact ones, come
+    // with the largest denominators: every colour and base channel pair
+    // under alphas that make them, in blue and, crossed, in green and red.
+    const int alphas[][2] = { { 254, 254 }, { 1, 254 }, { 128, 253 }, { 255, 251 } };
+    std::vector<uint32_t> src, dst;
+    for (const auto& pair : alphas)
+        for (uint32_t k = 0; k < 65536; ++k) {
+            const uint32_t sc = k & 255, dc = k >> 8;
+            src.push_back(uint32_t(pair[0]) << 24 | (255 - dc) << 16 | dc << 8 | sc);
+            dst.push_back(uint32_t(pair[1]) << 24 | sc << 16 | (255 - sc) << 8 | dc);
+        }
+    ExpectBlendOverRunsAreTheKernel(src, dst);
 }
 
 TEST(RowOpsFill, AntiAliasedSpanStartingJustLeftOfTheRow)
