@@ -110,12 +110,25 @@ void PaintOverRunBody(uint32_t* row, const uint32_t* colours, int32_t count, int
     row_blocks::RunBlocks(colours, row, count, [a](const uint32_t* s, uint32_t* d) { PaintOverBlock(s, d, a); });
 }
 
+// At full opacity BlendOver lays a solid colour as it is (wd = 0), so a
+// block of them, a gradient's, is a copy. A block that starts with another
+// colour is not summed up: a texture's soft colours do not pay for it.
+bool CopiedSolidBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int a)
+{
+    if (a != 255 || (s[0] >> 24) != 255 || !row_blocks::CoverageOf<kRowBlock>(s).solid)
+        return false;
+    std::memcpy(d, s, sizeof(uint32_t) * kRowBlock);
+    return true;
+}
+
 void BlendOverRunBody(uint32_t* row, const uint32_t* colours, int32_t count, int a)
 {
     uint16_t weight[kRowBlock];
     for (uint16_t& w : weight)
         w = static_cast<uint16_t>(a);
-    row_blocks::RunBlocks(colours, row, count, [&weight](const uint32_t* s, uint32_t* d) {
+    row_blocks::RunBlocks(colours, row, count, [&weight, a](const uint32_t* s, uint32_t* d) {
+        if (CopiedSolidBlock(s, d, a))
+            return;
         uint32_t out[kRowBlock];
         row_blocks::BlendOverBlock(s, weight, d, out);
         std::memcpy(d, out, sizeof(out));
@@ -127,8 +140,10 @@ void BlendOverRunBody(uint32_t* row, const uint32_t* colours, int32_t count, int
 void BlendOverRunFused(uint32_t* row, const uint32_t* colours, int32_t count, int a)
 {
     const uint32_t ua = static_cast<uint32_t>(a);
-    row_blocks::RunBlocks(
-        colours, row, count, [ua](const uint32_t* s, uint32_t* d) { row_blocks::BlendOverFused<kRowBlock>(s, d, ua); });
+    row_blocks::RunBlocks(colours, row, count, [ua, a](const uint32_t* s, uint32_t* d) {
+        if (!CopiedSolidBlock(s, d, a))
+            row_blocks::BlendOverFused<kRowBlock>(s, d, ua);
+    });
 }
 
 void PaintRunBody(uint32_t* d, int32_t count, uint32_t c, int a)

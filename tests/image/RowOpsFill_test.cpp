@@ -326,11 +326,12 @@ TEST(RowOpsFill, BlendOverRunsAreTheKernelForEveryPairOfAlphas)
 {
     // Every (colour alpha, base alpha) pair, each pixel's three channels
     // unlike one another and unlike its partner's: clear, solid, opaque and
-    // translucent on both sides.
+    // translucent on both sides. The colour alphas run from 128 up, so
+    // solid colours meet others inside a block.
     std::vector<uint32_t> src(65536), dst(65536);
     std::mt19937 rng(2025);
     for (uint32_t k = 0; k < 65536; ++k) {
-        src[k] = (k >> 8) << 24 | (rng() & 0xffffffu);
+        src[k] = (((k >> 8) + 128) & 255) << 24 | (rng() & 0xffffffu);
         dst[k] = (k & 255) << 24 | (rng() & 0xffffffu);
     }
     ExpectBlendOverRunsAreTheKernel(src, dst);
