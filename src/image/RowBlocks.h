@@ -306,8 +306,8 @@ constexpr float kRoundToWhole = 8388608.0f;
 // masked integer subtraction and each channel is shifted into place, with
 // no conversion back and no float step to take 2^23 away. q den comes from
 // the same sum, less 2^23 den, in one fused step, exact since q den is
-// below 2^24. The float steps are the ones the multipliers share, which
-// the channels keep busiest.
+// below 2^24. That spares the float units, which the channels keep
+// busiest, three steps a pixel.
 // Builds without masks cannot make an operation conditional (the compiler
 // leaves such a loop scalar, since the operation might raise a flag), so
 // there the mends are counted in an integer and taken away once, and the

@@ -204,7 +204,7 @@ void NormalAlphaBlock(const uint32_t* __restrict s, uint32_t* __restrict d, int 
     // A soft first source pixel over a base pixel that is not opaque rules
     // every short path out (the block is neither clear, nor solid, nor
     // opaque below), so a soft stroke over a layer does not pay for their
-    // two summaries, which cost a fifth of its mix.
+    // two summaries, which took about an eighth of its time.
     const bool softOverTranslucent = (s[0] >> 24) - 1 < 254 && (d[0] >> 24) != 255;
     if (!softOverTranslucent && NormalAlphaShortPaths<build>(s, d, a, scaled))
         return;
