@@ -453,11 +453,12 @@ TEST_F(ObjectAddTest, EachOpeningShowsTheStarInTheForegroundColourOfThatMoment)
 {
     NewVectorPage(800, 600);
     main->services.control->fillAA = false;
-    // The colour the box shows at its centre and on the checkerboard at a
-    // corner, read from the widget as the dialog stands open.
+    // The colour the preview shows at its centre and on the checkerboard at
+    // its corner, read from the gear page as the dialog stands open: the box
+    // stands 8 pixels in from the page's corner.
     const auto shown = [this] {
-        const QImage box = polygon->PaintBox->grab().toImage();
-        return std::pair { box.pixel(50, 50), box.pixel(1, 1) };
+        const QImage page = polygon->TabSheetGear->grab().toImage();
+        return std::pair { page.pixel(8 + 50, 8 + 50), page.pixel(8 + 1, 8 + 1) };
     };
     for (const uint32_t colour : { 0xFF2A6E1Cu, 0xFFC81E5Au }) {
         main->services.control->foreColor = colour;
