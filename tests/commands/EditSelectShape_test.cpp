@@ -162,6 +162,33 @@ TEST(EditSelectEllipse, SubtractedCutsAnAntialiasedHole)
     }
 }
 
+TEST(EditSelectEllipse, ADragFromAnyCornerCutsTheSameHoleAndUndoesIt)
+{
+    // The same 100 x 60 box dragged from each of its corners.
+    struct Drag {
+        double x, y, w, h;
+    };
+    const Drag drags[] = {
+        { 60, 40, 100, 60 },
+        { 160, 40, -100, 60 },
+        { 60, 100, 100, -60 },
+        { 160, 100, -100, -60 },
+    };
+    std::vector<uint8_t> hole;
+    for (const Drag& d : drags) {
+        ShapePage page;
+        EditSelectRect(page.context, 20, 10, 200, 150, 200, 150, TSelectMode::New);
+        const std::vector<uint8_t> rect = page.Pixels();
+        EditSelectEllipse(page.context, d.x, d.y, d.w, d.h, d.w, d.h, TSelectMode::Subtract);
+        EXPECT_EQ(page.Last().rect, NRECT(58, 38, 104, 64)) << d.w << " " << d.h;
+        if (hole.empty())
+            hole = page.Pixels();
+        EXPECT_EQ(page.Pixels(), hole) << d.w << " " << d.h;
+        page.Undo();
+        EXPECT_EQ(page.Pixels(), rect) << d.w << " " << d.h;
+    }
+}
+
 TEST(EditSelectRect, InATurnedViewATurnedSquareInsideThe210Square)
 {
     ShapePage page(400, 320);

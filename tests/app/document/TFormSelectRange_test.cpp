@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kiln {
@@ -151,6 +152,34 @@ TEST_F(FormSelectRangeTest, APressMarksAndThePreviewShowsTheMarks)
     EXPECT_EQ(shown.pixel(1, 1) | 0xff000000u, 0xffffffffu);
     EXPECT_EQ(shown.pixel(5, 1) | 0xff000000u, 0xffe0e0e0u);
     EXPECT_EQ(shown.pixel(5, 5) | 0xff000000u, 0xffffffffu);
+}
+
+// Presses as the screen delivers them, to whatever stands under the
+// pointer: on the preview they mark; under the preview, Cancel at (137, 256)
+// and OK at (44, 256), each 75 x 25, close the window.
+TEST_F(FormSelectRangeTest, PressesFromTheScreenReachThePreviewAndTheButtonsWhereTheyStand)
+{
+    TMDIChild* window = RedAndWhitePage();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(form->windowHandle(), nullptr);
+    const auto press = [this](QPoint at) {
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    };
+    press(OnPreview(10, 20));
+    EXPECT_EQ(Mark(*window, 29, 49), 255);
+    EXPECT_EQ(Mark(*window, 30, 0), 0);
+
+    press(QPoint(137 + 70, 256 + 20));
+    EXPECT_TRUE(form->isHidden()) << "Cancel";
+    EXPECT_EQ(window->undo.GetCount(), 0);
+    EXPECT_EQ(Mark(*window, 29, 49), 255);
+
+    form->show();
+    press(QPoint(44 + 4, 256 + 3));
+    EXPECT_TRUE(form->isHidden()) << "OK";
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    EXPECT_EQ(window->undo.PeekUndo()->caption, "Select (Range)");
 }
 
 // A press on the checkerboard beside the preview maps to a point off the

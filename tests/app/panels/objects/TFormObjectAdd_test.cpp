@@ -30,7 +30,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -445,6 +447,28 @@ TEST_F(ObjectAddTest, StarPolygonAtTheClampedCentre)
     ASSERT_EQ(layer->vectors.objects.GetCount(), 4);
     EXPECT_EQ(Last()->points.size(), 8u);
     EXPECT_EQ(window->undo.GetCount(), 4);
+}
+
+TEST_F(ObjectAddTest, EachOpeningShowsTheStarInTheForegroundColourOfThatMoment)
+{
+    NewVectorPage(800, 600);
+    main->services.control->fillAA = false;
+    // The colour the preview shows at its centre and on the checkerboard at
+    // its corner, read from the gear page as the dialog stands open: the box
+    // stands 8 pixels in from the page's corner.
+    const auto shown = [this] {
+        const QImage page = polygon->TabSheetGear->grab().toImage();
+        return std::pair { page.pixel(8 + 50, 8 + 50), page.pixel(8 + 1, 8 + 1) };
+    };
+    for (const uint32_t colour : { 0xFF2A6E1Cu, 0xFFC81E5Au }) {
+        main->services.control->foreColor = colour;
+        std::pair<QRgb, QRgb> seen {};
+        PickAdd(
+            "ObjectAddPolygonItem", polygon, [&] { seen = shown(); }, false);
+        EXPECT_EQ(seen.first, QColor(int(colour >> 16 & 0xFF), int(colour >> 8 & 0xFF), int(colour & 0xFF)).rgb())
+            << std::hex << colour;
+        EXPECT_EQ(seen.second, QColor(Qt::white).rgb()) << std::hex << colour;
+    }
 }
 
 TEST_F(ObjectAddTest, WithoutADocumentNothingOpens)
