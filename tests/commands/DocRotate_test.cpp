@@ -2,6 +2,7 @@
 
 #include "CommandPage.h"
 #include "commands/DocScaleLayer.h"
+#include "commands/EditFillSelected.h"
 #include "engine/TUndoData.h"
 #include "image/CImage32.h"
 #include "support/ImageCompare.h"
@@ -339,6 +340,54 @@ TEST(DocRotate, LayerTurnsAndScaleStopWithTheLayerAsItWas)
             EXPECT_EQ(page.Layer().prop.ofsy, -21) << name;
             EXPECT_TRUE(LayerPixels(page.Layer()) == before) << name;
         }
+}
+
+// A fill whose histogram count still waits for the quiet timer, then a
+// turn or scale stopped part-way: the layer is back as it was, and the
+// histograms the layer information shows are those of its pixels, not of
+// the layer before the fill.
+TEST(DocRotate, AStoppedTurnOrScaleLeavesTheHistogramsOfThePixelsPutBack)
+{
+    const SteppedClock clock;
+    struct Case {
+        const char* name;
+        TLayerKind kind;
+        bool (*run)(TEditContext&);
+    };
+    const Case cases[] = {
+        { "right 32", TLayerKind::Bits32, [](TEditContext& e) { return DocRotateLayer90(e, 0); } },
+        { "scale 8", TLayerKind::Bits8, [](TEditContext& e) { return DocScaleLayer(e, 610, 190); } },
+    };
+    for (const Case& c : cases) {
+        CommandPage page(420, 300, c.kind);
+        CMangaLayer& layer = page.Layer();
+        layer.prop.ofsx = 37;
+        layer.prop.ofsy = -21;
+        for (int32_t y = 30; y < 260; ++y)
+            for (int32_t x = 20; x < 300; ++x)
+                PutLayerPixel(layer, x, y, 0x80ff2010u);
+        layer.UpdateAllCaches();
+        layer.UpdateHistogram();
+        PaintCoverage(page.SelectionMask(), NRECT(90, 60, 170, 110), 255);
+        ASSERT_FALSE(EditFillSelected(page.context, 0xff3060c0u).Empty()) << c.name;
+        ASSERT_TRUE(layer.IsChanged()) << c.name << ": the count waits for the timer";
+        const Histogram beforeFill = layer.valueHistogram;
+        const std::vector<uint32_t> filled = LayerPixels(layer);
+
+        test::WatchedProgress window;
+        window.stopAt = 2;
+        SetProgressWindow(&window);
+        const bool done = c.run(page.context);
+        SetProgressWindow(nullptr);
+        ASSERT_FALSE(done) << c.name;
+        CMangaLayer& after = page.Layer();
+        ASSERT_TRUE(LayerPixels(after) == filled) << c.name;
+        CMangaLayer counted;
+        counted.CopyFrom(after, nullptr);
+        ASSERT_NE(counted.valueHistogram, beforeFill) << c.name << ": the fill changed the counts";
+        EXPECT_EQ(after.valueHistogram, counted.valueHistogram) << c.name;
+        EXPECT_EQ(after.channelHistograms, counted.channelHistograms) << c.name;
+    }
 }
 
 } // namespace
