@@ -6,6 +6,7 @@
 #include "input/CMangaEvent.h"
 
 #include "InputPage.h"
+#include "KeyPress.h"
 #include "brush/CBrushInfo.h"
 #include "brush/TBrushType.h"
 #include "engine/CMangaEngine.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kiln {
@@ -238,6 +240,90 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// The edge brush keeps its coverage for the next stroke while Ctrl is held;
+// Ctrl let go after another layer was picked drops that coverage with the
+// new layer's snapshot still owed whole. A stroke on that 1-bit layer
+// beyond the page's shorter side then undoes and redoes exactly, on a page
+// wider than tall and on one taller than wide.
+TEST(StrokeSnapshot1, AStrokeAfterTheEdgeBrushIsLetGoOnAnotherLayerUndoesExactly)
+{
+    struct Case {
+        int32_t width, height;
+        std::vector<DPoint> path;
+    };
+    const Case cases[] = {
+        { 300, 140, { { 150, 24 }, { 190, 57 }, { 232, 88 }, { 271, 121 }, { 291, 97 } } },
+        { 140, 300, { { 24, 150 }, { 57, 190 }, { 88, 232 }, { 121, 271 }, { 97, 291 } } },
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.width) + " x " + std::to_string(c.height);
+        ClearKeyState();
+        auto in = std::make_unique<InputPage>();
+        CMangaEngine& doc = in->doc;
+        doc.NewCanvas(c.width, c.height, TLayerKind::Bits1);
+        CMangaLayer& ink = in->Layer();
+        ink.prop.name = "Ink";
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                ink.pixels1.SetPixel(x, y, (x * 3 + y * 5) % 7 < 3 ? 1 : 0);
+        ink.UpdateAllCaches();
+        int32_t index = 0;
+        ASSERT_NE(doc.AddLayer1(&index), nullptr) << name;
+        doc.SetActiveLayer(index);
+        in->view.SetDocument(&in->page);
+        in->view.SetViewSize(c.width, c.height);
+        in->view.Info().SetZoom(1.0);
+        in->view.CenterOn(c.width / 2.0, c.height / 2.0);
+        in->handler.Attach(&in->view, &in->tool, &in->undo, &in->control, nullptr, &in->history);
+        in->control.brushBuffer = 0;
+        CBrushInfo& brush = *in->control.GetBrushInfo();
+        const auto stroke = [&](const std::vector<DPoint>& path) {
+            const DPoint s = in->Screen(path[0].x, path[0].y);
+            in->handler.MouseDown(0, int32_t(s.x), int32_t(s.y));
+            for (size_t i = 1; i < path.size(); ++i) {
+                const DPoint p = in->Screen(path[i].x, path[i].y);
+                const DPoint d = in->view.ScreenToDoc(int32_t(p.x), int32_t(p.y));
+                TStrokePoint sample;
+                sample.x = d.x;
+                sample.y = d.y;
+                sample.pressure = 1.0;
+                in->handler.ContinueStroke(sample, true);
+            }
+            const DPoint e = in->Screen(path.back().x, path.back().y);
+            in->handler.MouseUp(in->handler.button, int32_t(e.x), int32_t(e.y));
+        };
+        const auto pixels = [&] {
+            std::vector<uint8_t> all;
+            for (int32_t y = 0; y < c.height; ++y)
+                for (int32_t x = 0; x < c.width; ++x)
+                    all.push_back(ink.pixels1.GetPixel(x, y));
+            return all;
+        };
+
+        // An edge stroke with Ctrl held on the upper layer; the lower one
+        // picked; Ctrl let go.
+        brush.SetEdge();
+        brush.size = 6;
+        PressKey(in->handler, VK_CONTROL);
+        stroke({ { 20, 20 }, { 40, 30 }, { 60, 36 } });
+        doc.SetActiveLayer(0);
+        ReleaseKey(in->handler, VK_CONTROL);
+
+        brush.SetPen();
+        brush.size = 9;
+        const std::vector<uint8_t> painted = pixels();
+        stroke(c.path);
+        const std::vector<uint8_t> stroked = pixels();
+        ASSERT_NE(stroked, painted) << name;
+        NoDisplay display;
+        ExecuteUndoRedo(0, doc, in->undo, display);
+        EXPECT_TRUE(pixels() == painted) << name;
+        ExecuteUndoRedo(1, doc, in->undo, display);
+        EXPECT_TRUE(pixels() == stroked) << name;
+        ClearKeyState();
+    }
+}
 
 } // namespace
 } // namespace kiln
