@@ -1,0 +1,42 @@
+// The panels of a real start keep their status bar along the bottom edge,
+// as wide as the panel, whatever size the user drags them to.
+#include "app/mainwindow/TMainForm.h"
+
+#include "app/MenuRoad.h"
+
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+namespace kiln {
+namespace {
+
+class PanelStatusBarTest : public test::MenuRoadSuite { };
+
+TEST_F(PanelStatusBarTest, EveryPanelsStatusBarFollowsTheBottomEdgeWhenResized)
+{
+    StartMainWindow({});
+    // Each panel its status bar under its own name: the layer panel keeps
+    // its bar inside its client area, below the menu.
+    const char* const panels[] = { "FormBrush", "FormLayer", "FormObject", "FormNavi", "FormPalette" };
+    // Wider than tall, then taller than wide, both changed.
+    const QSize sizes[] = { QSize(330, 270), QSize(250, 410) };
+    for (const char* name : panels) {
+        QWidget* form = main->FindForm(name);
+        ASSERT_NE(form, nullptr) << name;
+        form->show();
+        const auto* bar = form->findChild<QStatusBar*>();
+        ASSERT_NE(bar, nullptr) << name;
+        for (const QSize& size : sizes) {
+            form->resize(size);
+            QApplication::processEvents();
+            ASSERT_EQ(form->size(), size) << name << ": the panel takes the size";
+            const QRect placed(bar->mapTo(form, QPoint(0, 0)), bar->size());
+            EXPECT_GT(bar->height(), 0) << name;
+            EXPECT_EQ(placed, QRect(0, size.height() - bar->height(), size.width(), bar->height()))
+                << name << " at " << size.width() << " x " << size.height();
+        }
+    }
+}
+
+} // namespace
+} // namespace kiln
