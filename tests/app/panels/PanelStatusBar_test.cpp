@@ -17,13 +17,19 @@ TEST_F(PanelStatusBarTest, EveryPanelsStatusBarFollowsTheBottomEdgeWhenResized)
     StartMainWindow({});
     // Each panel its status bar under its own name: the layer panel keeps
     // its bar inside its client area, below the menu.
-    const char* const panels[] = { "FormBrush", "FormLayer", "FormObject", "FormNavi", "FormPalette" };
+    const char* const panels[]
+        = { "FormBrush", "FormBrushControl", "FormLayer", "FormObject", "FormObjectFiller", "FormNavi", "FormPalette" };
+    // Shown first, as a user has them: a panel's first showing lays the
+    // panels placed by default out again.
+    for (const char* name : panels) {
+        ASSERT_NE(main->FindForm(name), nullptr) << name;
+        main->FindForm(name)->show();
+    }
+    QApplication::processEvents();
     // Wider than tall, then taller than wide, both changed.
     const QSize sizes[] = { QSize(330, 270), QSize(250, 410) };
     for (const char* name : panels) {
         QWidget* form = main->FindForm(name);
-        ASSERT_NE(form, nullptr) << name;
-        form->show();
         const auto* bar = form->findChild<QStatusBar*>();
         ASSERT_NE(bar, nullptr) << name;
         for (const QSize& size : sizes) {
