@@ -92,6 +92,53 @@ public:
         return out;
     }
 
+    // Two painted layers of the depth, placed alike, with the upper one
+    // active and its snapshot owed whole: a blur stroke along the upper
+    // one, whose reach copies a tile its dabs leave alone; the lower layer
+    // picked; a pen stroke on it over that tile, and its undo.
+    Drawn RunOnAnotherLayer(TLayerKind kind)
+    {
+        Paint(kind, kBrushPen, false);
+        CBrushInfo& brush = *control.GetBrushInfo();
+        const auto penReach = brush.property.values[0];
+        int32_t upper = 0;
+        CMangaLayer* top = kind == TLayerKind::Bits32 ? doc.AddLayer32(&upper) : doc.AddLayer8(&upper);
+        if (!top)
+            return {};
+        doc.SetActiveLayer(upper);
+        CMangaLayer& layer = Layer();
+        layer.prop.ofsx = kOffsetX;
+        layer.prop.ofsy = kOffsetY;
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x) {
+                const uint32_t v = static_cast<uint32_t>(x * 5 + y * 11);
+                if (kind == TLayerKind::Bits32)
+                    layer.pixels32.SetPixel(x, y, 0xC0000000u | (v & 0xff) << 8 | (x & 0xff));
+                else
+                    layer.pixels8.SetPixel(x, y, static_cast<uint8_t>(v));
+            }
+        layer.UpdateAllCaches();
+        doc.SnapshotActiveLayer();
+        brush.type = kBrushBlur;
+        brush.property.values[0] = 150;
+        Stroke(kAlong);
+
+        doc.SetActiveLayer(upper == 0 ? 1 : 0);
+        brush.type = kBrushPen;
+        brush.property.values[0] = penReach;
+        Drawn out;
+        out.painted = Pixels();
+        // Page x 430 to 480: layer x 393 to 443, the tile right of the
+        // edge the blur reached across.
+        Stroke({ { 430, 180 }, { 446, 200 }, { 463, 221 }, { 480, 240 } });
+        out.stroked = Pixels();
+        NoDisplay display;
+        ExecuteUndoRedo(0, doc, undo, display);
+        out.undone = Pixels();
+        ClearKeyState();
+        return out;
+    }
+
 private:
     static inline const std::vector<DPoint> kAlong { { 300, 180 }, { 330, 196 }, { 362, 214 }, { 390, 232 },
         { 409, 250 } };
@@ -230,6 +277,21 @@ TEST_P(StrokeSnapshotTest, AStrokeAfterAnUndoDrawsOverWhatTheUndoRestored)
     EXPECT_TRUE(again.stroked == once.stroked);
     EXPECT_TRUE(again.undone == again.painted);
     EXPECT_TRUE(again.redone == once.stroked);
+}
+
+// A stroke on a layer picked after a stroke on another left part of that
+// layer's snapshot copied starts over a snapshot of the picked layer: its
+// undo puts back the picked layer's own pixels, at 32 and at 8 bits.
+TEST(StrokeSnapshotLayers, AStrokeOnALayerPickedAfterABlurElsewhereUndoesExactly)
+{
+    for (const TLayerKind kind : { TLayerKind::Bits32, TLayerKind::Bits8 }) {
+        const std::string name = kind == TLayerKind::Bits32 ? "32" : "8";
+        auto run = std::make_unique<StrokeRun>();
+        const Drawn d = run->RunOnAnotherLayer(kind);
+        ASSERT_FALSE(d.painted.empty()) << name;
+        ASSERT_NE(d.stroked, d.painted) << name;
+        EXPECT_TRUE(d.undone == d.painted) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
