@@ -92,13 +92,13 @@ public:
         return out;
     }
 
-    // Two painted layers of the depth, placed alike, with the upper one
-    // active and its snapshot owed whole: a blur stroke along the upper
-    // one, whose reach copies a tile its dabs leave alone; the lower layer
-    // picked; a pen stroke on it over that tile, and its undo.
-    Drawn RunOnAnotherLayer(TLayerKind kind)
+    // Two painted layers, of depths lower and upper, placed alike, with
+    // the upper one active and its snapshot owed whole: a blur stroke along
+    // the upper one, whose reach copies a tile its dabs leave alone; the
+    // lower layer picked; a pen stroke on it over that tile, and its undo.
+    Drawn RunOnAnotherLayer(TLayerKind lower, TLayerKind kind)
     {
-        Paint(kind, kBrushPen, false);
+        Paint(lower, kBrushPen, false);
         CBrushInfo& brush = *control.GetBrushInfo();
         const auto penReach = brush.property.values[0];
         int32_t upper = 0;
@@ -170,6 +170,8 @@ private:
                 const uint32_t v = static_cast<uint32_t>(x * 7 + y * 3);
                 if (kind == TLayerKind::Bits32)
                     layer.pixels32.SetPixel(x, y, 0x80000000u | (v & 0xff) << 16 | (v * 5 & 0xff) << 8 | (y & 0xff));
+                else if (kind == TLayerKind::Bits1)
+                    layer.pixels1.SetPixel(x, y, v % 7 < 3 ? 1 : 0);
                 else
                     layer.pixels8.SetPixel(x, y, static_cast<uint8_t>(v));
             }
@@ -204,6 +206,7 @@ private:
         for (int32_t y = 0; y < kH; ++y)
             for (int32_t x = 0; x < kW; ++x)
                 all.push_back(Layer().kind == TLayerKind::Bits32 ? Layer().pixels32.GetPixel(x, y)
+                        : Layer().kind == TLayerKind::Bits1      ? Layer().pixels1.GetPixel(x, y)
                                                                  : Layer().pixels8.GetPixel(x, y));
         return all;
     }
@@ -281,13 +284,23 @@ TEST_P(StrokeSnapshotTest, AStrokeAfterAnUndoDrawsOverWhatTheUndoRestored)
 
 // A stroke on a layer picked after a stroke on another left part of that
 // layer's snapshot copied starts over a snapshot of the picked layer: its
-// undo puts back the picked layer's own pixels, at 32 and at 8 bits.
+// undo puts back the picked layer's own pixels, at 32 and at 8 bits, and
+// on a 1-bit layer under a 32-bit one.
 TEST(StrokeSnapshotLayers, AStrokeOnALayerPickedAfterABlurElsewhereUndoesExactly)
 {
-    for (const TLayerKind kind : { TLayerKind::Bits32, TLayerKind::Bits8 }) {
-        const std::string name = kind == TLayerKind::Bits32 ? "32" : "8";
+    struct Case {
+        const char* name;
+        TLayerKind lower, upper;
+    };
+    const Case cases[] = {
+        { "32 under 32", TLayerKind::Bits32, TLayerKind::Bits32 },
+        { "8 under 8", TLayerKind::Bits8, TLayerKind::Bits8 },
+        { "1 under 32", TLayerKind::Bits1, TLayerKind::Bits32 },
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
         auto run = std::make_unique<StrokeRun>();
-        const Drawn d = run->RunOnAnotherLayer(kind);
+        const Drawn d = run->RunOnAnotherLayer(c.lower, c.upper);
         ASSERT_FALSE(d.painted.empty()) << name;
         ASSERT_NE(d.stroked, d.painted) << name;
         EXPECT_TRUE(d.undone == d.painted) << name;
