@@ -2,6 +2,7 @@
 
 #include "CommandPage.h"
 #include "commands/DocScaleLayer.h"
+#include "commands/EditFillSelected.h"
 #include "engine/TUndoData.h"
 #include "image/CImage32.h"
 #include "support/ImageCompare.h"
@@ -251,52 +252,62 @@ TEST(DocRotate, AngleTurnShowsThePreviewAndSkipsCancelAndZero)
     EXPECT_EQ(CanvasPixel(page.Layer(), 0, 100), 0u);
 }
 
-// The layer panel's turns and scale run under a progress window with a
-// stop button. Stopped part-way, the layer is exactly as it was (pixels,
-// size, offset) and the history keeps every step it had, the undone one
-// too; run to the end, the step is recorded and undoes to the same layer.
+// The layer panel's turns and scale, each run under a progress window
+// with a stop button, and the caption of its undo step.
+struct StopCase {
+    const char* name;
+    TLayerKind kind;
+    bool (*run)(TEditContext&);
+    const char* caption;
+};
+const StopCase kStopCases[] = {
+    { "right 32", TLayerKind::Bits32, [](TEditContext& e) { return DocRotateLayer90(e, 0); }, "Layer (Rotate)" },
+    { "half 8", TLayerKind::Bits8, [](TEditContext& e) { return DocRotateLayer90(e, 2); }, "Layer (Rotate)" },
+    { "angle 32", TLayerKind::Bits32,
+        [](TEditContext& e) {
+            StubRotateDialog dialog;
+            dialog.angle = 0.3;
+            return DocRotateLayerAngle(e, dialog);
+        },
+        "Layer (Rotate)" },
+    { "angle 1", TLayerKind::Bits1,
+        [](TEditContext& e) {
+            StubRotateDialog dialog;
+            dialog.angle = -1.1;
+            return DocRotateLayerAngle(e, dialog);
+        },
+        "Layer (Rotate)" },
+    { "scale 32", TLayerKind::Bits32, [](TEditContext& e) { return DocScaleLayer(e, 251, 377); }, "Layer (Resize)" },
+    { "scale 8", TLayerKind::Bits8, [](TEditContext& e) { return DocScaleLayer(e, 610, 190); }, "Layer (Resize)" },
+};
+
+// A 420 x 300 page of one layer of the kind at (37, -21): half-transparent
+// ink over three tile rows, opaque ink at one corner, so a turn or scale
+// moves both.
+struct InkedLayerPage : CommandPage {
+    explicit InkedLayerPage(TLayerKind kind)
+        : CommandPage(420, 300, kind)
+    {
+        CMangaLayer& layer = Layer();
+        layer.prop.ofsx = 37;
+        layer.prop.ofsy = -21;
+        for (int32_t y = 30; y < 260; ++y)
+            for (int32_t x = 20; x < 300; ++x)
+                PutLayerPixel(layer, x, y, x < 60 && y < 70 ? 0xff10a040u : 0x80ff2010u);
+        layer.UpdateAllCaches();
+    }
+};
+
+// Stopped part-way, the layer is exactly as it was (pixels, size, offset)
+// and the history keeps every step it had, the undone one too; run to the
+// end, the step is recorded and undoes to the same layer.
 TEST(DocRotate, LayerTurnsAndScaleStopWithTheLayerAsItWas)
 {
     const SteppedClock clock;
-    struct Case {
-        const char* name;
-        TLayerKind kind;
-        bool (*run)(TEditContext&);
-        const char* caption;
-    };
-    const Case cases[] = {
-        { "right 32", TLayerKind::Bits32, [](TEditContext& e) { return DocRotateLayer90(e, 0); }, "Layer (Rotate)" },
-        { "half 8", TLayerKind::Bits8, [](TEditContext& e) { return DocRotateLayer90(e, 2); }, "Layer (Rotate)" },
-        { "angle 32", TLayerKind::Bits32,
-            [](TEditContext& e) {
-                StubRotateDialog dialog;
-                dialog.angle = 0.3;
-                return DocRotateLayerAngle(e, dialog);
-            },
-            "Layer (Rotate)" },
-        { "angle 1", TLayerKind::Bits1,
-            [](TEditContext& e) {
-                StubRotateDialog dialog;
-                dialog.angle = -1.1;
-                return DocRotateLayerAngle(e, dialog);
-            },
-            "Layer (Rotate)" },
-        { "scale 32", TLayerKind::Bits32, [](TEditContext& e) { return DocScaleLayer(e, 251, 377); },
-            "Layer (Resize)" },
-        { "scale 8", TLayerKind::Bits8, [](TEditContext& e) { return DocScaleLayer(e, 610, 190); }, "Layer (Resize)" },
-    };
-    for (const Case& c : cases)
+    for (const StopCase& c : kStopCases)
         for (const int stopAt : { 2, 0 }) {
-            CommandPage page(420, 300, c.kind);
+            InkedLayerPage page(c.kind);
             CMangaLayer& layer = page.Layer();
-            layer.prop.ofsx = 37;
-            layer.prop.ofsy = -21;
-            // Half-transparent ink over three tile rows, opaque ink at
-            // one corner, so a turn or scale moves both.
-            for (int32_t y = 30; y < 260; ++y)
-                for (int32_t x = 20; x < 300; ++x)
-                    PutLayerPixel(layer, x, y, x < 60 && y < 70 ? 0xff10a040u : 0x80ff2010u);
-            layer.UpdateAllCaches();
             // An earlier step, undone: a stopped run must leave it to redo.
             page.undo.PushLayer(layer, 0, "Earlier");
             PutLayerPixel(layer, 5, 5, 0xff000000u);
@@ -339,6 +350,42 @@ TEST(DocRotate, LayerTurnsAndScaleStopWithTheLayerAsItWas)
             EXPECT_EQ(page.Layer().prop.ofsy, -21) << name;
             EXPECT_TRUE(LayerPixels(page.Layer()) == before) << name;
         }
+}
+
+// A fill whose histogram count still waits for the quiet timer, then a
+// turn or scale stopped part-way: the layer is back as it was, and the
+// histograms the layer information shows are those of its pixels, not of
+// the layer before the fill.
+TEST(DocRotate, AStoppedTurnOrScaleLeavesTheHistogramsOfThePixelsPutBack)
+{
+    const SteppedClock clock;
+    for (const StopCase& c : kStopCases) {
+        // A 1-bit layer counts no histogram.
+        if (c.kind == TLayerKind::Bits1)
+            continue;
+        InkedLayerPage page(c.kind);
+        CMangaLayer& layer = page.Layer();
+        layer.UpdateHistogram();
+        PaintCoverage(page.SelectionMask(), NRECT(90, 60, 170, 110), 255);
+        ASSERT_FALSE(EditFillSelected(page.context, 0xff3060c0u).Empty()) << c.name;
+        ASSERT_TRUE(layer.IsChanged()) << c.name << ": the count waits for the timer";
+        const Histogram beforeFill = layer.valueHistogram;
+        const std::vector<uint32_t> filled = LayerPixels(layer);
+
+        test::WatchedProgress window;
+        window.stopAt = 2;
+        SetProgressWindow(&window);
+        const bool done = c.run(page.context);
+        SetProgressWindow(nullptr);
+        ASSERT_FALSE(done) << c.name;
+        CMangaLayer& after = page.Layer();
+        ASSERT_TRUE(LayerPixels(after) == filled) << c.name;
+        CMangaLayer counted;
+        counted.CopyFrom(after, nullptr);
+        ASSERT_NE(counted.valueHistogram, beforeFill) << c.name << ": the fill changed the counts";
+        EXPECT_EQ(after.valueHistogram, counted.valueHistogram) << c.name;
+        EXPECT_EQ(after.channelHistograms, counted.channelHistograms) << c.name;
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The layer panel's edits as commands, over one table: each row runs on a
 // page of three layers of different depths and offsets, most on a layer
 // that is not the active one, and is compared with the page's text after
-// the edit, after its undo (the page as before) and after its redo.
+// the edit, after its undo (the page as before, each layer's histograms
+// those of its pixels) and after its redo.
 #include "commands/layers/LayerConvert.h"
 #include "commands/layers/LayerProperties.h"
 #include "commands/layers/LayerStack.h"
@@ -13,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kiln {
 namespace {
@@ -43,10 +46,35 @@ struct LayerPage : CommandPage {
         CMangaLayer& balloons = *doc.AddVectorLayer(nullptr);
         balloons.SetName("Balloons");
         doc.AddVectorObject(&balloons, 0)->SetRect(5, 6, 11, 4);
+        // Counted, as the layer information shows them.
+        paper.UpdateHistogram();
+        ink.UpdateHistogram();
         doc.SetActiveLayer(0);
         doc.modified = false;
     }
 };
+
+// Each raster layer's histograms as the layer information reads them, and
+// as counted afresh from its pixels.
+struct LayerCounts {
+    std::array<Histogram, 4> shown, counted;
+};
+std::vector<LayerCounts> Counts(const CMangaEngine& doc)
+{
+    std::vector<LayerCounts> out;
+    for (int32_t i = 0; i < doc.GetLayerCount(); ++i) {
+        const CMangaLayer& layer = *doc.GetLayer(i);
+        if (layer.IsVector())
+            continue;
+        CMangaLayer copy;
+        copy.CopyFrom(layer, nullptr);
+        layer.SettleHistogram();
+        out.push_back({ { layer.valueHistogram, layer.channelHistograms[0], layer.channelHistograms[1],
+                            layer.channelHistograms[2] },
+            { copy.valueHistogram, copy.channelHistograms[0], copy.channelHistograms[1], copy.channelHistograms[2] } });
+    }
+    return out;
+}
 
 // The page's text before any row changes it.
 constexpr const char* kPageLog
@@ -415,6 +443,8 @@ TEST_P(LayerCommands, RunUndoRedo)
     const uint64_t position = page.undo.GetPosition();
 
     EXPECT_EQ(row.run(page), row.change);
+    // The layer information reads the edited page's counts.
+    Counts(page.doc);
     const std::string after = PageLog(page.doc);
     EXPECT_EQ(after, row.after[0] ? std::string(row.after) : before);
     if (row.modified) {
@@ -429,6 +459,9 @@ TEST_P(LayerCommands, RunUndoRedo)
     SilentUndoDisplay display;
     ExecuteUndoRedo(0, page.doc, page.undo, display);
     EXPECT_EQ(PageLog(page.doc), before);
+    // The layer information shows the counts of the layers put back.
+    for (const LayerCounts& layer : Counts(page.doc))
+        EXPECT_TRUE(layer.shown == layer.counted);
     ExecuteUndoRedo(1, page.doc, page.undo, display);
     EXPECT_EQ(PageLog(page.doc), row.afterRedo ? std::string(row.afterRedo) : after);
 }

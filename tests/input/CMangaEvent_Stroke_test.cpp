@@ -6,17 +6,22 @@
 #include "brush/CBrushInfo.h"
 #include "brush/CMangaBrush.h"
 #include "brush/CStrokeAnalyzer.h"
+#include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
+#include "engine/TSnapMode.h"
 #include "engine/TUndoData.h"
 #include "engine/UndoRedo.h"
+#include "image/CImage32.h"
 #include "platform/CTablet.h"
+#include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "support/AnsweringBoxes.h"
+#include "support/PointEquality.h"
 #include "support/ScratchFolder.h"
 #include "toolstate/CMangaControl.h"
 #include "toolstate/TMangaToolMode.h"
@@ -26,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -422,6 +428,70 @@ TEST_F(StrokeTest, CorrectionSmoothsOnlyPenStrokesWithoutGuides)
         ASSERT_GT(stored.size(), 1u) << c.what;
         EXPECT_EQ(stored[1].y != second.y, c.smoothed) << c.what;
     }
+}
+
+// The smoothing buffer averages the samples of a free stroke; a stroke
+// under any guide, the curve ruler too, keeps to the guide, so the buffer
+// leaves its points and its ink as they are without it.
+TEST_F(StrokeTest, TheSmoothingBufferActsOnlyOnStrokesWithoutAGuide)
+{
+    // The ruler's pause after an edit is long past.
+    static uint32_t now = 0;
+    now = 60000;
+    SetTickSource([] { return now += 7; });
+    struct Case {
+        const char* name;
+        int8_t mode;
+    };
+    const Case cases[] = { { "none", kSnapNone }, { "parallel", kSnapParallel }, { "axes", kSnapXY }, { "3D", kSnap3D },
+        { "radial", kSnapRadial }, { "circles", kSnapCircles }, { "curve", kSnapCurve } };
+    const std::vector<DPoint> zigzag { { 40, 62 }, { 70, 84 }, { 100, 61 }, { 130, 86 }, { 160, 63 }, { 190, 88 },
+        { 220, 66 } };
+    struct Drawn {
+        int32_t window = -1;
+        std::vector<DPoint> points;
+        std::vector<uint32_t> pixels;
+    };
+    // The page shares the program's guide, which the view draws and the
+    // handler follows.
+    CMangaAlign shared;
+    doc.align = &shared;
+    const auto draw = [&](int8_t mode, int32_t buffer) {
+        CMangaAlign& guide = handler.Guide();
+        guide.snapMode = mode;
+        guide.centerX = 30;
+        guide.centerY = 200;
+        guide.curvePoints = { { 12, 78 }, { 118, 70 }, { 236, 81 } };
+        // The ruler as the view draws it, which a press must come near.
+        CImage32 screen;
+        screen.Resize(256, 256);
+        view.DrawCurveRuler(screen, NRECT(0, 0, 256, 256), false);
+        control.brushBuffer = buffer;
+        Drag(zigzag);
+        Drawn out;
+        out.window = control.stroke.window;
+        for (const TStrokePoint& p : control.stroke.points)
+            out.points.push_back({ p.x, p.y });
+        Release(zigzag.back());
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                out.pixels.push_back(Layer().pixels32.GetPixel(x, y));
+        NoDisplay display;
+        ExecuteUndoRedo(0, doc, undo, display);
+        return out;
+    };
+    for (const Case& c : cases) {
+        const Drawn plain = draw(c.mode, 0);
+        const Drawn buffered = draw(c.mode, 4);
+        ASSERT_GT(plain.points.size(), 4u) << c.name << ": the stroke was drawn";
+        ASSERT_NE(std::count(plain.pixels.begin(), plain.pixels.end(), 0u), 256 * 256) << c.name;
+        const bool smoothed = c.mode == kSnapNone;
+        EXPECT_EQ(buffered.window, smoothed ? 4 : 0) << c.name;
+        EXPECT_EQ(buffered.points != plain.points, smoothed) << c.name;
+        EXPECT_EQ(buffered.pixels != plain.pixels, smoothed) << c.name;
+    }
+    doc.align = nullptr;
+    SetTickSource(nullptr);
 }
 
 TEST_F(StrokeTest, ShortGuidedStrokeIsConstrainedAtTheRelease)

@@ -6,6 +6,7 @@
 #include "input/CMangaEvent.h"
 
 #include "InputPage.h"
+#include "KeyPress.h"
 #include "brush/CBrushInfo.h"
 #include "brush/TBrushType.h"
 #include "engine/CMangaEngine.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kiln {
@@ -90,6 +92,53 @@ public:
         return out;
     }
 
+    // Two painted layers, of depths lower and upper, placed alike, with
+    // the upper one active and its snapshot owed whole: a blur stroke along
+    // the upper one, whose reach copies a tile its dabs leave alone; the
+    // lower layer picked; a pen stroke on it over that tile, and its undo.
+    Drawn RunOnAnotherLayer(TLayerKind lower, TLayerKind kind)
+    {
+        Paint(lower, kBrushPen, false);
+        CBrushInfo& brush = *control.GetBrushInfo();
+        const auto penReach = brush.property.values[0];
+        int32_t upper = 0;
+        CMangaLayer* top = kind == TLayerKind::Bits32 ? doc.AddLayer32(&upper) : doc.AddLayer8(&upper);
+        if (!top)
+            return {};
+        doc.SetActiveLayer(upper);
+        CMangaLayer& layer = Layer();
+        layer.prop.ofsx = kOffsetX;
+        layer.prop.ofsy = kOffsetY;
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x) {
+                const uint32_t v = static_cast<uint32_t>(x * 5 + y * 11);
+                if (kind == TLayerKind::Bits32)
+                    layer.pixels32.SetPixel(x, y, 0xC0000000u | (v & 0xff) << 8 | (x & 0xff));
+                else
+                    layer.pixels8.SetPixel(x, y, static_cast<uint8_t>(v));
+            }
+        layer.UpdateAllCaches();
+        doc.SnapshotActiveLayer();
+        brush.type = kBrushBlur;
+        brush.property.values[0] = 150;
+        Stroke(kAlong);
+
+        doc.SetActiveLayer(upper == 0 ? 1 : 0);
+        brush.type = kBrushPen;
+        brush.property.values[0] = penReach;
+        Drawn out;
+        out.painted = Pixels();
+        // Page x 430 to 480: layer x 393 to 443, the tile right of the
+        // edge the blur reached across.
+        Stroke({ { 430, 180 }, { 446, 200 }, { 463, 221 }, { 480, 240 } });
+        out.stroked = Pixels();
+        NoDisplay display;
+        ExecuteUndoRedo(0, doc, undo, display);
+        out.undone = Pixels();
+        ClearKeyState();
+        return out;
+    }
+
 private:
     static inline const std::vector<DPoint> kAlong { { 300, 180 }, { 330, 196 }, { 362, 214 }, { 390, 232 },
         { 409, 250 } };
@@ -121,6 +170,8 @@ private:
                 const uint32_t v = static_cast<uint32_t>(x * 7 + y * 3);
                 if (kind == TLayerKind::Bits32)
                     layer.pixels32.SetPixel(x, y, 0x80000000u | (v & 0xff) << 16 | (v * 5 & 0xff) << 8 | (y & 0xff));
+                else if (kind == TLayerKind::Bits1)
+                    layer.pixels1.SetPixel(x, y, v % 7 < 3 ? 1 : 0);
                 else
                     layer.pixels8.SetPixel(x, y, static_cast<uint8_t>(v));
             }
@@ -155,6 +206,7 @@ private:
         for (int32_t y = 0; y < kH; ++y)
             for (int32_t x = 0; x < kW; ++x)
                 all.push_back(Layer().kind == TLayerKind::Bits32 ? Layer().pixels32.GetPixel(x, y)
+                        : Layer().kind == TLayerKind::Bits1      ? Layer().pixels1.GetPixel(x, y)
                                                                  : Layer().pixels8.GetPixel(x, y));
         return all;
     }
@@ -230,6 +282,31 @@ TEST_P(StrokeSnapshotTest, AStrokeAfterAnUndoDrawsOverWhatTheUndoRestored)
     EXPECT_TRUE(again.redone == once.stroked);
 }
 
+// A stroke on a layer picked after a stroke on another left part of that
+// layer's snapshot copied starts over a snapshot of the picked layer: its
+// undo puts back the picked layer's own pixels, at 32 and at 8 bits, and
+// on a 1-bit layer under a 32-bit one.
+TEST(StrokeSnapshotLayers, AStrokeOnALayerPickedAfterABlurElsewhereUndoesExactly)
+{
+    struct Case {
+        const char* name;
+        TLayerKind lower, upper;
+    };
+    const Case cases[] = {
+        { "32 under 32", TLayerKind::Bits32, TLayerKind::Bits32 },
+        { "8 under 8", TLayerKind::Bits8, TLayerKind::Bits8 },
+        { "1 under 32", TLayerKind::Bits1, TLayerKind::Bits32 },
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        auto run = std::make_unique<StrokeRun>();
+        const Drawn d = run->RunOnAnotherLayer(c.lower, c.upper);
+        ASSERT_FALSE(d.painted.empty()) << name;
+        ASSERT_NE(d.stroked, d.painted) << name;
+        EXPECT_TRUE(d.undone == d.painted) << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, StrokeSnapshotTest, ::testing::ValuesIn(kKinds), [](const ::testing::TestParamInfo<KindCase>& info) {
         std::string name = info.param.name;
@@ -238,6 +315,90 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// The edge brush keeps its coverage for the next stroke while Ctrl is held;
+// Ctrl let go after another layer was picked drops that coverage with the
+// new layer's snapshot still owed whole. A stroke on that 1-bit layer
+// beyond the page's shorter side then undoes and redoes exactly, on a page
+// wider than tall and on one taller than wide.
+TEST(StrokeSnapshot1, AStrokeAfterTheEdgeBrushIsLetGoOnAnotherLayerUndoesExactly)
+{
+    struct Case {
+        int32_t width, height;
+        std::vector<DPoint> path;
+    };
+    const Case cases[] = {
+        { 300, 140, { { 150, 24 }, { 190, 57 }, { 232, 88 }, { 271, 121 }, { 291, 97 } } },
+        { 140, 300, { { 24, 150 }, { 57, 190 }, { 88, 232 }, { 121, 271 }, { 97, 291 } } },
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.width) + " x " + std::to_string(c.height);
+        ClearKeyState();
+        auto in = std::make_unique<InputPage>();
+        CMangaEngine& doc = in->doc;
+        doc.NewCanvas(c.width, c.height, TLayerKind::Bits1);
+        CMangaLayer& ink = in->Layer();
+        ink.prop.name = "Ink";
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                ink.pixels1.SetPixel(x, y, (x * 3 + y * 5) % 7 < 3 ? 1 : 0);
+        ink.UpdateAllCaches();
+        int32_t index = 0;
+        ASSERT_NE(doc.AddLayer1(&index), nullptr) << name;
+        doc.SetActiveLayer(index);
+        in->view.SetDocument(&in->page);
+        in->view.SetViewSize(c.width, c.height);
+        in->view.Info().SetZoom(1.0);
+        in->view.CenterOn(c.width / 2.0, c.height / 2.0);
+        in->handler.Attach(&in->view, &in->tool, &in->undo, &in->control, nullptr, &in->history);
+        in->control.brushBuffer = 0;
+        CBrushInfo& brush = *in->control.GetBrushInfo();
+        const auto stroke = [&](const std::vector<DPoint>& path) {
+            const DPoint s = in->Screen(path[0].x, path[0].y);
+            in->handler.MouseDown(0, int32_t(s.x), int32_t(s.y));
+            for (size_t i = 1; i < path.size(); ++i) {
+                const DPoint p = in->Screen(path[i].x, path[i].y);
+                const DPoint d = in->view.ScreenToDoc(int32_t(p.x), int32_t(p.y));
+                TStrokePoint sample;
+                sample.x = d.x;
+                sample.y = d.y;
+                sample.pressure = 1.0;
+                in->handler.ContinueStroke(sample, true);
+            }
+            const DPoint e = in->Screen(path.back().x, path.back().y);
+            in->handler.MouseUp(in->handler.button, int32_t(e.x), int32_t(e.y));
+        };
+        const auto pixels = [&] {
+            std::vector<uint8_t> all;
+            for (int32_t y = 0; y < c.height; ++y)
+                for (int32_t x = 0; x < c.width; ++x)
+                    all.push_back(ink.pixels1.GetPixel(x, y));
+            return all;
+        };
+
+        // An edge stroke with Ctrl held on the upper layer; the lower one
+        // picked; Ctrl let go.
+        brush.SetEdge();
+        brush.size = 6;
+        PressKey(in->handler, VK_CONTROL);
+        stroke({ { 20, 20 }, { 40, 30 }, { 60, 36 } });
+        doc.SetActiveLayer(0);
+        ReleaseKey(in->handler, VK_CONTROL);
+
+        brush.SetPen();
+        brush.size = 9;
+        const std::vector<uint8_t> painted = pixels();
+        stroke(c.path);
+        const std::vector<uint8_t> stroked = pixels();
+        ASSERT_NE(stroked, painted) << name;
+        NoDisplay display;
+        ExecuteUndoRedo(0, doc, in->undo, display);
+        EXPECT_TRUE(pixels() == painted) << name;
+        ExecuteUndoRedo(1, doc, in->undo, display);
+        EXPECT_TRUE(pixels() == stroked) << name;
+        ClearKeyState();
+    }
+}
 
 } // namespace
 } // namespace kiln
