@@ -34,6 +34,10 @@ TEST_F(PanelStatusBarTest, EveryPanelsStatusBarFollowsTheBottomEdgeWhenResized)
         ASSERT_NE(bar, nullptr) << name;
         for (const QSize& size : sizes) {
             form->resize(size);
+            // The fill panel's own timer hides it while no object with a
+            // filler is active, and a hidden panel takes its new size only
+            // when it shows again: shown, as the user would see it.
+            form->show();
             QApplication::processEvents();
             ASSERT_EQ(form->size(), size) << name << ": the panel takes the size";
             const QRect placed(bar->mapTo(form, QPoint(0, 0)), bar->size());
