@@ -73,16 +73,6 @@ inline void StoreSeen(const P* __restrict values, const uint8_t* __restrict seen
 constexpr uint16_t kMixed = kMixedAlpha;
 constexpr uint16_t kOutside = 0xfffe;
 
-// BlockAlpha for the rows of either depth (8-bit rows have no summary).
-inline uint16_t AlphaOf(const uint32_t* px, int32_t n)
-{
-    return BlockAlpha(px, n);
-}
-inline uint16_t AlphaOf(const uint8_t*, int32_t)
-{
-    return kMixed;
-}
-
 // Blocks of the tile allocator that a blur's row blocks held, kept for
 // the next blur up to a bound: the allocator hands its spare chunks to
 // the layers' tiles too, so a blur after an edit (an undo, a copy of the
@@ -188,9 +178,10 @@ private:
 // once: the bands beside it read them too, and where the destination is
 // the source a band overwrites its rows while its neighbours may still
 // need them. The bytes are the two passes' own: the same truncated
-// quotients across, then down. 32-bit rows go into the ring as their
-// pixels, which the sums down of blocks whose windows hold one alpha read
-// as bytes, and as the channel planes the other blocks' sums add up, both
+// quotients across, then down. 32-bit rows go into the ring as the
+// channel planes the sums down of blocks whose windows mix alphas add up,
+// and their pixels' blocks of one alpha into a ring of their own, which
+// the sums of blocks whose windows hold one alpha read as bytes; both are
 // made once a row.
 //
 // The two passes leave alone a column whose results across are 0 all the
@@ -215,14 +206,18 @@ void Sweep(
     const ptrdiff_t lead = across.reach;
     const auto rowLength = static_cast<size_t>(RoundUp(len, kChunk));
     const size_t rowBytes = rowLength * sizeof(P);
-    // What a row of the ring holds: the pixels, for 32 bits followed by
-    // their four planes.
-    const size_t ringBytes = kIs32 ? rowBytes + 4 * rowLength * sizeof(uint16_t) : rowBytes;
+    // What a row of the ring holds: 8-bit pixels, or the four planes of
+    // 32-bit ones, which the sums down of blocks whose windows mix alphas
+    // read. The 32-bit pixels, which those of blocks of one alpha read as
+    // bytes, lie in the edge rows or in a ring of their own, only the
+    // blocks of one alpha copied there: a page of changing alphas writes
+    // and reads no more than the planes.
+    const size_t ringBytes = kIs32 ? 4 * rowLength * sizeof(uint16_t) : rowBytes;
     const auto stride = static_cast<size_t>(RoundUp(len, kBlock));
     const auto filterAcross = Choose<&FilterRow<P, int32_t>, TRowWork<P, int32_t>>();
     const bool acrossSteps = kIs32 && !across.stepReach.empty();
-    // What the sums down read: a ring row's bytes.
-    using Ring = uint8_t;
+    // What the sums down read: 8-bit pixels, or 16-bit planes.
+    using Ring = std::conditional_t<kIs32, uint16_t, uint8_t>;
     // 32 bits: the blocks of kAlphaBlock pixels whose windows down may take
     // the one-alpha road (the down line's sums divide by float
     // reciprocals, as that road's do).
@@ -234,6 +229,7 @@ void Sweep(
         else
             return Choose<&FilterWindowRow, TWindowWork>();
     }();
+    const auto filterOneAlpha = Choose<&FilterWindowOneAlpha32, TWindowWork32>();
     const int32_t firstBand = span.y0 / kTile;
     const int32_t bands = (span.y1 - 1) / kTile - firstBand + 1;
     const auto bandTop = [&](int32_t band) { return std::max(span.y0, (firstBand + band) * kTile); };
@@ -262,17 +258,21 @@ void Sweep(
         return edges[static_cast<size_t>(slot / (2 * reach))].Row(static_cast<int32_t>(slot % (2 * reach)));
     };
     const std::vector<Ring> zeros(ringBytes / sizeof(Ring), 0);
+    // A row of pixels past the line's ends or without content.
+    const auto* zeroPixels = reinterpret_cast<const uint8_t*>(zeros.data());
     // Per band, two rows: the columns its window held content in, and how
     // many of its first output rows it held back for each column.
     std::vector<CRowBlocks> marks(static_cast<size_t>(bands));
     std::vector<uint8_t> heldAny(static_cast<size_t>(bands), 0);
     struct Scratch {
-        std::vector<P> in, out;
-        CRowBlocks ring;
+        std::vector<P> in, out, across;
+        CRowBlocks ring, pixelRing;
         std::vector<uint16_t> planes;
         std::vector<uint32_t> run;
         std::vector<int32_t> acc;
         std::vector<const Ring*> rows;
+        // 32 bits: the pixels of the same rows.
+        std::vector<const uint8_t*> pixelRows;
         // The source's tiles of the tile row last read, and the
         // destination's of the band's own.
         TTileRow<P> read, write;
@@ -291,13 +291,16 @@ void Sweep(
             s.ring.Reserve(window, ringBytes);
             s.out.resize(rowLength);
             if (kIs32) {
+                s.across.resize(rowLength);
                 s.planes.assign(static_cast<size_t>(4 * PlaneLength(across)), 0);
                 if (acrossSteps)
                     s.run.resize(static_cast<size_t>(4 * (PlaneLength(across) + 1)));
             }
             s.acc.resize(kIs32 ? 4 * kChunk : kChunk);
             s.rows.resize(static_cast<size_t>(window));
+            s.pixelRows.assign(static_cast<size_t>(window), zeroPixels);
             if (byAlpha) {
+                s.pixelRing.Reserve(window, rowBytes);
                 s.summary.resize(static_cast<size_t>(window) * static_cast<size_t>(alphaBlocks));
                 s.oneAlpha.resize(static_cast<size_t>(alphaBlocks));
             }
@@ -342,47 +345,64 @@ void Sweep(
         std::fill(seen + len, seen + stride, uint8_t { 1 });
         std::fill_n(held, stride, uint8_t { 0 });
         bool allSeen = false;
-        // Row y of the window filtered across (32 bits: the pixels, then
-        // their planes).
-        const auto bring = [&](int32_t y) -> const Ring* {
+        // Row y of the window filtered across (32 bits: as planes, and its
+        // pixels where blocks of one alpha read them).
+        struct TBrought {
+            const Ring* values;
+            const uint8_t* pixels;
+        };
+        const auto bring = [&](int32_t y) -> TBrought {
             uint16_t* summary = nullptr;
             if (byAlpha)
                 summary = s.summary.data() + static_cast<size_t>((y % window + window) % window) * alphaBlocks;
-            const auto zeroRow = [&](uint16_t value) {
+            const auto zeroRow = [&](uint16_t value) -> TBrought {
                 if (summary)
                     std::fill_n(summary, alphaBlocks, value);
-                return zeros.data();
+                return { zeros.data(), zeroPixels };
             };
             if (y < span.y0 || y >= span.y1)
                 return zeroRow(kOutside);
             uint8_t* ringRow = s.ring.Row(y % window);
-            auto* pixels = reinterpret_cast<P*>(ringRow);
-            uint16_t* planes = kIs32 ? reinterpret_cast<uint16_t*>(ringRow + rowBytes) : nullptr;
+            const P* row = nullptr;
+            // Whether the row across made its planes in the ring already
+            // (not so for an edge row, made before the ring was there).
+            bool made = false;
             if (const ptrdiff_t slot = edgeSlot(y); slot >= 0) {
                 if (!edgeFull[static_cast<size_t>(slot)])
                     return zeroRow(0);
-                const auto* edge = reinterpret_cast<const P*>(edgeRow(slot));
-                if constexpr (!kIs32) {
-                    // The sums down read 8-bit rows where they lie.
-                    if (!allSeen)
-                        allSeen = MarkSeen(edge, seen, static_cast<int32_t>(stride));
-                    return reinterpret_cast<const Ring*>(edge);
-                } else {
-                    // As far as the sums down read.
-                    std::copy(edge, edge + RoundUp(len, kAlphaBlock), pixels);
-                    Premultiply(pixels, RoundUp(len, kAlphaBlock), planes, planes + rowLength, planes + 2 * rowLength,
-                        planes + 3 * rowLength);
-                }
-            } else if (!filterRow(s, y, pixels, planes)) {
-                return zeroRow(0);
+                row = reinterpret_cast<const P*>(edgeRow(slot));
+            } else {
+                P* to = kIs32 ? s.across.data() : reinterpret_cast<P*>(ringRow);
+                uint16_t* ringPlanes = kIs32 ? reinterpret_cast<uint16_t*>(ringRow) : nullptr;
+                if (!filterRow(s, y, to, ringPlanes))
+                    return zeroRow(0);
+                row = to;
+                made = kIs32;
             }
             if (!allSeen)
-                allSeen = MarkSeen(pixels, seen, static_cast<int32_t>(stride));
-            if (summary)
-                for (int32_t b = 0; b < alphaBlocks; ++b)
-                    summary[b] = AlphaOf(
-                        pixels + static_cast<ptrdiff_t>(b) * kAlphaBlock, std::min(kAlphaBlock, len - b * kAlphaBlock));
-            return ringRow;
+                allSeen = MarkSeen(row, seen, static_cast<int32_t>(stride));
+            if constexpr (!kIs32) {
+                return { row, nullptr };
+            } else {
+                auto* planes = reinterpret_cast<uint16_t*>(ringRow);
+                // As far as the sums down read.
+                if (!made)
+                    Premultiply(row, RoundUp(len, kAlphaBlock), planes, planes + rowLength, planes + 2 * rowLength,
+                        planes + 3 * rowLength);
+                if (!summary)
+                    return { planes, zeroPixels };
+                // An edge row stays where it is for the whole sweep; the
+                // scratch row does not, so its blocks of one alpha go into
+                // the ring.
+                P* kept = made ? reinterpret_cast<P*>(s.pixelRing.Row(y % window)) : nullptr;
+                for (int32_t b = 0; b < alphaBlocks; ++b) {
+                    const P* block = row + static_cast<ptrdiff_t>(b) * kAlphaBlock;
+                    summary[b] = BlockAlpha(block, std::min(kAlphaBlock, len - b * kAlphaBlock));
+                    if (kept && summary[b] != kMixed)
+                        std::copy(block, block + kAlphaBlock, kept + static_cast<ptrdiff_t>(b) * kAlphaBlock);
+                }
+                return { planes, reinterpret_cast<const uint8_t*>(kept ? kept : row) };
+            }
         };
         // Per block, whether the window of output row y holds one alpha.
         const auto markOneAlpha = [&](int32_t y) {
@@ -400,19 +420,33 @@ void Sweep(
             }
         };
         const int32_t top = bandTop(band), end = bandEnd(band);
+        const auto take = [&](size_t i, int32_t y) {
+            const TBrought brought = bring(y);
+            s.rows[i] = brought.values;
+            s.pixelRows[i] = brought.pixels;
+        };
         for (int32_t i = 0; i < window; ++i)
-            s.rows[static_cast<size_t>(i)] = bring(top - reach + i);
+            take(static_cast<size_t>(i), top - reach + i);
         for (int32_t y = top; y < end; ++y) {
             if (y > top) {
                 std::copy(s.rows.begin() + 1, s.rows.end(), s.rows.begin());
-                s.rows.back() = bring(y + reach);
+                std::copy(s.pixelRows.begin() + 1, s.pixelRows.end(), s.pixelRows.begin());
+                take(s.rows.size() - 1, y + reach);
             }
             if constexpr (kIs32) {
-                if (byAlpha)
+                TWindowWork32 job { &down, kernel.w.data(), s.rows.data() + reach, s.pixelRows.data() + reach,
+                    static_cast<ptrdiff_t>(rowLength), 0, alphaBlocks * kAlphaBlock, y - span.y0, s.acc.data(),
+                    s.out.data() };
+                if (byAlpha) {
                     markOneAlpha(y);
-                filterDown({ &down, kernel.w.data(), s.rows.data() + reach, static_cast<ptrdiff_t>(rowBytes),
-                    static_cast<ptrdiff_t>(rowLength), byAlpha ? s.oneAlpha.data() : nullptr, len, y - span.y0,
-                    s.acc.data(), s.out.data() });
+                    ForRuns(s.oneAlpha.data(), alphaBlocks, [&](int32_t first, int32_t last, bool one) {
+                        job.p0 = first * kAlphaBlock;
+                        job.p1 = last * kAlphaBlock;
+                        (one ? filterOneAlpha : filterDown)(job);
+                    });
+                } else {
+                    filterDown(job);
+                }
             } else {
                 filterDown(
                     { &down, kernel.w.data(), s.rows.data() + reach, len, y - span.y0, s.acc.data(), s.out.data() });
