@@ -60,6 +60,9 @@ constexpr uint16_t kMixedAlpha = 0xffff;
 inline uint16_t BlockAlpha(const uint32_t* __restrict px, int32_t n)
 {
     const uint32_t alpha = px[0] >> 24;
+    // Where alpha changes every few pixels, the ends mostly differ.
+    if (px[n - 1] >> 24 != alpha)
+        return kMixedAlpha;
     uint32_t differ = 0;
     if (n == kAlphaBlock)
         for (int32_t k = 0; k < kAlphaBlock; ++k)

@@ -203,7 +203,9 @@ void Sweep(
     const int32_t len = across.len, reach = down.reach, window = 2 * reach + 1;
     // A line is read where it is gathered (8 bits, and 32-bit pixels
     // blurred as bytes), so it has the plane's zeros on both sides.
-    const ptrdiff_t lead = across.reach;
+    // Rounded up to whole blocks, so the line starts as aligned as the
+    // buffer: its vectors then never straddle cache lines.
+    const ptrdiff_t lead = RoundUp(across.reach, kBlock);
     const auto rowLength = static_cast<size_t>(RoundUp(len, kChunk));
     const size_t rowBytes = rowLength * sizeof(P);
     // What a row of the ring holds: 8-bit pixels, or the four planes of
@@ -279,9 +281,11 @@ void Sweep(
         // 32 bits: per ring row and block, the one alpha its pixels hold
         // (kMixed where they differ, kOutside for a row past the line's
         // ends, which no window counts); per block, whether this output
-        // row's window holds one alpha.
+        // row's window holds one alpha; per ring row, whether any of its
+        // blocks holds one alpha (on a page whose alpha changes every few
+        // pixels, hardly a row).
         std::vector<uint16_t> summary;
-        std::vector<uint8_t> oneAlpha;
+        std::vector<uint8_t> oneAlpha, alike;
     };
     std::vector<Scratch> scratch(static_cast<size_t>(FilterWorkers(scope)));
     const auto scratchOf = [&](int32_t worker) -> Scratch& {
@@ -303,6 +307,7 @@ void Sweep(
                 s.pixelRing.Reserve(window, rowBytes);
                 s.summary.resize(static_cast<size_t>(window) * static_cast<size_t>(alphaBlocks));
                 s.oneAlpha.resize(static_cast<size_t>(alphaBlocks));
+                s.alike.resize(static_cast<size_t>(window));
             }
         }
         return s;
@@ -352,12 +357,13 @@ void Sweep(
             const uint8_t* pixels;
         };
         const auto bring = [&](int32_t y) -> TBrought {
-            uint16_t* summary = nullptr;
-            if (byAlpha)
-                summary = s.summary.data() + static_cast<size_t>((y % window + window) % window) * alphaBlocks;
+            const auto at = static_cast<size_t>((y % window + window) % window);
+            uint16_t* summary = byAlpha ? s.summary.data() + at * alphaBlocks : nullptr;
             const auto zeroRow = [&](uint16_t value) -> TBrought {
-                if (summary)
+                if (summary) {
                     std::fill_n(summary, alphaBlocks, value);
+                    s.alike[at] = 1;
+                }
                 return { zeros.data(), zeroPixels };
             };
             if (y < span.y0 || y >= span.y1)
@@ -395,20 +401,28 @@ void Sweep(
                 // scratch row does not, so its blocks of one alpha go into
                 // the ring.
                 P* kept = made ? reinterpret_cast<P*>(s.pixelRing.Row(y % window)) : nullptr;
+                uint8_t alike = 0;
                 for (int32_t b = 0; b < alphaBlocks; ++b) {
                     const P* block = row + static_cast<ptrdiff_t>(b) * kAlphaBlock;
                     summary[b] = BlockAlpha(block, std::min(kAlphaBlock, len - b * kAlphaBlock));
-                    if (kept && summary[b] != kMixed)
+                    if (summary[b] == kMixed)
+                        continue;
+                    alike = 1;
+                    if (kept)
                         std::copy(block, block + kAlphaBlock, kept + static_cast<ptrdiff_t>(b) * kAlphaBlock);
                 }
+                s.alike[at] = alike;
                 return { planes, reinterpret_cast<const uint8_t*>(kept ? kept : row) };
             }
         };
-        // Per block, whether the window of output row y holds one alpha.
+        // Per block, whether the window of output row y holds one alpha;
+        // false where no block's does.
         const auto markOneAlpha = [&](int32_t y) {
-            const auto at = [&](int32_t row) {
-                return s.summary.data() + static_cast<size_t>((row % window + window) % window) * alphaBlocks;
-            };
+            const auto slot = [&](int32_t row) { return static_cast<size_t>((row % window + window) % window); };
+            const auto at = [&](int32_t row) { return s.summary.data() + slot(row) * alphaBlocks; };
+            // A block of one alpha needs the centre's to be one.
+            if (!s.alike[slot(y)])
+                return false;
             const uint16_t* centre = at(y);
             uint8_t* one = s.oneAlpha.data();
             for (int32_t b = 0; b < alphaBlocks; ++b)
@@ -418,6 +432,7 @@ void Sweep(
                 for (int32_t b = 0; b < alphaBlocks; ++b)
                     one[b] &= static_cast<uint8_t>(row[b] == centre[b] || row[b] == kOutside);
             }
+            return true;
         };
         const int32_t top = bandTop(band), end = bandEnd(band);
         const auto take = [&](size_t i, int32_t y) {
@@ -437,8 +452,7 @@ void Sweep(
                 TWindowWork32 job { &down, kernel.w.data(), s.rows.data() + reach, s.pixelRows.data() + reach,
                     static_cast<ptrdiff_t>(rowLength), 0, alphaBlocks * kAlphaBlock, y - span.y0, s.acc.data(),
                     s.out.data() };
-                if (byAlpha) {
-                    markOneAlpha(y);
+                if (byAlpha && markOneAlpha(y)) {
                     ForRuns(s.oneAlpha.data(), alphaBlocks, [&](int32_t first, int32_t last, bool one) {
                         job.p0 = first * kAlphaBlock;
                         job.p1 = last * kAlphaBlock;
