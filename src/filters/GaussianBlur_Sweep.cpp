@@ -49,15 +49,19 @@ template <class P>
 inline void StoreSeen(const P* __restrict values, const uint8_t* __restrict seen, int32_t n, P* __restrict to)
 {
     // Pieces seen whole (the most of a page once its columns are found)
-    // are copied.
+    // are copied. Whole blocks first, as every loop here: at -O2 the
+    // compiler vectorises loops of a fixed count only.
+    const int32_t whole = n / kBlock * kBlock;
     uint8_t all = 1;
-    for (int32_t k = 0; k < n; ++k)
+    for (int32_t block = 0; block < whole; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            all &= seen[k];
+    for (int32_t k = whole; k < n; ++k)
         all &= seen[k];
     if (all) {
         std::copy(values, values + n, to);
         return;
     }
-    const int32_t whole = n / kBlock * kBlock;
     for (int32_t block = 0; block < whole; block += kBlock)
         for (int32_t k = block; k < block + kBlock; ++k) {
             const auto keep = static_cast<P>(-static_cast<P>(seen[k]));
@@ -68,10 +72,47 @@ inline void StoreSeen(const P* __restrict values, const uint8_t* __restrict seen
             to[k] = values[k];
 }
 
+// to = 0 in the n columns with content (content set) that held back more
+// than dy rows, left as it is elsewhere: row dy of a band's held-back rows.
+template <class P>
+inline void ClearHeld(
+    const uint8_t* __restrict held, const uint8_t* __restrict content, int32_t dy, int32_t n, P* __restrict to)
+{
+    const auto clear = [&](int32_t k) {
+        const auto gone = static_cast<P>(-static_cast<P>((held[k] > dy) & (content[k] != 0)));
+        to[k] = static_cast<P>(to[k] & static_cast<P>(~gone));
+    };
+    const int32_t whole = n / kBlock * kBlock;
+    for (int32_t block = 0; block < whole; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            clear(k);
+    for (int32_t k = whole; k < n; ++k)
+        clear(k);
+}
+
 // What a ring row's summary holds for a block whose pixels' alphas
 // differ, and for a row past the line's ends.
 constexpr uint16_t kMixed = kMixedAlpha;
 constexpr uint16_t kOutside = 0xfffe;
+
+// one = whether each of n blocks of the centre row holds one alpha; n a
+// multiple of kBlock.
+inline void StartOneAlpha(const uint16_t* __restrict centre, uint8_t* __restrict one, int32_t n)
+{
+    for (int32_t block = 0; block < n; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            one[k] = static_cast<uint8_t>(centre[k] != kMixed);
+}
+
+// one &= whether each of n blocks of a ring row holds the centre's alpha
+// or lies past the line's ends; n a multiple of kBlock.
+inline void MatchAlpha(
+    const uint16_t* __restrict row, const uint16_t* __restrict centre, uint8_t* __restrict one, int32_t n)
+{
+    for (int32_t block = 0; block < n; block += kBlock)
+        for (int32_t k = block; k < block + kBlock; ++k)
+            one[k] &= static_cast<uint8_t>((row[k] == centre[k]) | (row[k] == kOutside));
+}
 
 // Blocks of the tile allocator that a blur's row blocks held, kept for
 // the next blur up to a bound: the allocator hands its spare chunks to
@@ -224,6 +265,8 @@ void Sweep(
     // the one-alpha road (the down line's sums divide by float
     // reciprocals, as that road's do).
     const int32_t alphaBlocks = RoundUp(len, kAlphaBlock) / kAlphaBlock;
+    // A ring row's summary, padded to whole blocks for the loops over it.
+    const int32_t summaryStride = RoundUp(alphaBlocks, kBlock);
     const bool byAlpha = kIs32 && !down.inverseWeightF.empty();
     const auto filterDown = [] {
         if constexpr (kIs32)
@@ -305,8 +348,8 @@ void Sweep(
             s.pixelRows.assign(static_cast<size_t>(window), zeroPixels);
             if (byAlpha) {
                 s.pixelRing.Reserve(window, rowBytes);
-                s.summary.resize(static_cast<size_t>(window) * static_cast<size_t>(alphaBlocks));
-                s.oneAlpha.resize(static_cast<size_t>(alphaBlocks));
+                s.summary.resize(static_cast<size_t>(window) * static_cast<size_t>(summaryStride));
+                s.oneAlpha.resize(static_cast<size_t>(summaryStride));
                 s.alike.resize(static_cast<size_t>(window));
             }
         }
@@ -358,7 +401,7 @@ void Sweep(
         };
         const auto bring = [&](int32_t y) -> TBrought {
             const auto at = static_cast<size_t>((y % window + window) % window);
-            uint16_t* summary = byAlpha ? s.summary.data() + at * alphaBlocks : nullptr;
+            uint16_t* summary = byAlpha ? s.summary.data() + at * summaryStride : nullptr;
             const auto zeroRow = [&](uint16_t value) -> TBrought {
                 if (summary) {
                     std::fill_n(summary, alphaBlocks, value);
@@ -419,19 +462,13 @@ void Sweep(
         // false where no block's does.
         const auto markOneAlpha = [&](int32_t y) {
             const auto slot = [&](int32_t row) { return static_cast<size_t>((row % window + window) % window); };
-            const auto at = [&](int32_t row) { return s.summary.data() + slot(row) * alphaBlocks; };
+            const auto at = [&](int32_t row) { return s.summary.data() + slot(row) * summaryStride; };
             // A block of one alpha needs the centre's to be one.
             if (!s.alike[slot(y)])
                 return false;
-            const uint16_t* centre = at(y);
-            uint8_t* one = s.oneAlpha.data();
-            for (int32_t b = 0; b < alphaBlocks; ++b)
-                one[b] = static_cast<uint8_t>(centre[b] != kMixed);
-            for (int32_t i = -reach; i <= reach; ++i) {
-                const uint16_t* row = at(y + i);
-                for (int32_t b = 0; b < alphaBlocks; ++b)
-                    one[b] &= static_cast<uint8_t>(row[b] == centre[b] || row[b] == kOutside);
-            }
+            StartOneAlpha(at(y), s.oneAlpha.data(), summaryStride);
+            for (int32_t i = -reach; i <= reach; ++i)
+                MatchAlpha(at(y + i), at(y), s.oneAlpha.data(), summaryStride);
             return true;
         };
         const int32_t top = bandTop(band), end = bandEnd(band);
@@ -492,9 +529,11 @@ void Sweep(
     // The held-back rows of the columns with content anywhere, all 0.
     std::vector<uint8_t> content(stride, 0);
     for (int32_t band = 0; band < bands; ++band) {
-        const uint8_t* seen = marks[static_cast<size_t>(band)].Row(0);
-        for (size_t c = 0; c < stride; ++c)
-            content[c] |= seen[c];
+        const uint8_t* __restrict seen = marks[static_cast<size_t>(band)].Row(0);
+        uint8_t* __restrict any = content.data();
+        for (size_t block = 0; block < stride; block += kBlock)
+            for (size_t c = block; c < block + kBlock; ++c)
+                any[c] |= seen[c];
     }
     for (int32_t band = 0; band < bands; ++band) {
         if (!heldAny[static_cast<size_t>(band)])
@@ -504,16 +543,17 @@ void Sweep(
         for (int32_t x = span.x0; x < span.x1;) {
             const int32_t column = x / kTile;
             const int32_t xEnd = std::min(span.x1, (column + 1) * kTile);
+            const auto c = static_cast<size_t>(x - span.x0);
+            int32_t most = 0;
+            for (int32_t k = 0; k < xEnd - x; ++k)
+                if (content[c + static_cast<size_t>(k)] != 0)
+                    most = std::max(most, static_cast<int32_t>(held[c + static_cast<size_t>(k)]));
             // A band lies in one tile row: its tile's rows follow one
-            // another.
-            P* first = destination.FindTileRow(column, top);
-            for (; first && x < xEnd; ++x) {
-                const auto c = static_cast<size_t>(x - span.x0);
-                if (held[c] == 0 || content[c] == 0)
-                    continue;
-                for (int32_t y = top; y < top + held[c]; ++y)
-                    first[static_cast<size_t>(y - top) * kTile + x % kTile] = 0;
-            }
+            // another, and are cleared in their order.
+            if (P* first = most > 0 ? destination.FindTileRow(column, top) : nullptr)
+                for (int32_t dy = 0; dy < most; ++dy)
+                    ClearHeld(held + c, content.data() + c, dy, xEnd - x,
+                        first + static_cast<size_t>(dy) * kTile + x % kTile);
             x = xEnd;
         }
     }
