@@ -393,6 +393,10 @@ void Sweep(
         std::fill(seen + len, seen + stride, uint8_t { 1 });
         std::fill_n(held, stride, uint8_t { 0 });
         bool allSeen = false;
+        // Whether rows across go straight into the pixel ring, as long as
+        // the rows before held blocks of one alpha, or into scratch, only
+        // their blocks of one alpha copied into the ring.
+        bool straight = true;
         // Row y of the window filtered across (32 bits: as planes, and its
         // pixels where blocks of one alpha read them).
         struct TBrought {
@@ -412,6 +416,7 @@ void Sweep(
             if (y < span.y0 || y >= span.y1)
                 return zeroRow(kOutside);
             uint8_t* ringRow = s.ring.Row(y % window);
+            P* pixelRow = byAlpha ? reinterpret_cast<P*>(s.pixelRing.Row(y % window)) : nullptr;
             const P* row = nullptr;
             // Whether the row across made its planes in the ring already
             // (not so for an edge row, made before the ring was there).
@@ -421,8 +426,12 @@ void Sweep(
                     return zeroRow(0);
                 row = reinterpret_cast<const P*>(edgeRow(slot));
             } else {
-                P* to = kIs32 ? s.across.data() : reinterpret_cast<P*>(ringRow);
-                uint16_t* ringPlanes = kIs32 ? reinterpret_cast<uint16_t*>(ringRow) : nullptr;
+                P* to = reinterpret_cast<P*>(ringRow);
+                uint16_t* ringPlanes = nullptr;
+                if constexpr (kIs32) {
+                    to = pixelRow && straight ? pixelRow : s.across.data();
+                    ringPlanes = reinterpret_cast<uint16_t*>(ringRow);
+                }
                 if (!filterRow(s, y, to, ringPlanes))
                     return zeroRow(0);
                 row = to;
@@ -440,10 +449,10 @@ void Sweep(
                         planes + 3 * rowLength);
                 if (!summary)
                     return { planes, zeroPixels };
-                // An edge row stays where it is for the whole sweep; the
-                // scratch row does not, so its blocks of one alpha go into
+                // An edge row stays where it is for the whole sweep; a row
+                // in scratch does not, so its blocks of one alpha go into
                 // the ring.
-                P* kept = made ? reinterpret_cast<P*>(s.pixelRing.Row(y % window)) : nullptr;
+                P* kept = made && row != pixelRow ? pixelRow : nullptr;
                 uint8_t alike = 0;
                 for (int32_t b = 0; b < alphaBlocks; ++b) {
                     const P* block = row + static_cast<ptrdiff_t>(b) * kAlphaBlock;
@@ -455,6 +464,8 @@ void Sweep(
                         std::copy(block, block + kAlphaBlock, kept + static_cast<ptrdiff_t>(b) * kAlphaBlock);
                 }
                 s.alike[at] = alike;
+                if (made)
+                    straight = alike != 0;
                 return { planes, reinterpret_cast<const uint8_t*>(kept ? kept : row) };
             }
         };
