@@ -335,8 +335,7 @@ void StoreRow(Tiles& image, TTileRow<P>& tiles, int32_t x0, int32_t x1, int32_t 
         const int32_t column = x / kTile;
         const int32_t end = std::min(x1, (column + 1) * kTile);
         const P* from = values + (x - x0);
-        const bool any = tiles.first[static_cast<size_t>(column)]
-            || std::any_of(from, from + (end - x), [](P v) { return v != 0; });
+        const bool any = tiles.first[static_cast<size_t>(column)] || !AllZero(from, end - x);
         if (P* row = TileRowFor(image, tiles, column, y, any))
             std::copy(from, from + (end - x), row + x % kTile);
         x = end;

@@ -33,6 +33,9 @@ template <class P> inline bool MarkSeen(const P* __restrict row, uint8_t* __rest
     return missing == 0;
 }
 
+// The columns whose marks MarkSeen and CountHeld keep at once.
+constexpr size_t kSeenPiece = 128;
+
 // One more row held back in each column not seen yet; n a multiple of
 // kBlock.
 inline void CountHeld(const uint8_t* __restrict seen, uint8_t* __restrict held, int32_t n)
@@ -393,6 +396,21 @@ void Sweep(
         std::fill(seen + len, seen + stride, uint8_t { 1 });
         std::fill_n(held, stride, uint8_t { 0 });
         bool allSeen = false;
+        // Per piece of kSeenPiece columns, whether all of them are seen:
+        // a page with clear ground keeps some columns unseen in most bands,
+        // and the pieces seen whole need no more marks.
+        std::vector<uint8_t> pieceSeen(static_cast<size_t>((stride + kSeenPiece - 1) / kSeenPiece), 0);
+        const auto markSeen = [&](const P* row) {
+            bool all = true;
+            for (size_t j = 0; j < pieceSeen.size(); ++j) {
+                if (pieceSeen[j])
+                    continue;
+                const size_t c = j * kSeenPiece;
+                pieceSeen[j] = MarkSeen(row + c, seen + c, static_cast<int32_t>(std::min(kSeenPiece, stride - c)));
+                all = all && pieceSeen[j];
+            }
+            return all;
+        };
         // Whether rows across go straight into the pixel ring, as long as
         // the rows before held blocks of one alpha, or into scratch, only
         // their blocks of one alpha copied into the ring.
@@ -438,7 +456,7 @@ void Sweep(
                 made = kIs32;
             }
             if (!allSeen)
-                allSeen = MarkSeen(row, seen, static_cast<int32_t>(stride));
+                allSeen = markSeen(row);
             if constexpr (!kIs32) {
                 return { row, nullptr };
             } else {
@@ -518,7 +536,11 @@ void Sweep(
                 continue;
             }
             LookUpTileRow(destination, y / kTile, s.write);
-            CountHeld(seen, held, static_cast<int32_t>(stride));
+            for (size_t j = 0; j < pieceSeen.size(); ++j)
+                if (!pieceSeen[j]) {
+                    const size_t c = j * kSeenPiece;
+                    CountHeld(seen + c, held + c, static_cast<int32_t>(std::min(kSeenPiece, stride - c)));
+                }
             heldAny[static_cast<size_t>(band)] = 1;
             // A value that is not 0 comes from a column with content.
             for (int32_t x = span.x0; x < span.x1;) {
@@ -526,8 +548,7 @@ void Sweep(
                 const int32_t xEnd = std::min(span.x1, (column + 1) * kTile);
                 const P* from = s.out.data() + (x - span.x0);
                 const uint8_t* kept = seen + (x - span.x0);
-                const bool any = s.write.first[static_cast<size_t>(column)]
-                    || std::any_of(from, from + (xEnd - x), [](P v) { return v != 0; });
+                const bool any = s.write.first[static_cast<size_t>(column)] || !AllZero(from, xEnd - x);
                 if (P* row = TileRowFor(destination, s.write, column, y, any))
                     StoreSeen(from, kept, xEnd - x, row + x % kTile);
                 x = xEnd;
