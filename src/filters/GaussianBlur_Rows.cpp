@@ -571,8 +571,18 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
         for (int c = 0; c < 4; ++c)
             plane[c] = job.planes + c * stride + reach;
         constexpr bool kStepsFit = sizeof(Acc) == 4;
+        // A line without a block of one alpha (a page whose alpha changes
+        // every few pixels) has no window of one alpha either, and goes
+        // the plain road whole.
+        const auto anyAlike = [&] {
+            for (int32_t x = 0; x < len; x += kAlphaBlock)
+                if (BlockAlpha(job.in + x, std::min(kAlphaBlock, len - x)) != kMixedAlpha)
+                    return true;
+            return false;
+        };
         if constexpr (kStepsFit)
-            if (line.stepReach.empty() && !line.inverseWeightF.empty() && line.reach <= kAlphaSides * kAlphaBlock) {
+            if (line.stepReach.empty() && !line.inverseWeightF.empty() && line.reach <= kAlphaSides * kAlphaBlock
+                && anyAlike()) {
                 FilterRowByAlpha(job, plane);
                 return;
             }
