@@ -60,6 +60,9 @@ constexpr uint16_t kMixedAlpha = 0xffff;
 inline uint16_t BlockAlpha(const uint32_t* __restrict px, int32_t n)
 {
     const uint32_t alpha = px[0] >> 24;
+    // Where alpha changes every few pixels, the ends mostly differ.
+    if (px[n - 1] >> 24 != alpha)
+        return kMixedAlpha;
     uint32_t differ = 0;
     if (n == kAlphaBlock)
         for (int32_t k = 0; k < kAlphaBlock; ++k)
@@ -69,6 +72,20 @@ inline uint16_t BlockAlpha(const uint32_t* __restrict px, int32_t n)
             differ |= (px[k] >> 24) ^ alpha;
     return differ == 0 ? static_cast<uint16_t>(alpha) : kMixedAlpha;
 }
+
+// Calls each(first, end, one) for the runs of blocks first .. end - 1 of
+// one[0 .. blocks) that are all one-alpha or all not.
+template <class Each> inline void ForRuns(const uint8_t* one, int32_t blocks, Each each)
+{
+    for (int32_t first = 0; first < blocks;) {
+        int32_t end = first + 1;
+        while (end < blocks && one[end] == one[first])
+            ++end;
+        each(first, end, one[first] != 0);
+        first = end;
+    }
+}
+
 // The 8-bit passes sum in 16-bit lanes, twice as many a vector: blocks of
 // twice the values keep as many vectors busy.
 constexpr int32_t kBlock8 = 2 * kBlock;
@@ -224,20 +241,22 @@ struct TWindowWork {
     uint8_t* out;
 };
 
-// One output row of the 32-bit blur down a window of rows: rows[-reach ..
-// reach] are the rows around it, each the pixels blurred across, then at
-// planesAt bytes from its start their four channel planes of Premultiply,
-// planeStride values apart; r its place on the vertical line.
+// Pixels p0 .. p1 - 1 (whole blocks of kAlphaBlock) of one output row of
+// the 32-bit blur down a window of rows: planes[-reach .. reach] are the
+// rows around it blurred across, as their four channel planes of
+// Premultiply, planeStride values apart, and pixels[-reach .. reach] the
+// same rows' pixels; r its place on the vertical line. FilterWindowRow32
+// weights colour by alpha; FilterWindowOneAlpha32, for blocks whose taps
+// down all hold one alpha, blurs the pixels' bytes. Each is a kernel of its
+// own: inlined into one, the sums of the first kept too few of their
+// pointers in registers.
 struct TWindowWork32 {
     const TLine* line;
     const int32_t* w;
-    const uint8_t* const* rows;
-    ptrdiff_t planesAt;
+    const uint16_t* const* planes;
+    const uint8_t* const* pixels;
     ptrdiff_t planeStride;
-    // Per block of kAlphaBlock pixels, whether every tap down the window
-    // holds one alpha there (null: the alpha-weighted sums everywhere).
-    const uint8_t* oneAlpha;
-    int32_t len;
+    int32_t p0, p1;
     int32_t r;
     int32_t* acc;
     uint32_t* out;
@@ -253,6 +272,7 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job);
 template <class P, class Acc> void FilterColumnRow(TColumnWork<P, Acc> job);
 void FilterWindowRow(TWindowWork job);
 void FilterWindowRow32(TWindowWork32 job);
+void FilterWindowOneAlpha32(TWindowWork32 job);
 
 // The first rows of the tiles of one tile row (null where a tile is
 // absent), looked up once for the rows of a band in place of once a row.
@@ -315,8 +335,7 @@ void StoreRow(Tiles& image, TTileRow<P>& tiles, int32_t x0, int32_t x1, int32_t 
         const int32_t column = x / kTile;
         const int32_t end = std::min(x1, (column + 1) * kTile);
         const P* from = values + (x - x0);
-        const bool any = tiles.first[static_cast<size_t>(column)]
-            || std::any_of(from, from + (end - x), [](P v) { return v != 0; });
+        const bool any = tiles.first[static_cast<size_t>(column)] || !AllZero(from, end - x);
         if (P* row = TileRowFor(image, tiles, column, y, any))
             std::copy(from, from + (end - x), row + x % kTile);
         x = end;

@@ -37,14 +37,6 @@ template <class V> struct TRowTaps {
 };
 template <class V> TRowTaps(const V* const*, ptrdiff_t) -> TRowTaps<V>;
 
-// Taps in rows of their own that hold values of type V from offset bytes
-// on.
-template <class V> struct TRowPartTaps {
-    const uint8_t* const* centre;
-    ptrdiff_t offset;
-    const V* operator()(ptrdiff_t i) const { return reinterpret_cast<const V*>(centre[i] + offset); }
-};
-
 // acc[k] = w0 v0[k] + sum over i = 1 .. reach of w(i) (v-i[k] + vi[k]) for
 // k < count (a multiple of Block), vi = at(i) the values i taps from the
 // centre; the positions beyond the line hold zeros. Each block keeps its
@@ -446,19 +438,6 @@ inline void ClearTransparent(uint32_t* __restrict px, int32_t n)
             px[k] = (px[k] >> 24) != 0 ? px[k] : 0u;
 }
 
-// Calls each(first, end, one) for the runs of blocks first .. end - 1 of
-// one[0 .. blocks) that are all one-alpha or all not.
-template <class Each> inline void ForRuns(const uint8_t* one, int32_t blocks, Each each)
-{
-    for (int32_t first = 0; first < blocks;) {
-        int32_t end = first + 1;
-        while (end < blocks && one[end] == one[first])
-            ++end;
-        each(first, end, one[first] != 0);
-        first = end;
-    }
-}
-
 } // namespace
 
 namespace {
@@ -592,8 +571,18 @@ template <class P, class Acc> void FilterRow(TRowWork<P, Acc> job)
         for (int c = 0; c < 4; ++c)
             plane[c] = job.planes + c * stride + reach;
         constexpr bool kStepsFit = sizeof(Acc) == 4;
+        // A line without a block of one alpha (a page whose alpha changes
+        // every few pixels) has no window of one alpha either, and goes
+        // the plain road whole.
+        const auto anyAlike = [&] {
+            for (int32_t x = 0; x < len; x += kAlphaBlock)
+                if (BlockAlpha(job.in + x, std::min(kAlphaBlock, len - x)) != kMixedAlpha)
+                    return true;
+            return false;
+        };
         if constexpr (kStepsFit)
-            if (line.stepReach.empty() && !line.inverseWeightF.empty() && line.reach <= kAlphaSides * kAlphaBlock) {
+            if (line.stepReach.empty() && !line.inverseWeightF.empty() && line.reach <= kAlphaSides * kAlphaBlock
+                && anyAlike()) {
                 FilterRowByAlpha(job, plane);
                 return;
             }
@@ -691,42 +680,32 @@ void FilterWindowRow32(TWindowWork32 job)
 {
     const TLine& line = *job.line;
     const auto r = static_cast<size_t>(job.r);
-    auto* outBytes = reinterpret_cast<uint8_t*>(job.out);
-    // The sums weighted by alpha of out[p0 .. p1), p0 at acc's start.
-    const auto weighted = [&](int32_t p0, int32_t p1, int32_t* acc) {
-        const int32_t n = p1 - p0;
-        const TRowPartTaps<uint16_t> alpha { job.rows, job.planesAt + 2 * ptrdiff_t { p0 } };
+    for (int32_t start = job.p0; start < job.p1; start += kChunk) {
+        const int32_t count = RoundUp(std::min(kChunk, job.p1 - start), kWidestBlock);
         if (line.alpha16)
-            ConvolveAlpha16(alpha, job.w, line.reach, acc, n);
+            ConvolveAlpha16(TRowTaps { job.planes, start }, job.w, line.reach, job.acc, count);
         else
-            Convolve(job.widest, alpha, job.w, line.reach, acc, n);
+            Convolve(job.widest, TRowTaps { job.planes, start }, job.w, line.reach, job.acc, count);
         for (int c = 1; c < 4; ++c)
-            Convolve(job.widest, TRowPartTaps<uint16_t> { job.rows, job.planesAt + 2 * (c * job.planeStride + p0) },
-                job.w, line.reach, acc + c * kChunk, n);
-        Divide32<true>(acc, acc + kChunk, acc + 2 * kChunk, acc + 3 * kChunk, &line.inverseWeight[r],
-            FloatInverses(line, r), n, job.out + p0);
-    };
-    for (int32_t start = 0; start < job.len; start += kChunk) {
-        const int32_t count = RoundUp(std::min(kChunk, job.len - start), kWidestBlock);
-        if (!job.oneAlpha) {
-            weighted(start, start + count, job.acc);
-            continue;
-        }
-        ForRuns(job.oneAlpha + start / kAlphaBlock, count / kAlphaBlock, [&](int32_t first, int32_t end, bool one) {
-            const int32_t p0 = start + first * kAlphaBlock, p1 = start + end * kAlphaBlock;
-            if (!one) {
-                weighted(p0, p1, job.acc + (p0 - start));
-                return;
-            }
-            TDivide8 divide { &line.inverseWeightF[r], 0, 0, 0, 0 };
-            if (!line.magic.empty())
-                divide = { divide.inverseWeight, line.magic[r], line.magicShift[r], 0, kAlphaBlockBytes };
-            for (int32_t q = p0; q < p1; q += kAlphaBlock)
-                BlurChannels<true>(TRowTaps { job.rows, 4 * ptrdiff_t { q } }, line, job.w, divide, job.acc,
-                    outBytes + 4 * ptrdiff_t { q });
-            ClearTransparent(job.out + p0, p1 - p0);
-        });
+            Convolve(job.widest, TRowTaps { job.planes, c * job.planeStride + start }, job.w, line.reach,
+                job.acc + c * kChunk, count);
+        Divide32<true>(job.acc, job.acc + kChunk, job.acc + 2 * kChunk, job.acc + 3 * kChunk, &line.inverseWeight[r],
+            FloatInverses(line, r), count, job.out + start);
     }
+}
+
+void FilterWindowOneAlpha32(TWindowWork32 job)
+{
+    const TLine& line = *job.line;
+    const auto r = static_cast<size_t>(job.r);
+    auto* outBytes = reinterpret_cast<uint8_t*>(job.out);
+    TDivide8 divide { &line.inverseWeightF[r], 0, 0, 0, 0 };
+    if (!line.magic.empty())
+        divide = { divide.inverseWeight, line.magic[r], line.magicShift[r], 0, kAlphaBlockBytes };
+    for (int32_t q = job.p0; q < job.p1; q += kAlphaBlock)
+        BlurChannels<true>(
+            TRowTaps { job.pixels, 4 * ptrdiff_t { q } }, line, job.w, divide, job.acc, outBytes + 4 * ptrdiff_t { q });
+    ClearTransparent(job.out + job.p0, job.p1 - job.p0);
 }
 
 // The hot loops built three times, for the baseline processor and, chosen
@@ -812,5 +791,6 @@ template Kernel<TColumnWork<uint8_t, int32_t>>
 Choose<&FilterColumnRow<uint8_t, int32_t>, TColumnWork<uint8_t, int32_t>>();
 template Kernel<TWindowWork> Choose<&FilterWindowRow, TWindowWork>();
 template Kernel<TWindowWork32> Choose<&FilterWindowRow32, TWindowWork32>();
+template Kernel<TWindowWork32> Choose<&FilterWindowOneAlpha32, TWindowWork32>();
 
 } // namespace kiln::gauss
