@@ -66,11 +66,18 @@ public:
     // Test hook: compressed tiles longer than bytes count as failed and go
     // in raw (0 lifts the limit). Shared by all three depths.
     static void SetCompressLimit(int32_t bytes);
+    // Benchmark hook: off, the huge pages of freed large streams go back to
+    // the system at once and new streams take fresh ones; on (the default),
+    // up to 128 MB of them are kept for the streams after. Shared by all
+    // three depths.
+    static void SetPagePool(bool on);
 
 private:
-    // The stream is one malloc block, trimmed in place once written.
+    // The stream is one block, trimmed in place once written: a malloc
+    // block, or for a large stream a mapping of mapped bytes.
     struct FreeStream {
-        void operator()(uint8_t* p) const { std::free(p); }
+        size_t mapped = 0;
+        void operator()(uint8_t* p) const;
     };
 
     bool m_packed = false;
