@@ -79,29 +79,37 @@ struct NoisyPage {
     }
 };
 
-// arg 1: the records' huge pages are kept between records, as the program
-// does; 0: each record takes fresh pages from the system.
+// arg: the megabytes of the records' huge pages kept between records: 128
+// as the program keeps, 0 none (each record takes fresh pages from the
+// system), 320 more than one record takes.
 void BM_LayerCombineNoisyA4(benchmark::State& state)
 {
     static NoisyPage page;
-    CTilePacker32::SetPagePool(state.range(0) != 0);
+    CTilePacker32::SetPagePool(static_cast<size_t>(state.range(0)) << 20);
     NoDisplay display;
-    for (auto _ : state) {
-        state.PauseTiming();
+    // One pass first, untimed, leaves the pool as a session that dropped
+    // such a record before finds it.
+    const auto merge = [&display](benchmark::State* timing) {
         auto undo = std::make_unique<CMangaUndo>();
         page.context.undo = undo.get();
-        state.ResumeTiming();
+        if (timing)
+            timing->ResumeTiming();
         benchmark::DoNotOptimize(LayerCombine(page.context));
-        state.PauseTiming();
+        if (timing)
+            timing->PauseTiming();
         ExecuteUndoRedo(0, page.doc, *undo, display);
         page.context.undo = nullptr;
-        undo.reset();
+    };
+    merge(nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        merge(&state);
         state.ResumeTiming();
     }
-    CTilePacker32::SetPagePool(true);
+    CTilePacker32::SetPagePool(CTilePacker32::kPagePoolBytes);
     state.SetBytesProcessed(state.iterations() * 2 * kLayerBytes);
 }
-BENCHMARK(BM_LayerCombineNoisyA4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayerCombineNoisyA4)->Arg(0)->Arg(128)->Arg(320)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // LZ4 of every 128 x 128 tile of both layers, one after another into one
 // block kept between passes.

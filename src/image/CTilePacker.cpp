@@ -59,12 +59,10 @@ constexpr size_t kMappedFrom = size_t(4) << 20;
 // them: a page the system hands out afresh costs a fault and clearing, and
 // on a virtual machine often the host's own faults behind them, while a
 // kept page already holds memory and moves into a new stream's mapping as
-// it is. At most kMostBytes are kept (twice the undo store's default
+// it is. At most kPagePoolBytes are kept (twice the undo store's default
 // budget); pages beyond that go back to the system at once. Thread-safe.
 class CStreamPages {
 public:
-    static constexpr size_t kMostBytes = size_t(128) << 20;
-
     static CStreamPages& Instance()
     {
         // Never destroyed: packers freed by static destructors after it
@@ -97,7 +95,7 @@ public:
     {
         {
             const std::lock_guard<std::mutex> hold(m_lock);
-            if (m_on && (m_pages.size() + 1) * kHugePageBytes <= kMostBytes) {
+            if ((m_pages.size() + 1) * kHugePageBytes <= m_most) {
                 m_pages.push_back(page);
                 return;
             }
@@ -105,23 +103,26 @@ public:
         UnmapPages(page, kHugePageBytes);
     }
 
-    void Switch(bool on)
+    // Keeps at most most bytes from now on, giving back what is over.
+    void Limit(size_t most)
     {
-        std::vector<uint8_t*> dropped;
+        std::vector<uint8_t*> over;
         {
             const std::lock_guard<std::mutex> hold(m_lock);
-            m_on = on;
-            if (!on)
-                dropped.swap(m_pages);
+            m_most = most;
+            while (m_pages.size() * kHugePageBytes > most) {
+                over.push_back(m_pages.back());
+                m_pages.pop_back();
+            }
         }
-        for (uint8_t* page : dropped)
+        for (uint8_t* page : over)
             UnmapPages(page, kHugePageBytes);
     }
 
 private:
     std::mutex m_lock;
     std::vector<uint8_t*> m_pages;
-    bool m_on = true;
+    size_t m_most = CTilePacker32::kPagePoolBytes;
 };
 
 // Frees a stream block: mapped is the bytes of its mapping, 0 for the heap.
@@ -389,9 +390,9 @@ CTilePacker<Tiles>::CTilePacker(int32_t method)
 
 template <class Tiles> CTilePacker<Tiles>::~CTilePacker() = default;
 
-template <class Tiles> void CTilePacker<Tiles>::SetPagePool(bool on)
+template <class Tiles> void CTilePacker<Tiles>::SetPagePool(size_t mostBytes)
 {
-    CStreamPages::Instance().Switch(on);
+    CStreamPages::Instance().Limit(mostBytes);
 }
 
 template <class Tiles> void CTilePacker<Tiles>::SetCompressLimit(int32_t bytes)

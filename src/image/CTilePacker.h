@@ -66,11 +66,11 @@ public:
     // Test hook: compressed tiles longer than bytes count as failed and go
     // in raw (0 lifts the limit). Shared by all three depths.
     static void SetCompressLimit(int32_t bytes);
-    // Benchmark hook: off, the huge pages of freed large streams go back to
-    // the system at once and new streams take fresh ones; on (the default),
-    // up to 128 MB of them are kept for the streams after. Shared by all
-    // three depths.
-    static void SetPagePool(bool on);
+    // The huge pages of freed large streams are kept for the streams after
+    // them, up to 128 MB. Benchmark hook: keeps at most mostBytes instead
+    // (0: none, every stream takes fresh pages). Shared by all depths.
+    static constexpr size_t kPagePoolBytes = size_t(128) << 20;
+    static void SetPagePool(size_t mostBytes);
 
 private:
     // The stream is one block, trimmed in place once written: a malloc

@@ -302,7 +302,7 @@ std::vector<std::vector<uint8_t>> AllTiles(const CImageTile32& t)
 // unpack byte for byte, whatever an earlier stream left in those pages.
 TEST(TilePacker, StreamsPastFourMegabytesRoundTripOnKeptAndFreshPages)
 {
-    for (const bool pool : { false, true }) {
+    for (const size_t pool : { size_t { 0 }, CTilePacker32::kPagePoolBytes }) {
         CTilePacker32::SetPagePool(pool);
         for (int32_t method : { 0, 1, 2 }) {
             SCOPED_TRACE(::testing::Message() << "pool " << pool << " method " << method);
@@ -333,7 +333,7 @@ TEST(TilePacker, StreamsPastFourMegabytesRoundTripOnKeptAndFreshPages)
             expectBack(third, thirdTiles);
         }
     }
-    CTilePacker32::SetPagePool(true);
+    CTilePacker32::SetPagePool(CTilePacker32::kPagePoolBytes);
 }
 
 // Damaged streams, each cut from or patched into a good one over a 2 x 1
