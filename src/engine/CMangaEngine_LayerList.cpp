@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaVector.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
@@ -22,6 +25,28 @@ BltOp MergeOp32(const CMangaLayer& upper)
     if (upper.prop.masking)
         return upper.prop.maskingType == 0 ? BltOp::Erase : BltOp::EraseInverse;
     return BltOp::NormalAlpha;
+}
+
+// Blends the upper layer's tiles straight into the lower layer's, without
+// the row copies of a blit; a tile the blend made under a source tile of
+// zeros is dropped again, so the lower layer holds the tiles a blit would
+// have left it.
+void MergeTiles32(CImageTile32& lower, const TBltInfo32& info, int32_t dx, int32_t dy, const CImageTile32& upper)
+{
+    const int32_t across = lower.TilesAcross(), down = lower.TilesDown();
+    std::vector<bool> had(static_cast<size_t>(across) * static_cast<size_t>(down));
+    for (int32_t r = 0; r < down; ++r)
+        for (int32_t c = 0; c < across; ++c)
+            had[static_cast<size_t>(c + r * across)] = lower.FindTile(c, r) != nullptr;
+    lower.CompositeTiles(info, dx, dy, upper);
+    for (int32_t r = 0; r < down; ++r) {
+        for (int32_t c = 0; c < across; ++c) {
+            const CImage32* tile = lower.FindTile(c, r);
+            uint32_t value = 0;
+            if (tile && !had[static_cast<size_t>(c + r * across)] && tile->IsUniform(value) && value == 0)
+                lower.FreeTile(c, r);
+        }
+    }
 }
 
 // Directly above the active layer, 0 on an empty page; stored in index too
@@ -118,7 +143,7 @@ void CMangaEngine::MergeDown(int32_t index)
         TBltInfo32 info;
         info.op = MergeOp32(upper);
         info.opacity = upper.prop.alpha;
-        lower.pixels32.Blt(info, dx, dy, upper.pixels32, 0, 0, upper.pixels32.Width(), upper.pixels32.Height());
+        MergeTiles32(lower.pixels32, info, dx, dy, upper.pixels32);
         break;
     }
     case TLayerKind::Bits8: {

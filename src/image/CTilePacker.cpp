@@ -4,15 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "util/Compression.h"
+#include "util/HugePages.h"
 
 namespace kiln {
 
@@ -45,14 +48,113 @@ int64_t FloorDiv128(int64_t v)
     return v >= 0 ? v / 128 : -((-v + 127) / 128);
 }
 
+// A stream that grows past this many bytes moves onto huge pages: a large
+// record that does not compress (a merge of noisy layers) is as large as
+// the pixels, and on 4 KB pages each one costs a fault that took far
+// longer than compressing the page. Smaller streams stay on the heap,
+// whose memory is mostly warm already.
+constexpr size_t kMappedFrom = size_t(4) << 20;
+
+// The huge pages of dropped records' streams, kept for the streams after
+// them: a page the system hands out afresh costs a fault and clearing, and
+// on a virtual machine often the host's own faults behind them, while a
+// kept page already holds memory and moves into a new stream's mapping as
+// it is. At most kPagePoolBytes are kept (twice the undo store's default
+// budget); pages beyond that go back to the system at once. Thread-safe.
+class CStreamPages {
+public:
+    static CStreamPages& Instance()
+    {
+        // Never destroyed: packers freed by static destructors after it
+        // still give their pages back.
+        static CStreamPages* pages = new CStreamPages;
+        return *pages;
+    }
+
+    // Moves a kept page onto the huge page at to; false, to left as it
+    // was, when none is kept.
+    bool Place(uint8_t* to)
+    {
+        uint8_t* page = nullptr;
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            if (m_pages.empty())
+                return false;
+            page = m_pages.back();
+            m_pages.pop_back();
+        }
+        if (MoveHugePages(page, kHugePageBytes, to))
+            return true;
+        UnmapPages(page, kHugePageBytes);
+        return false;
+    }
+
+    // Keeps the huge page at page, or gives it back when the pool is full
+    // or switched off.
+    void Keep(uint8_t* page)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            if ((m_pages.size() + 1) * kHugePageBytes <= m_most) {
+                m_pages.push_back(page);
+                return;
+            }
+        }
+        UnmapPages(page, kHugePageBytes);
+    }
+
+    // Keeps at most most bytes from now on, giving back what is over.
+    void Limit(size_t most)
+    {
+        std::vector<uint8_t*> over;
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_most = most;
+            while (m_pages.size() * kHugePageBytes > most) {
+                over.push_back(m_pages.back());
+                m_pages.pop_back();
+            }
+        }
+        for (uint8_t* page : over)
+            UnmapPages(page, kHugePageBytes);
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<uint8_t*> m_pages;
+    size_t m_most = CTilePacker32::kPagePoolBytes;
+};
+
+// Frees a stream block: mapped is the bytes of its mapping, 0 for the heap.
+// A mapping starts on a huge page: its whole huge pages go to the pool.
+void GiveBack(uint8_t* data, size_t mapped)
+{
+    if (mapped == 0) {
+        std::free(data);
+        return;
+    }
+    const size_t whole = mapped / kHugePageBytes * kHugePageBytes;
+    for (size_t at = 0; at < whole; at += kHugePageBytes)
+        CStreamPages::Instance().Keep(data + at);
+    if (mapped > whole)
+        UnmapPages(data + whole, mapped - whole);
+}
+
 // The stream under construction, written straight into the block the
-// packer keeps: it grows by doubling (realloc moves large blocks without
-// copying) and is trimmed to its measure at the end, so every byte of the
-// stream is written once and no page is touched twice.
+// packer keeps: on the heap it grows by doubling (realloc moves large
+// blocks without copying); past kMappedFrom it is copied once into a
+// mapping of the most the stream can take, whose pages are only brought
+// in as the stream reaches them. The end is trimmed to the stream's
+// measure, so every byte of the stream is written once.
 class StreamBuilder {
 public:
-    explicit StreamBuilder(size_t expected) { Grow(expected + (size_t(64) << 10)); }
-    ~StreamBuilder() { std::free(m_data); }
+    // most: the bytes the stream can take at worst.
+    StreamBuilder(size_t expected, size_t most)
+        : m_most(most)
+    {
+        Grow(std::min(expected + (size_t(64) << 10), most));
+    }
+    ~StreamBuilder() { GiveBack(m_data, m_mapped); }
     StreamBuilder(const StreamBuilder&) = delete;
     StreamBuilder& operator=(const StreamBuilder&) = delete;
 
@@ -61,6 +163,8 @@ public:
     {
         if (m_length + n > m_capacity)
             Grow(std::max(m_length + n, m_capacity * 2));
+        if (m_length + n > m_placed)
+            PlaceUpTo(m_length + n);
         return m_data + m_length;
     }
     void Advance(size_t n) { m_length += n; }
@@ -81,18 +185,44 @@ public:
         m_length = padded;
     }
     size_t Length() const { return m_length; }
-    // Hands the block over, resized to capacity (at least the length).
-    uint8_t* Release(size_t capacity)
+    // Hands the block over, cut to capacity (at least the length); mapped
+    // tells the bytes of a mapping to give back, 0 for a heap block.
+    uint8_t* Release(size_t capacity, size_t& mapped)
     {
-        Grow(capacity);
+        if (m_mapped != 0)
+            m_mapped = TrimHugePages(m_data, m_mapped, capacity);
+        else
+            Reallocate(capacity);
         uint8_t* data = m_data;
+        mapped = m_mapped;
         m_data = nullptr;
-        m_length = m_capacity = 0;
+        m_length = m_capacity = m_mapped = m_placed = 0;
         return data;
     }
 
 private:
     void Grow(size_t capacity)
+    {
+        if (m_mapped == 0 && capacity > kMappedFrom && kHugePagesInBuild && MoveToPages(capacity))
+            return;
+        if (m_mapped != 0) {
+            // Past the most the stream was measured to take: only a wrong
+            // measure brings it here; the heap still serves.
+            auto* grown = static_cast<uint8_t*>(std::malloc(capacity));
+            if (!grown)
+                throw std::bad_alloc();
+            std::memcpy(grown, m_data, m_length);
+            GiveBack(m_data, m_mapped);
+            m_data = grown;
+            m_mapped = 0;
+            m_placed = std::numeric_limits<size_t>::max();
+            m_capacity = capacity;
+            return;
+        }
+        Reallocate(capacity);
+    }
+
+    void Reallocate(size_t capacity)
     {
         auto* grown = static_cast<uint8_t*>(std::realloc(m_data, capacity));
         if (!grown)
@@ -101,9 +231,43 @@ private:
         m_capacity = capacity;
     }
 
+    // False, nothing changed, when the system gives no mapping.
+    bool MoveToPages(size_t capacity)
+    {
+        const size_t bytes = std::max(capacity, m_most);
+        auto* pages = static_cast<uint8_t*>(MapHugePages(bytes));
+        if (!pages)
+            return false;
+        uint8_t* heap = m_data;
+        m_data = pages;
+        // The mapping is whole huge pages: all of it is the stream's.
+        m_mapped = (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+        m_capacity = m_mapped;
+        m_placed = 0;
+        PlaceUpTo(m_length);
+        if (m_length > 0)
+            std::memcpy(m_data, heap, m_length);
+        std::free(heap);
+        return true;
+    }
+
+    // The huge pages of the mapping up to end take kept pages where the
+    // pool has them, before the stream first writes there.
+    void PlaceUpTo(size_t end)
+    {
+        for (; m_placed < end && m_placed < m_mapped; m_placed += kHugePageBytes)
+            CStreamPages::Instance().Place(m_data + m_placed);
+    }
+
     uint8_t* m_data = nullptr;
     size_t m_length = 0;
     size_t m_capacity = 0;
+    size_t m_most;
+    // The bytes of the mapping m_data starts, 0 while on the heap.
+    size_t m_mapped = 0;
+    // The mapping's first bytes whose pages were offered kept ones; on the
+    // heap, all.
+    size_t m_placed = std::numeric_limits<size_t>::max();
 };
 
 // A cursor over a stream that may be damaged: every take is checked
@@ -174,6 +338,20 @@ template <class Tiles> void WriteTile(StreamBuilder& out, const uint8_t* bytes, 
     out.Bytes(bytes, kTileBytes); // a multiple of 4 already
 }
 
+// The most one position of the stream takes: column, row, tag, length and
+// the larger of the raw tile and the room WriteTile asks of the method,
+// padded.
+template <class Tiles> size_t MostRecordBytes(int32_t method)
+{
+    constexpr int32_t kTileBytes = TileTraits<Tiles>::kTileBytes;
+    int32_t body = kTileBytes;
+    if (method == CTilePacker<Tiles>::kMethodZlib)
+        body = 2 * kTileBytes;
+    else if (method != CTilePacker<Tiles>::kMethodRaw)
+        body = std::max(body, Lz4Bound(kTileBytes));
+    return 20 + RoundUp4(static_cast<size_t>(body));
+}
+
 template <class Tiles> void WriteUniform(StreamBuilder& out, typename Tiles::Pixel value)
 {
     uint8_t body[4] = { 0, 0, 0, 0 };
@@ -199,6 +377,11 @@ template <class Tiles> bool DecodeTile(int32_t tag, const uint8_t* body, int32_t
 
 } // namespace
 
+template <class Tiles> void CTilePacker<Tiles>::FreeStream::operator()(uint8_t* p) const
+{
+    GiveBack(p, mapped);
+}
+
 template <class Tiles>
 CTilePacker<Tiles>::CTilePacker(int32_t method)
     : m_method(method == kMethodRaw || method == kMethodZlib ? method : kMethodLz4)
@@ -206,6 +389,11 @@ CTilePacker<Tiles>::CTilePacker(int32_t method)
 }
 
 template <class Tiles> CTilePacker<Tiles>::~CTilePacker() = default;
+
+template <class Tiles> void CTilePacker<Tiles>::SetPagePool(size_t mostBytes)
+{
+    CStreamPages::Instance().Limit(mostBytes);
+}
 
 template <class Tiles> void CTilePacker<Tiles>::SetCompressLimit(int32_t bytes)
 {
@@ -225,7 +413,8 @@ template <class Tiles> bool CTilePacker<Tiles>::Pack(const Tiles& tiles, const N
     if (count > std::numeric_limits<int32_t>::max())
         return false;
 
-    StreamBuilder out(4 + static_cast<size_t>(count) * 12);
+    StreamBuilder out(
+        4 + static_cast<size_t>(count) * 12, 4 + static_cast<size_t>(count) * MostRecordBytes<Tiles>(m_method));
     out.Int(static_cast<int32_t>(count));
     for (int64_t r = row0; r < row0 + rows; ++r) {
         for (int64_t c = column0; c < column0 + columns; ++c) {
@@ -244,7 +433,9 @@ template <class Tiles> bool CTilePacker<Tiles>::Pack(const Tiles& tiles, const N
 
     const auto length = static_cast<int64_t>(out.Length());
     const int64_t allocated = 1024 * (length / 1024 + 1);
-    m_bytes.reset(out.Release(static_cast<size_t>(allocated)));
+    size_t mapped = 0;
+    uint8_t* data = out.Release(static_cast<size_t>(allocated), mapped);
+    m_bytes = std::unique_ptr<uint8_t, FreeStream>(data, FreeStream { mapped });
     m_length = length;
     m_allocated = allocated;
     m_packed = true;

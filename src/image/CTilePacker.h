@@ -66,11 +66,18 @@ public:
     // Test hook: compressed tiles longer than bytes count as failed and go
     // in raw (0 lifts the limit). Shared by all three depths.
     static void SetCompressLimit(int32_t bytes);
+    // The huge pages of freed large streams are kept for the streams after
+    // them, up to 128 MB. Benchmark hook: keeps at most mostBytes instead
+    // (0: none, every stream takes fresh pages). Shared by all depths.
+    static constexpr size_t kPagePoolBytes = size_t(128) << 20;
+    static void SetPagePool(size_t mostBytes);
 
 private:
-    // The stream is one malloc block, trimmed in place once written.
+    // The stream is one block, trimmed in place once written: a malloc
+    // block, or for a large stream a mapping of mapped bytes.
     struct FreeStream {
-        void operator()(uint8_t* p) const { std::free(p); }
+        size_t mapped = 0;
+        void operator()(uint8_t* p) const;
     };
 
     bool m_packed = false;

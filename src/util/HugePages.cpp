@@ -1,5 +1,6 @@
 #include "util/HugePages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -53,6 +54,38 @@ void UnmapHugePages(void* p, size_t bytes)
 {
     if (p)
         munmap(p, WholePages(bytes));
+}
+
+size_t TrimHugePages(void* p, size_t bytes, size_t keep)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    const size_t mapped = WholePages(bytes);
+    if (!p || page <= 0 || keep >= mapped)
+        return mapped;
+    const auto size = static_cast<size_t>(page);
+    // At least one page stays, so the caller's pointer still names a mapping.
+    const size_t kept = std::max(size, (keep + size - 1) & ~(size - 1));
+    if (kept < mapped)
+        munmap(static_cast<uint8_t*>(p) + kept, mapped - kept);
+    return kept;
+}
+
+void UnmapPages(void* p, size_t bytes)
+{
+    if (p && bytes > 0)
+        munmap(p, bytes);
+}
+
+bool MoveHugePages(void* from, size_t bytes, void* to)
+{
+#ifdef MREMAP_FIXED
+    return mremap(from, bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, to) != MAP_FAILED;
+#else
+    (void)from;
+    (void)bytes;
+    (void)to;
+    return false;
+#endif
 }
 
 void DiscardPages(void* p, size_t bytes)

@@ -30,6 +30,21 @@ void* MapHugePages(size_t bytes);
 // Gives back what MapHugePages(bytes) mapped.
 void UnmapHugePages(void* p, size_t bytes);
 
+// Gives back the end of a mapping from MapHugePages(bytes) past its first
+// keep bytes, rounded up to whole system pages, and returns the bytes still
+// mapped: UnmapPages(p, returned) gives back the rest.
+size_t TrimHugePages(void* p, size_t bytes, size_t keep);
+
+// Gives back the first bytes of a mapping, which TrimHugePages measured.
+void UnmapPages(void* p, size_t bytes);
+
+// Moves the pages of [from, from + bytes) with their contents to to,
+// replacing what was mapped there; the range at from is unmapped after.
+// Both addresses are on huge-page boundaries and bytes whole huge pages,
+// so the pages move as they are, without copying or faults. False,
+// nothing moved, when the system refuses.
+bool MoveHugePages(void* from, size_t bytes, void* to);
+
 // Gives the memory of the whole system pages inside [p, p + bytes) of a
 // mapping from MapHugePages back to the system; they read as zero after.
 void DiscardPages(void* p, size_t bytes);

@@ -10,12 +10,14 @@
 #include "commands/CommandPage.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
+#include "image/CImage32.h"
 #include "support/PageLog.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -520,6 +522,81 @@ INSTANTIATE_TEST_SUITE_P(Table, LayerCommands, ::testing::Range(size_t { 0 }, Ro
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
+
+// What a 32-bit layer holds, byte for byte: its offsets and opacity, and
+// every tile position absent or with its whole tile.
+struct LayerBytes {
+    int32_t ofsx = 0, ofsy = 0, alpha = 0;
+    std::vector<std::vector<uint32_t>> tiles;
+    bool operator==(const LayerBytes&) const = default;
+};
+
+LayerBytes BytesOf(const CMangaLayer& layer)
+{
+    LayerBytes out { layer.prop.ofsx, layer.prop.ofsy, layer.prop.alpha, {} };
+    const CImageTile32& image = layer.pixels32;
+    for (int32_t r = 0; r < image.TilesDown(); ++r) {
+        for (int32_t c = 0; c < image.TilesAcross(); ++c) {
+            out.tiles.emplace_back();
+            if (const CImage32* tile = image.FindTile(c, r))
+                out.tiles.back().assign(tile->Data(), tile->Data() + 128 * 128);
+        }
+    }
+    return out;
+}
+
+// Noise that no coder shrinks, so each layer's record passes 4 MB.
+void FillWithNoise(CImageTile32& image, uint32_t seed)
+{
+    std::vector<uint32_t> row(static_cast<size_t>(image.Width()));
+    for (int32_t y = 0; y < image.Height(); ++y) {
+        for (uint32_t& p : row) {
+            seed = seed * 1664525u + 1013904223u;
+            p = seed;
+        }
+        image.WriteSpan(row.data(), 0, y, image.Width());
+    }
+}
+
+// Combining two noisy 32-bit layers at different offsets, the upper at
+// partial opacity, then undoing and redoing it gives back the very bytes
+// of both layers and of the merge, twice over: the second page's records
+// are written into pages the first page's records left.
+TEST(LayerCommandsPage, CombiningNoisyLayersUndoesAndRedoesByteForByte)
+{
+    for (const uint32_t seed : { 7u, 91u }) {
+        SCOPED_TRACE(seed);
+        CommandPage page(1150, 1030, TLayerKind::Bits32);
+        CMangaLayer& lower = *page.doc.GetLayer(0);
+        FillWithNoise(lower.pixels32, seed);
+        lower.pixels32.FreeTile(2, 3);
+        lower.prop.ofsx = -6;
+        lower.prop.ofsy = 4;
+        CMangaLayer& upper = *page.doc.AddLayer32(nullptr);
+        FillWithNoise(upper.pixels32, seed + 1);
+        upper.prop.ofsx = 31;
+        upper.prop.ofsy = -17;
+        upper.prop.alpha = 170;
+        const LayerBytes lowerBefore = BytesOf(lower);
+        const LayerBytes upperBefore = BytesOf(upper);
+
+        LayerCombine(page.context);
+        ASSERT_EQ(page.doc.GetLayerCount(), 1);
+        const LayerBytes merged = BytesOf(*page.doc.GetLayer(0));
+        EXPECT_NE(merged, lowerBefore);
+
+        SilentUndoDisplay display;
+        for (int pass = 0; pass < 2; ++pass) {
+            ExecuteUndoRedo(0, page.doc, page.undo, display);
+            ASSERT_EQ(page.doc.GetLayerCount(), 2);
+            EXPECT_EQ(BytesOf(*page.doc.GetLayer(0)), lowerBefore);
+            EXPECT_EQ(BytesOf(*page.doc.GetLayer(1)), upperBefore);
+            ExecuteUndoRedo(1, page.doc, page.undo, display);
+            ASSERT_EQ(page.doc.GetLayerCount(), 1);
+            EXPECT_EQ(BytesOf(*page.doc.GetLayer(0)), merged);
+        }
+    }
+}
 
 } // namespace
 } // namespace kiln

@@ -1,5 +1,6 @@
 #include "engine/CMangaEngine.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 #include "engine/IVectorObjectOps.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "image/TBltInfo32.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +252,90 @@ TEST_F(LayerListTest, MergeOfAnEightBitLayerMovedRightKeepsItsRowsAndMipmap)
     EXPECT_EQ(half->GetPixel(69, 5), 255);
     EXPECT_EQ(half->GetPixel(71, 6), 255);
     EXPECT_EQ(half->GetPixel(5, 5), 0);
+}
+
+// Every tile position of a 32-bit image: absent, or its whole tile's bytes.
+std::vector<std::vector<uint32_t>> TileGrid(const CImageTile32& image)
+{
+    std::vector<std::vector<uint32_t>> grid;
+    for (int32_t r = 0; r < image.TilesDown(); ++r) {
+        for (int32_t c = 0; c < image.TilesAcross(); ++c) {
+            const CImage32* tile = image.FindTile(c, r);
+            grid.emplace_back();
+            if (tile)
+                grid.back().assign(tile->Data(), tile->Data() + 128 * 128);
+        }
+    }
+    return grid;
+}
+
+// Each pixel a colour and an alpha of its own, transparent ones included.
+void FillTileWithNoise(CImageTile32& image, int32_t column, int32_t row, uint32_t seed)
+{
+    uint32_t* p = image.GetTile(column, row)->Data();
+    for (int32_t i = 0; i < 128 * 128; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        p[i] = seed;
+    }
+}
+
+// A 32-bit merge blends the upper layer's tiles straight into the lower
+// layer's: pixels and tiles come out as the row blit of the upper layer at
+// the offset difference leaves them, under each merge op, at partial
+// opacity and offsets on and off the tile grid. The upper layer holds an
+// allocated tile of zeros, which makes no tile where the lower had none.
+TEST_F(LayerListTest, MergeOfNoisyThirtyTwoBitLayersLeavesWhatTheRowBlitLeaves)
+{
+    struct Case {
+        const char* name;
+        bool clipping, masking;
+        int32_t maskingType;
+        BltOp op;
+        int32_t dx, dy;
+        uint8_t alpha;
+        // The upper tile of zeros lands alone on the absent lower tile (2, 0).
+        bool zerosAlone = false;
+    };
+    const Case cases[] = {
+        { "normal off the grid", false, false, 0, BltOp::NormalAlpha, 37, -21, 150 },
+        { "normal a tile right", false, false, 0, BltOp::NormalAlpha, 128, 0, 200, true },
+        { "clipping", true, false, 0, BltOp::Normal, -45, 60, 90 },
+        { "masking", false, true, 0, BltOp::Erase, 3, 128, 255 },
+        { "inverse masking", false, true, 1, BltOp::EraseInverse, 128, 5, 120 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakePage({ TLayerKind::Bits32, TLayerKind::Bits32 });
+        CMangaLayer& lower = *doc.GetLayer(0);
+        CMangaLayer& upper = *doc.GetLayer(1);
+        lower.prop.ofsx = 5;
+        lower.prop.ofsy = -3;
+        upper.prop.ofsx = 5 + c.dx;
+        upper.prop.ofsy = -3 + c.dy;
+        upper.prop.alpha = c.alpha;
+        upper.prop.clipping = c.clipping;
+        upper.prop.masking = c.masking;
+        upper.prop.maskingType = c.maskingType;
+        FillTileWithNoise(lower.pixels32, 0, 0, 1);
+        FillTileWithNoise(lower.pixels32, 1, 1, 2);
+        FillTileWithNoise(upper.pixels32, 0, 0, 3);
+        FillTileWithNoise(upper.pixels32, 0, 1, 4);
+        FillTileWithNoise(upper.pixels32, 1, 1, 5);
+        upper.pixels32.GetTile(1, 0);
+        CImageTile32 expected;
+        expected.Assign(lower.pixels32);
+        TBltInfo32 info;
+        info.op = c.op;
+        info.opacity = c.alpha;
+        expected.Blt(info, c.dx, c.dy, upper.pixels32, 0, 0, upper.pixels32.Width(), upper.pixels32.Height());
+
+        doc.MergeDown(1);
+        ASSERT_EQ(doc.GetLayerCount(), 1);
+        EXPECT_EQ(TileGrid(lower.pixels32), TileGrid(expected));
+        if (c.zerosAlone) {
+            EXPECT_EQ(lower.pixels32.FindTile(2, 0), nullptr);
+        }
+    }
 }
 
 TEST_F(LayerListTest, MergeIgnoresTheBottomAndIndicesOutsideTheList)

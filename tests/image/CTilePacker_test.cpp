@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "image/CImage1.h"
@@ -272,6 +273,67 @@ TEST(TilePacker, NeverPackedUnpacksNothingAndARectangleTooLargeToCountIsRefused)
     EXPECT_FALSE(packer.Pack(t, NRECT(-kMax, -kMax, kMax, kMax)));
     EXPECT_FALSE(packer.IsPacked());
     EXPECT_EQ(packer.GetSize(), 0);
+}
+
+// A 32-bit image of noise whose stream passes 4 MB: 11 x 8 tiles, the last
+// row and column partial, one tile absent and one uniform.
+void FillLargeNoise(CImageTile32& t, uint32_t seed)
+{
+    t.Resize(11 * 128 - 50, 8 * 128 - 70);
+    for (int32_t r = 0; r < t.TilesDown(); ++r)
+        for (int32_t c = 0; c < t.TilesAcross(); ++c)
+            Noise(t, c, r, seed + static_cast<uint32_t>(c + 11 * r));
+    t.FreeTile(4, 2);
+    t.GetTile(7, 5)->Fill(0x80FF00FFu);
+}
+
+std::vector<std::vector<uint8_t>> AllTiles(const CImageTile32& t)
+{
+    std::vector<std::vector<uint8_t>> tiles;
+    for (int32_t r = 0; r < t.TilesDown(); ++r)
+        for (int32_t c = 0; c < t.TilesAcross(); ++c)
+            tiles.push_back(TileCopy(t, c, r));
+    return tiles;
+}
+
+// Large streams move onto huge pages, trimmed to their measure, and freed
+// ones leave their pages for the next: streams packed while others live,
+// after others were freed, with the pool of kept pages on and off, each
+// unpack byte for byte, whatever an earlier stream left in those pages.
+TEST(TilePacker, StreamsPastFourMegabytesRoundTripOnKeptAndFreshPages)
+{
+    for (const size_t pool : { size_t { 0 }, CTilePacker32::kPagePoolBytes }) {
+        CTilePacker32::SetPagePool(pool);
+        for (int32_t method : { 0, 1, 2 }) {
+            SCOPED_TRACE(::testing::Message() << "pool " << pool << " method " << method);
+            auto first = std::make_unique<CTilePacker32>(method);
+            CImageTile32 t;
+            FillLargeNoise(t, 1);
+            ASSERT_TRUE(first->Pack(t, t.GetTileBounds()));
+            ASSERT_GT(first->GetLength(), 4 << 20);
+            FillLargeNoise(t, 500);
+            const auto secondTiles = AllTiles(t);
+            CTilePacker32 second(method);
+            ASSERT_TRUE(second.Pack(t, t.GetTileBounds()));
+            first.reset();
+            FillLargeNoise(t, 900);
+            const auto thirdTiles = AllTiles(t);
+            CTilePacker32 third(method);
+            ASSERT_TRUE(third.Pack(t, t.GetTileBounds()));
+            EXPECT_EQ(third.GetSize(), 1024 * (third.GetLength() / 1024 + 1));
+
+            const auto expectBack = [&t](const CTilePacker32& packer, const std::vector<std::vector<uint8_t>>& tiles) {
+                CImageTile32 back;
+                back.Resize(t.Width(), t.Height());
+                back.GetTile(4, 2)->Fill(1);
+                ASSERT_TRUE(packer.Unpack(back));
+                EXPECT_EQ(AllTiles(back), tiles);
+            };
+            expectBack(second, secondTiles);
+            expectBack(third, thirdTiles);
+        }
+    }
+    CTilePacker32::SetPagePool(CTilePacker32::kPagePoolBytes);
 }
 
 // Damaged streams, each cut from or patched into a good one over a 2 x 1
