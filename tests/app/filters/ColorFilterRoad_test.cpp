@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
+#include <string>
 #include <string_view>
 
 namespace kiln {
@@ -197,6 +198,61 @@ TEST_F(ColorFilterRoadTest, CrossedOutputThumbsInvertThePage)
     Pick("EditUndoItem", "EditItem");
     EXPECT_EQ(layer.pixels8.GetPixel(700, 500), 0);
     EXPECT_EQ(layer.pixels8.GetPixel(150, 135), ink);
+}
+
+// 色阶 on a grey block (96), a press on the input slider's pixel 200, held
+// without a move: the white point, the nearest thumb, jumps to 199 there
+// and the middle follows to 99. At once, before the release, the boxes say
+// so, the histogram greys the tones above 199 and the page previews the block
+// stretched to about 122; Cancel leaves the page as it was.
+TEST_F(ColorFilterRoadTest, APressAloneOnTheLevelsSliderMovesTheNearestThumbThere)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetActiveLayer();
+    for (int32_t y = 40; y < 240; ++y)
+        for (int32_t x = 30; x < 330; ++x)
+            layer->pixels32.SetPixel(x, y, 0xff606060u);
+    layer->UpdateAllCaches();
+    window->engine->SetAllDirty();
+    window->RedrawDocument();
+    const QPoint block = OnWindow(*window, 200, 150);
+    ASSERT_EQ(qGray(Shown(*window).pixel(block)), 0x60);
+
+    auto* form = qobject_cast<TFormFilterLevel*>(main->FindForm("FormFilterLevel"));
+    ASSERT_NE(form, nullptr);
+    form->ComboBoxHist->setCurrentIndex(0);
+    // The histogram's value v at x 44 + v, its middle row at y 54.
+    const auto histogramAt = [form](int value) { return qGray(form->Surface->grab().toImage().pixel(44 + value, 54)); };
+    int aboveBefore = 0, aboveAfter = 0, belowBefore = 0, belowAfter = 0, previewed = 0;
+    std::string low, mid, high;
+    QTimer::singleShot(0, form, [&] {
+        aboveBefore = histogramAt(230);
+        belowBefore = histogramAt(150);
+        const QPoint at(244, 118);
+        Send(form->Surface,
+            QMouseEvent(
+                QEvent::MouseButtonPress, at, form->Surface->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {}));
+        low = form->EditLow->text().toStdString();
+        mid = form->EditMid->text().toStdString();
+        high = form->EditHigh->text().toStdString();
+        aboveAfter = histogramAt(230);
+        belowAfter = histogramAt(150);
+        previewed = qGray(Shown(*window).pixel(block));
+        Send(form->Surface,
+            QMouseEvent(
+                QEvent::MouseButtonRelease, at, form->Surface->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {}));
+        form->reject();
+    });
+    Pick("FilterColorLevelItem", "FilterItem");
+    EXPECT_EQ(low, "0");
+    EXPECT_EQ(mid, "99");
+    EXPECT_EQ(high, "199");
+    EXPECT_LT(aboveAfter, aboveBefore - 20) << "the tones above the white point greyed";
+    EXPECT_EQ(belowAfter, belowBefore) << "those below it not";
+    EXPECT_NEAR(previewed, 122, 3) << "the page previews the stretch";
+    EXPECT_EQ(qGray(Shown(*window).pixel(block)), 0x60);
+    EXPECT_EQ(window->undo.GetCount(), 0);
 }
 
 // The dialogs that draw their sliders, curve and histogram on a surface of
