@@ -556,6 +556,44 @@ TEST_F(Object3DTest, PropertiesPickColoursAndPositions)
     EXPECT_EQ(editor->NewObjectColor, Current().color);
 }
 
+// A drag over the colour square with the mouse: the colour is the one the
+// press, the move and the release pick at those points, the move at a point
+// whose x and y differ.
+TEST_F(Object3DTest, ADragOverTheColourSquarePicksAtThePointerAlongTheWay)
+{
+    editor->ObjectAddBoxItemClick();
+    CObject3D& box = Current();
+    // Both boxes start from one colour: the square shows its hue.
+    constexpr uint32_t kStart = 0xFF102030u;
+    box.color = kStart;
+    const QPoint press(70, 80), moved(150, 110);
+    uint32_t byHand = 0;
+    QTimer::singleShot(0, property, [&] {
+        property->FormMouseDown(press.x(), press.y());
+        property->FormMouseMove(moved.x(), moved.y());
+        property->FormMouseUp();
+        byHand = box.color;
+        property->accept();
+    });
+    editor->ShowObjectProperties(editor->objects.GetCurrentIndex());
+    editor->ObjectAddBoxItemClick();
+    CObject3D& second = Current();
+    ASSERT_NE(&second, &box);
+    QTimer::singleShot(0, property, [&] {
+        const auto mouse = [this](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            Send(property, QMouseEvent(type, at, property->mapToGlobal(at), button, held, {}));
+        };
+        mouse(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, moved, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, moved, Qt::LeftButton, Qt::NoButton);
+        property->accept();
+    });
+    second.color = kStart;
+    editor->ShowObjectProperties(editor->objects.GetCurrentIndex());
+    EXPECT_EQ(second.color, byHand);
+    EXPECT_NE(byHand, kStart);
+}
+
 // The object panel's "3D 透视(&D)...": the editor, OK, the scene on the
 // page; Edit > Undo takes it away. Then the editor on the scene, a model
 // from a file, mirrored, OK; one undo takes the whole edit back.
