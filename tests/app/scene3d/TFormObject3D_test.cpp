@@ -338,6 +338,38 @@ TEST_F(Object3DTest, ModelImportAndProportionalSizes)
     EXPECT_EQ(boxes.asked[0], "不支持的格式");
 }
 
+// The editor's three menus and the conversion submenu, item by item with
+// their separators, in the order the user reads them.
+TEST_F(Object3DTest, EachMenuKeepsItsItemsAndSeparatorsInOrder)
+{
+    const auto layout = [](const QMenu* menu) {
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items.push_back(action->isSeparator() ? QStringLiteral("-")
+                    : action->menu()              ? action->menu()->objectName()
+                                                  : action->objectName());
+        return items.join(' ').toStdString();
+    };
+    EXPECT_EQ(layout(editor->ObjectItem),
+        "ObjectAddBoxItem ObjectAddPlaneItem ObjectAddRoofItem ObjectAddStairwayItem - ObjectAddFileItem - "
+        "ObjectGroundItem ObjectBillboardItem - ObjectDupItem ObjectConvertItem ObjectDeleteItem - ObjectPropItem");
+    EXPECT_EQ(layout(editor->ObjectConvertItem),
+        "ObjectConvertBoxItem ObjectConvertPlaneItem ObjectConvertRoofItem - ObjectConvertNormalItem - "
+        "ObjectConvertXItem ObjectConvertYItem ObjectConvertZItem - ObjectRotXItem ObjectRotYItem ObjectRotZItem");
+    EXPECT_EQ(layout(editor->CameraItem), "CameraAddItem - CameraDefaultItem CameraActiveItem CameraInitItem");
+    EXPECT_EQ(layout(editor->SceneItem), "SceneCullingItem SceneShadowingItem - SceneOverlayItem");
+
+    // The Scene menu ticks each flag from the working scene, the one
+    // apart from the other.
+    for (const bool culling : { true, false }) {
+        editor->scene.culling = culling;
+        editor->scene.shadowing = !culling;
+        emit editor->SceneItem->aboutToShow();
+        EXPECT_EQ(editor->SceneCullingItem->isChecked(), culling);
+        EXPECT_EQ(editor->SceneShadowingItem->isChecked(), !culling);
+    }
+}
+
 TEST_F(Object3DTest, MenuRulesAndConversions)
 {
     // The stage: no delete, no ground, no conversion.
