@@ -338,6 +338,38 @@ TEST_F(Object3DTest, ModelImportAndProportionalSizes)
     EXPECT_EQ(boxes.asked[0], "不支持的格式");
 }
 
+// The editor's three menus and the conversion submenu, item by item with
+// their separators, in the order the user reads them.
+TEST_F(Object3DTest, EachMenuKeepsItsItemsAndSeparatorsInOrder)
+{
+    const auto layout = [](const QMenu* menu) {
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items.push_back(action->isSeparator() ? QStringLiteral("-")
+                    : action->menu()              ? action->menu()->objectName()
+                                                  : action->objectName());
+        return items.join(' ').toStdString();
+    };
+    EXPECT_EQ(layout(editor->ObjectItem),
+        "ObjectAddBoxItem ObjectAddPlaneItem ObjectAddRoofItem ObjectAddStairwayItem - ObjectAddFileItem - "
+        "ObjectGroundItem ObjectBillboardItem - ObjectDupItem ObjectConvertItem ObjectDeleteItem - ObjectPropItem");
+    EXPECT_EQ(layout(editor->ObjectConvertItem),
+        "ObjectConvertBoxItem ObjectConvertPlaneItem ObjectConvertRoofItem - ObjectConvertNormalItem - "
+        "ObjectConvertXItem ObjectConvertYItem ObjectConvertZItem - ObjectRotXItem ObjectRotYItem ObjectRotZItem");
+    EXPECT_EQ(layout(editor->CameraItem), "CameraAddItem - CameraDefaultItem CameraActiveItem CameraInitItem");
+    EXPECT_EQ(layout(editor->SceneItem), "SceneCullingItem SceneShadowingItem - SceneOverlayItem");
+
+    // The Scene menu ticks each flag from the working scene, the one
+    // apart from the other.
+    for (const bool culling : { true, false }) {
+        editor->scene.culling = culling;
+        editor->scene.shadowing = !culling;
+        emit editor->SceneItem->aboutToShow();
+        EXPECT_EQ(editor->SceneCullingItem->isChecked(), culling);
+        EXPECT_EQ(editor->SceneShadowingItem->isChecked(), !culling);
+    }
+}
+
 TEST_F(Object3DTest, MenuRulesAndConversions)
 {
     // The stage: no delete, no ground, no conversion.
@@ -554,6 +586,44 @@ TEST_F(Object3DTest, PropertiesPickColoursAndPositions)
     });
     editor->ShowObjectProperties(editor->objects.GetCurrentIndex());
     EXPECT_EQ(editor->NewObjectColor, Current().color);
+}
+
+// A drag over the colour square with the mouse: the colour is the one the
+// press, the move and the release pick at those points, the move at a point
+// whose x and y differ.
+TEST_F(Object3DTest, ADragOverTheColourSquarePicksAtThePointerAlongTheWay)
+{
+    editor->ObjectAddBoxItemClick();
+    CObject3D& box = Current();
+    // Both boxes start from one colour: the square shows its hue.
+    constexpr uint32_t kStart = 0xFF102030u;
+    box.color = kStart;
+    const QPoint press(70, 80), moved(150, 110);
+    uint32_t byHand = 0;
+    QTimer::singleShot(0, property, [&] {
+        property->FormMouseDown(press.x(), press.y());
+        property->FormMouseMove(moved.x(), moved.y());
+        property->FormMouseUp();
+        byHand = box.color;
+        property->accept();
+    });
+    editor->ShowObjectProperties(editor->objects.GetCurrentIndex());
+    editor->ObjectAddBoxItemClick();
+    CObject3D& second = Current();
+    ASSERT_NE(&second, &box);
+    QTimer::singleShot(0, property, [&] {
+        const auto mouse = [this](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            Send(property, QMouseEvent(type, at, property->mapToGlobal(at), button, held, {}));
+        };
+        mouse(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, moved, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, moved, Qt::LeftButton, Qt::NoButton);
+        property->accept();
+    });
+    second.color = kStart;
+    editor->ShowObjectProperties(editor->objects.GetCurrentIndex());
+    EXPECT_EQ(second.color, byHand);
+    EXPECT_NE(byHand, kStart);
 }
 
 // The object panel's "3D 透视(&D)...": the editor, OK, the scene on the

@@ -17,9 +17,11 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +225,21 @@ TEST_F(BrushDesignTest, TheCurveBoxDrawsTheCurveOverItsCross)
     EXPECT_EQ(box.GetPixel(60, 10), 0xFFFFFFFFu);
     EXPECT_EQ(box.GetPixel(20, 60) & 0xFFFFFF, 0u);
     EXPECT_NE(box.GetPixel(40, 20), box.GetPixel(60, 20)); // the blue cross
+
+    // The exponent is written in the top left corner, clear of the curve.
+    const auto corner = [&box] {
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 3; y < 18; ++y)
+            for (int32_t x = 3; x < 36; ++x)
+                pixels.push_back(box.GetPixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> one = corner();
+    EXPECT_GT(std::count_if(one.begin(), one.end(), [](uint32_t p) { return (p & 0xFF) < 128; }), 5)
+        << "the figure's ink";
+    form->brush.control = 2.5;
+    form->Redraw();
+    EXPECT_NE(corner(), one) << "1 and 2.5 read apart";
 }
 
 TEST_F(BrushDesignTest, SlidersWriteThePercentIntoTheWorkingCopy)
