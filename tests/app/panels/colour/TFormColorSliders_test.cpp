@@ -7,6 +7,7 @@
 
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
+#include "platform_qt/CBitmapWindow.h"
 
 #include "app/ColorDialogFixture.h"
 

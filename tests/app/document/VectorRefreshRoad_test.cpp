@@ -1,0 +1,95 @@
+// Vector edits as the canvas shows them: a rectangle dragged out with the
+// rectangle fill tool on a vector layer, and an object dragged with the move
+// tool, at 50 % and 200 % in both displays (the classic one with and without
+// its margin buffer). What the window shows right after the release is what
+// a whole fresh frame shows: the vector layer's view cache rebuilt and every
+// layer composited again. The classic display with its margin buffer (the
+// default) composites from the cache it has, so there the new rectangle
+// shows only if the edit itself rebuilt the cache, for the window's own
+// layout rather than the margin buffer's.
+#include "app/document/TMDIChild.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSystem.h"
+#include "engine/CMangaVector.h"
+#include "toolstate/TMangaToolMode.h"
+#include "view/CMangaView.h"
+
+#include "app/MenuRoad.h"
+#include "app/NewPageOfSize.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kiln {
+namespace {
+
+class VectorRefreshRoadTest : public test::MenuRoadSuite { };
+
+TEST_F(VectorRefreshRoadTest, AnAddedShapeOrAMovedObjectShowsWhatAWholeFreshFrameShows)
+{
+    StartMainWindow({ "FormNew" });
+    const struct {
+        const char* zoom;
+        bool direct, margin;
+    } cases[] = {
+        { "ViewZoom50Item", false, true },
+        { "ViewZoom200Item", false, true },
+        { "ViewZoom50Item", false, false },
+        { "ViewZoom200Item", true, true },
+        { "ViewZoom50Item", true, false },
+    };
+    for (const auto& c : cases) {
+        const std::string what
+            = std::string(c.zoom) + (c.direct ? " direct" : " classic") + (c.margin ? " with margin" : "");
+        services.system->NewView = c.direct;
+        services.system->marginBuffer = c.margin;
+        TMDIChild* window = test::NewPageOfSize(*main, "500", "360");
+        ASSERT_NE(window, nullptr) << what;
+        CMangaEngine& engine = *window->engine;
+        CMangaLayer& layer = *engine.InsertLayer(1, TLayerKind::Vector);
+        engine.SetActiveLayer(1);
+        CMangaVector& first = *engine.AddVectorObject(&layer, 0);
+        first.SetRect(210, 150, 90, 60);
+        first.prop.color = 0xff3060a0u;
+        first.prop.alpha = 200;
+        Pick(c.zoom, "ViewItem");
+        window->view.CenterOn(250, 180);
+        const auto afresh = [&] {
+            window->view.UpdateLayout(true, false, -1);
+            engine.SetAllDirty();
+            window->RedrawDocument();
+            return test::ShownCanvas(*window);
+        };
+        const QImage start = afresh();
+
+        TMangaToolMode& tool = services.toolMode;
+        tool.kind = TMangaToolMode::kFill;
+        tool.SetSubMode(kFillRectSub);
+        Drag(*window, OnWindow(*window, 221.3, 191.6), QPoint(3, 2));
+        ASSERT_EQ(layer.vectors.objects.GetCount(), 2) << what;
+        QImage shown = test::ShownCanvas(*window);
+        EXPECT_NE(shown, start) << what;
+        QImage truth = afresh();
+        EXPECT_TRUE(shown == truth) << what << ", a rectangle added";
+        if (shown != truth)
+            SaveScreenshot(shown, (what + " added").c_str());
+
+        layer.vectors.ClearSelection();
+        layer.vectors.SetSelected(0, true);
+        tool.kind = TMangaToolMode::kMoveLayer;
+        tool.SetSubMode(kMoveSub);
+        const auto x = first.rect.x;
+        Drag(*window, OnWindow(*window, 260.4, 170.3), QPoint(2, -1));
+        EXPECT_NE(first.rect.x, x) << what;
+        shown = test::ShownCanvas(*window);
+        truth = afresh();
+        EXPECT_TRUE(shown == truth) << what << ", an object moved";
+        if (shown != truth)
+            SaveScreenshot(shown, (what + " moved").c_str());
+    }
+}
+
+} // namespace
+} // namespace kiln
