@@ -38,6 +38,21 @@ protected:
         StartMainWindow({ "FormNew", "FormFilterHSV", "FormFilterLevel", "FormFilterPoster", "FormFilterTonecurve",
             "FormFilterBalance" });
     }
+    // A 400 x 300 32-bit page with a block of colour over (30, 40) to
+    // (330, 240); null when the page could not be made.
+    TMDIChild* PageWithBlock(uint32_t colour)
+    {
+        TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+        if (!window)
+            return nullptr;
+        CMangaLayer* layer = window->engine->GetActiveLayer();
+        EXPECT_EQ(layer->kind, TLayerKind::Bits32);
+        for (int32_t y = 40; y < 240; ++y)
+            for (int32_t x = 30; x < 330; ++x)
+                layer->pixels32.SetPixel(x, y, colour);
+        layer->UpdateAllCaches();
+        return window;
+    }
 };
 
 // Both grey items on a 32-bit page: one undo step each under its caption,
@@ -207,13 +222,8 @@ TEST_F(ColorFilterRoadTest, CrossedOutputThumbsInvertThePage)
 // stretched to about 122; Cancel leaves the page as it was.
 TEST_F(ColorFilterRoadTest, APressAloneOnTheLevelsSliderMovesTheNearestThumbThere)
 {
-    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    TMDIChild* window = PageWithBlock(0xff606060u);
     ASSERT_NE(window, nullptr);
-    CMangaLayer* layer = window->engine->GetActiveLayer();
-    for (int32_t y = 40; y < 240; ++y)
-        for (int32_t x = 30; x < 330; ++x)
-            layer->pixels32.SetPixel(x, y, 0xff606060u);
-    layer->UpdateAllCaches();
     window->engine->SetAllDirty();
     window->RedrawDocument();
     const QPoint block = OnWindow(*window, 200, 150);
@@ -261,14 +271,8 @@ TEST_F(ColorFilterRoadTest, APressAloneOnTheLevelsSliderMovesTheNearestThumbTher
 // tones: a full bar at the grey block's 96, none at 80 or 200.
 TEST_F(ColorFilterRoadTest, ColourDialogsDrawTheirControlsAsTheyShow)
 {
-    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    TMDIChild* window = PageWithBlock(0xff606060u);
     ASSERT_NE(window, nullptr);
-    CMangaLayer* layer = window->engine->GetActiveLayer();
-    ASSERT_EQ(layer->kind, TLayerKind::Bits32);
-    for (int32_t y = 40; y < 240; ++y)
-        for (int32_t x = 30; x < 330; ++x)
-            layer->pixels32.SetPixel(x, y, 0xff606060u);
-    layer->UpdateAllCaches();
 
     struct Case {
         const char* item;
@@ -314,13 +318,8 @@ TEST_F(ColorFilterRoadTest, ColourDialogsDrawTheirControlsAsTheyShow)
 // in its own colour, red at 200, green at 100, blue at 50.
 TEST_F(ColorFilterRoadTest, TheLevelsHistogramShowsEachChannelInItsOwnColour)
 {
-    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 2);
+    TMDIChild* window = PageWithBlock(0xffc86432u);
     ASSERT_NE(window, nullptr);
-    CMangaLayer* layer = window->engine->GetActiveLayer();
-    for (int32_t y = 40; y < 240; ++y)
-        for (int32_t x = 30; x < 330; ++x)
-            layer->pixels32.SetPixel(x, y, 0xffc86432u);
-    layer->UpdateAllCaches();
     auto* form = qobject_cast<TFormFilterLevel*>(main->FindForm("FormFilterLevel"));
     ASSERT_NE(form, nullptr);
     // The menu keeps the histogram the dialog showed last.
