@@ -212,6 +212,27 @@ TEST_F(Selection, CanvasRectangleMovesTheMask)
     EXPECT_EQ(select.mipmap.Level(1)->GetPixel(25, 20), 255 / 4);
 }
 
+// A canvas grown round a wide and a tall selection: the selected pixels past
+// the shorter side come along, moved by the canvas's own x and y.
+TEST(SelectionCanvas, AGrownCanvasKeepsTheSelectionPastTheShorterSide)
+{
+    struct Case {
+        int32_t width, height, x, y;
+    };
+    for (const Case& c : { Case { 300, 140, 270, 20 }, Case { 140, 300, 20, 270 } }) {
+        CMangaSelect select;
+        select.mask.Resize(c.width, c.height);
+        select.mipmap.Resize();
+        select.ResizeThumbnail();
+        select.ClearThumbnail();
+        FillRect8(select.mask, 255, c.x, c.y, 9, 5);
+        select.SetCanvasRect(-13, -7, c.width + 20, c.height + 30);
+        EXPECT_EQ(select.mask.Width(), c.width + 20);
+        EXPECT_EQ(select.mask.Height(), c.height + 30);
+        EXPECT_EQ(select.mask.GetUsedRect(), NRECT(c.x + 13, c.y + 7, 9, 5)) << c.width << " x " << c.height;
+    }
+}
+
 TEST_F(Selection, ClearEmptiesMaskLevelsAndOutlineButLeavesTheStamp)
 {
     select.mask.Fill(255);
