@@ -504,6 +504,32 @@ TEST_F(Object3DTest, EachToolSaysItsHintAndShowsItsPointerOverTheScene)
     }
 }
 
+// With the rotate tool, the status line says the box's own angles as the
+// button of a click on it comes up.
+TEST_F(Object3DTest, AClickWithTheRotateToolSaysTheBoxsAngles)
+{
+    editor->ObjectAddBoxItemClick();
+    QWidget* client = editor->findChild<QWidget*>(QStringLiteral("ClientArea"));
+    ASSERT_NE(client, nullptr);
+    const int32_t left = client->width() - TFormObject3D::kPageWidth;
+    const auto click = [client](QPoint at) {
+        for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent event(type, at, client->mapToGlobal(at), Qt::LeftButton, held, {});
+            QApplication::sendEvent(client, &event);
+        }
+    };
+    click(QPoint(left + TFormObject3D::kToolIconWidth * 2 + 12, 8));
+    ASSERT_EQ(editor->view->tool, ToolRotate);
+    editor->objects.SelectOnly(1);
+    Current().ry = 0.5;
+    Current().rx = -0.25;
+    Current().rz = 0.1;
+    click(QPoint(120, 90));
+    EXPECT_EQ(editor->StatusBar->currentMessage().toStdString(),
+        "旋转: 28 [deg] / 前后倾斜: -14 [deg] / 左右倾斜: 5 [deg] (单击右键复位)");
+}
+
 TEST_F(Object3DTest, ToolKeysByKeyStateAndTheWheelOverControls)
 {
     SetKeyDown('2', true);
