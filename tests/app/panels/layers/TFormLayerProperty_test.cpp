@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,6 +233,30 @@ TEST_F(LayerDialogsTest, TheDialogShowsThePercentTheLayerListShows)
         alphas.insert(layer.prop.alpha);
     }
     EXPECT_GT(alphas.size(), 100u) << "the clicks reach most of the range";
+}
+
+// The opacity slider is drawn again where each click leaves it: a quarter
+// and three quarters along show apart, and a click back shows as before.
+TEST_F(LayerDialogsTest, TheOpacitySliderShowsWhereEachClickLeavesIt)
+{
+    AddLayer(TLayerKind::Bits32);
+    const NRECT& bar = dialog->alphaSlider.Bounds();
+    const QPoint quarter(bar.x + bar.width / 4, bar.y + 10), most(bar.x + bar.width * 3 / 4, bar.y + 10);
+    QImage atQuarter, atMost, back;
+    RunProperty(
+        [&] {
+            const auto shown = [this] { return static_cast<QWidget*>(dialog->PaintBoxAlpha)->grab().toImage(); };
+            DragOnDialog(quarter, quarter);
+            atQuarter = shown();
+            DragOnDialog(most, most);
+            atMost = shown();
+            DragOnDialog(quarter, quarter);
+            back = shown();
+        },
+        false);
+    ASSERT_FALSE(atQuarter.isNull());
+    EXPECT_NE(atQuarter, atMost);
+    EXPECT_EQ(back, atQuarter);
 }
 
 TEST_F(LayerDialogsTest, AThinLayerKeepsAPixelOfThumbnail)
