@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "FilterTestScope.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
@@ -97,6 +99,30 @@ TEST(CloudNoise, OnePixelTakesTheFirstGridByte)
         const auto mix = [v](uint32_t a, uint32_t b) { return (a * static_cast<uint32_t>(v) + b * (255u - v)) / 255; };
         EXPECT_EQ(colour.GetPixel(4, 6), 0xff000000u | mix(0xff, 0) << 16 | mix(0x40, 0x20) << 8 | mix(0x10, 0x40));
     }
+}
+
+// Over a whole area, each colour pixel mixes the two colours channel by
+// channel by the weight the grey cloud of the same seed shows there.
+TEST(CloudNoise, EachColourPixelMixesEveryChannelByTheGreyCloudsWeight)
+{
+    SetCloudSeed(77);
+    TFilterScope scope = Area(3, 2, 61, 43);
+    CImageTile8 grey;
+    grey.Resize(70, 50);
+    RenderCloud8(scope, grey, 255, 0);
+    CImageTile32 colour;
+    colour.Resize(70, 50);
+    RenderCloud32(scope, colour, 0x00ff4010u, 0x80002040u);
+    std::set<uint32_t> weights;
+    for (int32_t y = 2; y < 45; ++y)
+        for (int32_t x = 3; x < 64; ++x) {
+            const uint32_t v = grey.GetPixel(x, y);
+            weights.insert(v);
+            const auto mix = [v](uint32_t a, uint32_t b) { return (a * v + b * (255u - v)) / 255; };
+            ASSERT_EQ(colour.GetPixel(x, y), 0xff000000u | mix(0xff, 0) << 16 | mix(0x40, 0x20) << 8 | mix(0x10, 0x40))
+                << x << ", " << y << ": weight " << v;
+        }
+    EXPECT_GT(weights.size(), 20u) << "the cloud varies over the area";
 }
 
 // A w x h image of 8-bit value 33 with the area drawn in value 250 over 0.
