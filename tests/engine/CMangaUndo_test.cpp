@@ -73,11 +73,13 @@ TEST_F(UndoRing, ANewStoreHasNothingToUndoOrRedo)
 
 TEST_F(UndoRing, AFullRingGivesUpItsOldestRecords)
 {
+    // The two given up carry copies: their memory goes with them.
     for (int i = 0; i < 130; ++i)
-        Edit("Edit " + std::to_string(i));
+        Edit("Edit " + std::to_string(i), i < 2 ? 3 - i : 0);
     EXPECT_EQ(undo.GetCount(), 128);
     EXPECT_EQ(undo.GetHead(), 2);
     EXPECT_EQ(undo.changeCount, 130);
+    EXPECT_EQ(undo.GetMemorySize(), 0);
     for (int i = 129; i >= 2; --i) {
         ASSERT_TRUE(undo.CanUndo()) << i;
         EXPECT_EQ(undo.PeekUndo()->caption, "Edit " + std::to_string(i));
@@ -93,7 +95,7 @@ TEST_F(UndoRing, AFullRingGivesUpItsOldestRecords)
 TEST_F(UndoRing, ANewEditDropsTheUndoneSteps)
 {
     Edit("A");
-    Edit("B");
+    Edit("B", 2);
     Edit("C", 1);
     EXPECT_EQ(UndoCaption(), "C");
     EXPECT_EQ(UndoCaption(), "B");
@@ -103,7 +105,7 @@ TEST_F(UndoRing, ANewEditDropsTheUndoneSteps)
     EXPECT_EQ(undo.GetHead(), 2); // D took B's slot
     EXPECT_FALSE(undo.CanRedo());
     EXPECT_EQ(undo.PeekRedo(), nullptr);
-    EXPECT_EQ(undo.GetMemorySize(), 0); // C's dead slot was freed
+    EXPECT_EQ(undo.GetMemorySize(), 0); // B's copy went with it, C's dead slot was freed
     EXPECT_EQ(UndoCaption(), "D");
     EXPECT_EQ(UndoCaption(), "A");
     EXPECT_FALSE(undo.CanUndo());
