@@ -370,6 +370,56 @@ TEST_F(BrushWindowTest, APreviewWhoseScriptRanOutSaysItWasStopped)
     services.panelText.SetWriter(nullptr);
 }
 
+// Picking a program brush reads its parameters from its script as the
+// script stands on disk then: names and ranges follow an edited script,
+// and the values the artist set are kept, held to the new ranges.
+TEST_F(BrushWindowTest, PickingAProgramBrushReadsTheParametersItsScriptHasNow)
+{
+    Start();
+    const auto write = [&](const char* text) {
+        std::ofstream(main->settingsFolder + "bs/dots.bs", std::ios::binary) << text;
+    };
+    write("function param1() return \"size\", 1, 20, 5 end\n"
+          "function param2() return \"spread\", 3, 40, 7 end\n"
+          "function main(x, y, p) end\n");
+    std::vector<CBrushInfo>& group = form->brushGroups[0];
+    ASSERT_GE(group.size(), 2u);
+    CBrushInfo dots = group[0];
+    dots.type = kBrushProgram;
+    dots.name = "dots";
+    dots.file = "dots.bs";
+    dots.property = {};
+    dots.property.values[0] = 12;
+    dots.property.values[1] = 30;
+    group.insert(group.begin() + 1, dots);
+    form->brushList->Select(0);
+
+    const auto pick = [&](int row) {
+        Click(Row(row).x(), Row(row).y());
+        EXPECT_EQ(services.control->GetBrushInfo(), form->SelectedBrush());
+        return form->SelectedBrush()->property;
+    };
+    CBrushProperty p = pick(1);
+    EXPECT_EQ(form->SelectedBrush()->name, "dots");
+    EXPECT_EQ(p.count, 2);
+    EXPECT_EQ(p.names[0], "size");
+    EXPECT_EQ(p.names[1], "spread");
+    EXPECT_EQ(p.mins[1], 3);
+    EXPECT_EQ(p.maxs[1], 40);
+    EXPECT_EQ(p.values[0], 12);
+    EXPECT_EQ(p.values[1], 30);
+
+    write("function param1() return \"density\", 2, 8, 3 end\n"
+          "function main(x, y, p) end\n");
+    pick(0);
+    p = pick(1);
+    EXPECT_EQ(p.count, 1);
+    EXPECT_EQ(p.names[0], "density");
+    EXPECT_EQ(p.mins[0], 2);
+    EXPECT_EQ(p.maxs[0], 8);
+    EXPECT_EQ(p.values[0], 8);
+}
+
 TEST_F(BrushWindowTest, WindowMenuItemTogglesTheWindowAndItsWish)
 {
     Start();
