@@ -235,13 +235,38 @@ TEST_F(TimersTest, ForwardedKeysReachTheActiveDocument)
     EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyNone);
 }
 
+// A widget that notes the keys that reach it.
+class KeyProbe : public QWidget {
+public:
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        ++keys;
+        event->accept();
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        ++keys;
+        event->accept();
+    }
+};
+
 TEST_F(TimersTest, AltWithSpaceAndALongAltBelongToTheDocument)
 {
     TMDIChild* window = NewPage();
-    ApplicationHooks hooks(*main);
+    // Keys go through the application as the screen delivers them, here to
+    // a widget in the document window that is not the canvas (the menu bar
+    // or a panel would hold the focus as often): the main window's look at
+    // every event takes the document's keys before any widget does.
+    KeyProbe probe;
+    probe.setParent(window);
     const auto offer = [&](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QKeyEvent event(type, key, modifiers);
-        return hooks.eventFilter(window->Canvas, &event);
+        const int before = probe.keys;
+        QApplication::sendEvent(&probe, &event);
+        return probe.keys == before;
     };
     // Alt alone goes its usual way (the window hands it on itself).
     EXPECT_FALSE(offer(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
