@@ -63,6 +63,27 @@ protected:
     }
     // The client point of list row i.
     QPoint Row(int i) const { return QPoint(60, form->brushList->top + 20 * i + 8); }
+    // A program brush of that name running the script text from bs/<name>.bs,
+    // put in as row 1 of group 0 after the first pen, which is selected;
+    // its parameters start empty.
+    CBrushInfo& InsertProgramBrush(const std::string& name, const std::string& script)
+    {
+        WriteScript(name, script);
+        std::vector<CBrushInfo>& group = form->brushGroups[0];
+        EXPECT_GE(group.size(), 2u);
+        CBrushInfo brush = group[0];
+        brush.type = kBrushProgram;
+        brush.name = name;
+        brush.file = name + ".bs";
+        brush.property = {};
+        group.insert(group.begin() + 1, brush);
+        form->brushList->Select(0);
+        return group[1];
+    }
+    void WriteScript(const std::string& name, const std::string& script) const
+    {
+        std::ofstream(main->settingsFolder + "bs/" + name + ".bs", std::ios::binary) << script;
+    }
     void SetTool(uint8_t kind, uint8_t brushMode = 0, uint8_t selectMode = 0)
     {
         services.toolMode.kind = kind;
@@ -339,18 +360,7 @@ TEST_F(BrushWindowTest, APreviewWhoseScriptRanOutSaysItWasStopped)
     test::CaptionLog captions;
     services.panelText.SetWriter(&captions);
     Start();
-    {
-        std::ofstream script(main->settingsFolder + "bs/spin.bs", std::ios::binary);
-        script << "function main(x, y, p)\n  while true do end\nend\n";
-    }
-    std::vector<CBrushInfo>& group = form->brushGroups[0];
-    ASSERT_GE(group.size(), 2u);
-    CBrushInfo spin = group[0];
-    spin.type = kBrushProgram;
-    spin.name = "spin";
-    spin.file = "spin.bs";
-    group.insert(group.begin() + 1, spin);
-    form->brushList->Select(0);
+    InsertProgramBrush("spin", "function main(x, y, p)\n  while true do end\nend\n");
     ASSERT_FALSE(form->brushList->previewScriptStopped);
     const auto told = [&] {
         const bool wrote = captions.Wrote(CMangaBrushListView::kScriptStoppedText);
@@ -376,23 +386,12 @@ TEST_F(BrushWindowTest, APreviewWhoseScriptRanOutSaysItWasStopped)
 TEST_F(BrushWindowTest, PickingAProgramBrushReadsTheParametersItsScriptHasNow)
 {
     Start();
-    const auto write = [&](const char* text) {
-        std::ofstream(main->settingsFolder + "bs/dots.bs", std::ios::binary) << text;
-    };
-    write("function param1() return \"size\", 1, 20, 5 end\n"
-          "function param2() return \"spread\", 3, 40, 7 end\n"
-          "function main(x, y, p) end\n");
-    std::vector<CBrushInfo>& group = form->brushGroups[0];
-    ASSERT_GE(group.size(), 2u);
-    CBrushInfo dots = group[0];
-    dots.type = kBrushProgram;
-    dots.name = "dots";
-    dots.file = "dots.bs";
-    dots.property = {};
+    CBrushInfo& dots = InsertProgramBrush("dots",
+        "function param1() return \"size\", 1, 20, 5 end\n"
+        "function param2() return \"spread\", 3, 40, 7 end\n"
+        "function main(x, y, p) end\n");
     dots.property.values[0] = 12;
     dots.property.values[1] = 30;
-    group.insert(group.begin() + 1, dots);
-    form->brushList->Select(0);
 
     const auto pick = [&](int row) {
         Click(Row(row).x(), Row(row).y());
@@ -409,8 +408,9 @@ TEST_F(BrushWindowTest, PickingAProgramBrushReadsTheParametersItsScriptHasNow)
     EXPECT_EQ(p.values[0], 12);
     EXPECT_EQ(p.values[1], 30);
 
-    write("function param1() return \"density\", 2, 8, 3 end\n"
-          "function main(x, y, p) end\n");
+    WriteScript("dots",
+        "function param1() return \"density\", 2, 8, 3 end\n"
+        "function main(x, y, p) end\n");
     pick(0);
     p = pick(1);
     EXPECT_EQ(p.count, 1);
