@@ -221,5 +221,63 @@ TEST(LayerReduceDepth, TakesTheSmallestDepthThatKeepsThePicture)
     EXPECT_FALSE(grey.ReduceDepth()) << "1-bit layers stay";
 }
 
+// Every pixel keeps its place in the new depth, across tile edges: the
+// top band of tiles is covered whole, the band below holds a few pixels
+// on the tiles' first and last rows and columns, and everything else stays
+// empty.
+TEST(LayerReduceDepth, EveryPixelKeepsItsPlaceAcrossTiles)
+{
+    constexpr int32_t w = 300, h = 260;
+    const auto covered = [](int32_t x, int32_t y) {
+        return y < 128 || (x == 127 && y == 128) || (x == 128 && y == 255) || (x == 255 && y == 200)
+            || (x == 0 && y == 129);
+    };
+    struct Case {
+        const char* what;
+        bool from8;
+        bool twoLevels;
+        TLayerKind kind;
+    };
+    const Case cases[] = {
+        { "32 to 1", false, true, TLayerKind::Bits1 },
+        { "32 to 8", false, false, TLayerKind::Bits8 },
+        { "8 to 1", true, true, TLayerKind::Bits1 },
+    };
+    // The alpha (or 8-bit value) of a covered pixel, partial unless the
+    // case is of two levels; an 8-bit result holds it as it was.
+    const auto alpha
+        = [](const Case& c, int32_t x, int32_t y) { return c.twoLevels ? 255 : 1 + (x * 7 + y * 3) % 254; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMangaLayer layer;
+        layer.kind = c.from8 ? TLayerKind::Bits8 : TLayerKind::Bits32;
+        if (c.from8)
+            layer.pixels8.Resize(w, h);
+        else
+            layer.pixels32.Resize(w, h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (covered(x, y)) {
+                    const auto a = static_cast<uint32_t>(alpha(c, x, y));
+                    if (c.from8)
+                        layer.pixels8.SetPixel(x, y, static_cast<uint8_t>(a));
+                    else
+                        layer.pixels32.SetPixel(x, y, a << 24 | 0x336699u);
+                }
+        ASSERT_TRUE(layer.ReduceDepth());
+        ASSERT_EQ(layer.kind, c.kind);
+        int wrong = 0;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const int want = !covered(x, y) ? 0 : c.kind == TLayerKind::Bits1 ? 1 : alpha(c, x, y);
+                const int got
+                    = c.kind == TLayerKind::Bits1 ? layer.pixels1.GetPixel(x, y) : layer.pixels8.GetPixel(x, y);
+                if (got != want && ++wrong <= 5)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << got << " for " << want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 } // namespace
 } // namespace kiln
