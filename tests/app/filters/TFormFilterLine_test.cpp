@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 #include <utility>
 
 namespace kiln {
@@ -67,6 +69,41 @@ protected:
         Base::ticks += ms;
         Base::form->TimerTimer();
     }
+    // Every slider and number box of the dialog, by name.
+    std::map<std::string, int> Values() const
+    {
+        std::map<std::string, int> values;
+        for (QSlider* slider : Base::form->template findChildren<QSlider*>())
+            values[slider->objectName().toStdString()] = slider->value();
+        for (QSpinBox* box : Base::form->template findChildren<QSpinBox*>())
+            values[box->objectName().toStdString()] = box->value();
+        return values;
+    }
+    // With fresh settings the first opening shows the defaults. Every
+    // slider and number box moved off them comes back to its own default
+    // on 复位, and the next opening shows the defaults again.
+    void ExpectResetGivesTheFirstOpeningsValues(size_t controls)
+    {
+        ASSERT_NE(Base::NewPage(TLayerKind::Bits32, 300, 200), nullptr);
+        std::map<std::string, int> defaults;
+        OpenLine([&] {
+            defaults = Values();
+            for (QSlider* slider : Base::form->template findChildren<QSlider*>())
+                slider->setValue(slider->value() == slider->maximum() ? slider->minimum() : slider->maximum());
+            for (QSpinBox* box : Base::form->template findChildren<QSpinBox*>())
+                box->setValue(box->value() + 3);
+            for (const auto& [name, value] : Values())
+                EXPECT_NE(value, defaults[name]) << name;
+            Base::form->ButtonReset->click();
+            EXPECT_EQ(Values(), defaults);
+            Base::form->BitBtnCancel->click();
+        });
+        EXPECT_EQ(defaults.size(), controls);
+        OpenLine([&] {
+            EXPECT_EQ(Values(), defaults);
+            Base::form->BitBtnCancel->click();
+        });
+    }
 };
 
 class FocusLinesTest : public LineSuite<TFormFilterConcent> {
@@ -96,6 +133,16 @@ TEST_F(FocusLinesTest, WidthReadsInPixelsAndMillimetres)
         EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("LabelLenValue"))->text().toStdString(), "50");
         form->BitBtnCancel->click();
     });
+}
+
+TEST_F(FocusLinesTest, ResetGivesEveryControlItsDefault)
+{
+    ExpectResetGivesTheFirstOpeningsValues(10);
+}
+
+TEST_F(BurstTest, ResetGivesEveryControlItsDefault)
+{
+    ExpectResetGivesTheFirstOpeningsValues(11);
 }
 
 // Each opening draws a new pattern, centred on the canvas, in the
