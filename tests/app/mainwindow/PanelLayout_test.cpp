@@ -118,6 +118,7 @@ TEST(FreeFrameNearTest, KeptWhenClearOtherwiseTheNearestClearPlace)
         { "clear, touching a frame", QRect(370, 30, 200, 100), QRect(370, 30, 200, 100) },
         { "over the first frame: beside it", QRect(560, 60, 200, 100), QRect(370, 60, 200, 100) },
         { "below the screen: up to its edge", QRect(100, 550, 200, 100), QRect(100, 500, 200, 100) },
+        { "over the second frame's foot: just below it", QRect(600, 540, 150, 40), QRect(600, 550, 150, 40) },
         { "past the right edge, under both frames: beside them", QRect(700, 500, 230, 90), QRect(340, 500, 230, 90) },
         { "no room at all: on the screen", QRect(-50, 700, 900, 100), QRect(0, 500, 900, 100) },
     };
