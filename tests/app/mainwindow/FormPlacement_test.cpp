@@ -1,21 +1,81 @@
 // Every window of the program, shown on a page: each control it shows was
 // put in its place (by its window's own code or by a layout), none left at
-// the corner with the size a new widget is born with.
+// the corner with the size a new widget is born with; and each window
+// is built as the artist knows it: its controls' places, captions and
+// ranges, and its menus' items, against the account kept in
+// tests/data/app/windows/ (PW_UPDATE_GOLDEN=1 writes it anew).
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/FormTable.h"
+#include "dialogs/TFloatingPanel.h"
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 
 namespace kiln {
 namespace {
 
-class FormPlacementTest : public test::MenuRoadSuite { };
+class FormPlacementTest : public test::MenuRoadSuite {
+protected:
+    void SetUp() override
+    {
+        test::MenuRoadSuite::SetUp();
+        // Numbers in captions read as on the machine the account was kept on.
+        QLocale::setDefault(QLocale(QLocale::English));
+        StartMainWindow({});
+    }
+    void TearDown() override
+    {
+        test::MenuRoadSuite::TearDown();
+        QLocale::setDefault(QLocale::system());
+    }
+    // Calls visit for every window of the form table, shown on a page, and
+    // hides again what was hidden.
+    template <class Visit> int ForEachWindow(Visit visit)
+    {
+        int windows = 0;
+        for (QWidget* form : main->forms) {
+            if (!form)
+                continue;
+            const bool shown = form->isVisible();
+            if (!shown)
+                form->show();
+            QApplication::processEvents();
+            ++windows;
+            visit(*form);
+            if (!shown)
+                form->hide();
+        }
+        return windows;
+    }
+};
 
 // Qt's own parts of its composite widgets (the viewport of a scroll area,
 // the line of a spin box) are named "qt_..." and placed by their owner.
@@ -51,27 +111,124 @@ void CollectUnplaced(const QWidget& parent, std::string& out)
 
 TEST_F(FormPlacementTest, EveryShownControlOfEveryWindowWasPlaced)
 {
-    StartMainWindow({});
     ASSERT_NE(test::NewPageOfSize(*main, "640", "480", 2), nullptr);
     std::string unplaced;
-    int windows = 0;
-    for (QWidget* form : main->forms) {
-        if (!form)
-            continue;
-        const bool shown = form->isVisible();
-        if (!shown)
-            form->show();
-        QApplication::processEvents();
-        ++windows;
+    const int windows = ForEachWindow([&](QWidget& form) {
         std::string own;
-        CollectUnplaced(*form, own);
+        CollectUnplaced(form, own);
         if (!own.empty())
-            unplaced += form->objectName().toStdString() + ":\n" + own;
-        if (!shown)
-            form->hide();
-    }
+            unplaced += form.objectName().toStdString() + ":\n" + own;
+    });
     EXPECT_EQ(unplaced, "");
     EXPECT_GE(windows, 60);
+}
+
+std::string Text(const QString& text)
+{
+    return "\"" + text.toStdString() + "\"";
+}
+
+void DescribeActions(const QWidget& owner, const std::string& indent, std::ostringstream& out)
+{
+    for (QAction* action : owner.actions()) {
+        if (action->isSeparator()) {
+            out << indent << "---\n";
+            continue;
+        }
+        out << indent << Text(action->text());
+        if (!action->objectName().isEmpty())
+            out << " " << action->objectName().toStdString();
+        if (action->isCheckable())
+            out << " checkable";
+        if (!action->shortcut().isEmpty())
+            out << " " << action->shortcut().toString(QKeySequence::PortableText).toStdString();
+        out << "\n";
+        if (QMenu* menu = action->menu())
+            DescribeActions(*menu, indent + "  ", out);
+    }
+}
+
+// Whether a caption is a read-out of a value (digits in it): values follow
+// what the program did before the window opened, captions do not.
+bool ReadOut(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// How one control is built, and the controls it holds: what its window's
+// code gives it once, not the values and states that follow what the
+// artist did before (those are the business of each window's own tests).
+void Describe(const QWidget& widget, const std::string& indent, std::ostringstream& out)
+{
+    out << indent << widget.metaObject()->className();
+    if (!widget.objectName().isEmpty())
+        out << " " << widget.objectName().toStdString();
+    // Places a layout gives and sizes fitted to a caption follow the font;
+    // what the window's code sets does not.
+    const QWidget* parent = widget.parentWidget();
+    const bool laidOut = parent && parent->layout() && parent->layout()->indexOf(&widget) >= 0;
+    if (!laidOut && !widget.isWindow()) {
+        out << " @" << widget.x() << "," << widget.y();
+        if (widget.testAttribute(Qt::WA_Resized))
+            out << " " << widget.width() << "x" << widget.height();
+    }
+    // A panel's title names what it shows at the moment.
+    if (widget.isWindow() && !qobject_cast<const TFloatingPanel*>(&widget))
+        out << " " << Text(widget.windowTitle());
+    if (const auto* label = qobject_cast<const QLabel*>(&widget); label && !ReadOut(label->text()))
+        out << " " << Text(label->text());
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+        out << " " << Text(button->text());
+        if (button->isCheckable())
+            out << " checkable";
+    }
+    if (const auto* spin = qobject_cast<const QSpinBox*>(&widget))
+        out << " in " << spin->minimum() << ".." << spin->maximum();
+    if (const auto* spin = qobject_cast<const QDoubleSpinBox*>(&widget))
+        out << " in " << spin->minimum() << ".." << spin->maximum();
+    if (const auto* slider = qobject_cast<const QAbstractSlider*>(&widget);
+        slider && !qobject_cast<const QScrollBar*>(&widget))
+        out << " in " << slider->minimum() << ".." << slider->maximum();
+    if (const auto* group = qobject_cast<const QGroupBox*>(&widget))
+        out << " " << Text(group->title()) << (group->isCheckable() ? " checkable" : "");
+    out << "\n";
+    if (qobject_cast<const QMenuBar*>(&widget))
+        DescribeActions(widget, indent + "  ", out);
+    // A spin box's or combo box's own parts say nothing more.
+    if (qobject_cast<const QAbstractSpinBox*>(&widget) || qobject_cast<const QComboBox*>(&widget))
+        return;
+    for (QObject* child : widget.children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (control && !control->isWindow() && OwnControl(*control))
+            Describe(*control, indent + "  ", out);
+    }
+}
+
+TEST_F(FormPlacementTest, EveryWindowIsBuiltAsTheArtistKnowsIt)
+{
+    ASSERT_NE(test::NewPageOfSize(*main, "640", "480", 2), nullptr);
+    const std::string folder = std::string(PW_TEST_DATA) + "/app/windows/";
+    const bool update = std::getenv("PW_UPDATE_GOLDEN") != nullptr;
+    const auto check = [&](const std::string& name, const std::string& account) {
+        const std::string path = folder + name + ".txt";
+        if (update) {
+            std::ofstream(path, std::ios::binary) << account;
+            return;
+        }
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        std::stringstream kept;
+        kept << in.rdbuf();
+        EXPECT_EQ(account, kept.str()) << name;
+    };
+    ForEachWindow([&](QWidget& form) {
+        std::ostringstream out;
+        Describe(form, "", out);
+        check(form.objectName().toStdString(), out.str());
+    });
+    std::ostringstream menu;
+    DescribeActions(*main->menuBar(), "", menu);
+    check("MainMenu", menu.str());
 }
 
 } // namespace
