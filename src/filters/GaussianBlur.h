@@ -35,4 +35,9 @@ int GaussianBlurPasses32(TFilterScope& scope, const CImageTile32& source, CImage
 int GaussianBlurPasses8(TFilterScope& scope, const CImageTile8& source, CImageTile8& intermediate,
     CImageTile8& destination, const TGaussianBlurParams& params);
 
+// The blur keeps the scratch rows of its last runs for the next one; this
+// hands them back to the tile allocator, as a page that closes does with
+// all its memory.
+void ReleaseBlurScratch();
+
 } // namespace kiln

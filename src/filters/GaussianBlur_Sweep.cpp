@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filters/FilterBands.h"
+#include "filters/GaussianBlur.h"
 #include "filters/GaussianBlurImpl.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
@@ -139,6 +140,16 @@ public:
         uint8_t* block = m_blocks.back();
         m_blocks.pop_back();
         return block;
+    }
+    void FreeAll()
+    {
+        std::vector<uint8_t*> blocks;
+        {
+            const std::lock_guard lock(m_mutex);
+            blocks.swap(m_blocks);
+        }
+        for (uint8_t* block : blocks)
+            CTileAllocator::Free(block);
     }
     void Give(uint8_t* block)
     {
@@ -606,3 +617,12 @@ void WindowPass(TFilterScope& scope, const TFilterSpan& span, const TKernel& unr
 }
 
 } // namespace kiln::gauss
+
+namespace kiln {
+
+void ReleaseBlurScratch()
+{
+    gauss::CKeptBlocks::Instance().FreeAll();
+}
+
+} // namespace kiln

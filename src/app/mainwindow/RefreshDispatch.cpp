@@ -5,6 +5,7 @@
 #include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaEngine.h"
+#include "filters/GaussianBlur.h"
 #include "util/CTileAllocator.h"
 
 #include <QMdiArea>
@@ -262,12 +263,14 @@ TMDIChild* CreateDocumentWindow(TMainForm& main, const std::string& caption)
     // The window joins the MDI area itself, before it places itself.
     auto* window = new TMDIChild(main.services, &main);
     // By the time a window's QObject part goes, its document and history
-    // have freed their tiles: the chunks kept for reuse go back with them,
-    // and so do the free pages the C heap keeps of the page's other
+    // have freed their tiles: the chunks kept for reuse go back with them
+    // (the blur's kept scratch rows first, which would hold theirs), and
+    // so do the free pages the C heap keeps of the page's other
     // buffers (after a large buffer is freed, the heap serves buffers of
     // that size from pages it never returns by itself), so a closed page
     // leaves no memory held.
     QObject::connect(window, &QObject::destroyed, [] {
+        ReleaseBlurScratch();
         CTileAllocator::Instance().ReleaseSpares();
 #ifdef __GLIBC__
         malloc_trim(0);

@@ -6,11 +6,16 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
+#include "engine/TUndoData.h"
+#include "util/CTileAllocator.h"
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -66,6 +71,39 @@ TEST_F(ClosePageMemoryTest, AClosedPageLeavesNoMoreThanASmallReserveResident)
     const int64_t after = ResidentBytes();
     EXPECT_LT(after - before, 300 * kMB) << "before " << before / kMB << " MB, open " << open / kMB << " MB, after "
                                          << after / kMB << " MB";
+}
+
+// The Gaussian blur keeps its scratch rows for its next run; a page that
+// closes gives them back with its own tiles, so no tile memory stays.
+TEST_F(ClosePageMemoryTest, AClosedPageThatWasBlurredLeavesNoTileMemory)
+{
+    CTileAllocator& tiles = CTileAllocator::Instance();
+    if (!tiles.Enabled())
+        GTEST_SKIP() << "tiles come from malloc in this build";
+    StartMainWindow({ "FormNew", "FormFilterGauss" });
+    TMDIChild* window = test::NewPageOfSize(*main, "900", "700", 2);
+    ASSERT_NE(window, nullptr);
+    // Soft edges everywhere: the blur's slow road, which takes scratch rows.
+    CMangaLayer& layer = *window->engine->GetActiveLayer();
+    for (int32_t y = 0; y < 700; ++y)
+        for (int32_t x = 0; x < 900; ++x)
+            layer.pixels32.SetPixel(x, y, uint32_t(1 + (x * 7 + y * 13) % 254) << 24 | 0x204060u);
+    window->engine->UpdateLayerMipmaps(layer);
+    QTimer::singleShot(0, [this] {
+        auto* form = main->FindForm("FormFilterGauss");
+        ASSERT_NE(form, nullptr);
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("BitBtnOk")), Qt::LeftButton);
+    });
+    Pick("FilterBlurGaussItem", "FilterBlurItem");
+    ASSERT_EQ(window->undo.PeekUndo()->caption, "Filter (Gauss)");
+    EXPECT_GT(tiles.ChunksHeld(), 0);
+
+    window->undo.MarkClean();
+    window->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(ActiveDocumentWindow(*main), nullptr);
+    EXPECT_EQ(tiles.ChunksHeld(), 0);
 }
 
 } // namespace
