@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -164,6 +165,29 @@ protected:
         window->RedrawDocument();
         QApplication::processEvents();
         return window;
+    }
+
+    // The items of the windows' menus, each menu opened as a hand opens
+    // it: those not enabled, and those ticked.
+    static std::string MenuStates(std::initializer_list<QWidget*> owners)
+    {
+        std::string disabled, ticked;
+        for (QWidget* owner : owners) {
+            for (QMenu* menu : owner->findChildren<QMenu*>())
+                emit menu->aboutToShow();
+            for (QAction* action : owner->findChildren<QAction*>()) {
+                const std::string name = action->objectName().toStdString();
+                // Whether the system's clipboard holds a picture is no
+                // business of the page.
+                if (name.empty() || action->isSeparator() || name == "FileNewClipItem" || name == "EditPasteItem")
+                    continue;
+                if (!action->isEnabled())
+                    disabled += " " + name;
+                if (action->isCheckable() && action->isChecked())
+                    ticked += " " + name;
+            }
+        }
+        return "menus: disabled" + disabled + "; ticked" + ticked + "\n";
     }
 
     // Picks the item as a hand does (its menus opened first), every modal
@@ -323,9 +347,11 @@ TEST_F(PageCommandsTest, EveryPageCommandLeavesThePageKeptAndUndoesExactly)
     QWidget* layerPanel = main->FindForm("FormLayer");
     ASSERT_NE(layerPanel, nullptr);
     std::string account;
+    account += "no page " + MenuStates({ main.get(), layerPanel, main->FindForm("FormObject") });
     for (const TVariant& v : variants) {
         TMDIChild* window = MakePage(v);
         ASSERT_NE(window, nullptr);
+        account += std::string(v.name) + " " + MenuStates({ main.get(), layerPanel, main->FindForm("FormObject") });
         for (const char* name : mainItems) {
             QAction* item = test::MenuItem(*main, name);
             ASSERT_NE(item, nullptr) << name;
