@@ -121,8 +121,8 @@ TEST(ApplyFilter, ASelectionOffTheLayerRecordsOneStepAndChangesNothing)
     EXPECT_EQ(LayerPixel(page.Layer(), 40, 25), 0xff204080u);
 }
 
-// A progress window whose stop button is pressed after the given number of
-// reports.
+// A progress window, already shown as after a second of a long run, whose
+// stop button is pressed after the given number of reports.
 class StoppingWindow : public ProgressWindow {
 public:
     explicit StoppingWindow(int goOn)
@@ -130,10 +130,14 @@ public:
     {
     }
     void StartRun() override { ++starts; }
-    void SetCancelEnabled(bool enabled) override { stopOffered = enabled; }
+    void SetCancelEnabled(bool enabled) override
+    {
+        stopOffered = enabled;
+        stopEverOffered = stopEverOffered || enabled;
+    }
     void ShowProgress() override { }
     void HideProgress() override { }
-    bool IsProgressVisible() const override { return false; }
+    bool IsProgressVisible() const override { return true; }
     bool Report(TProgressInfo) override
     {
         ++reports;
@@ -141,14 +145,17 @@ public:
     }
     void PumpMessages() override { }
     int starts = 0, reports = 0;
+    // Whether the stop button is live now, and whether it ever was.
     bool stopOffered = false;
+    bool stopEverOffered = false;
 
 private:
     int m_goOn;
 };
 
 // Stopped early or late, a filter leaves the layer as it was and no undo
-// step; one that runs to its end is recorded. A stop offered either way.
+// step; one that runs to its end is recorded. A stop offered either way,
+// and greyed once a finished run can no longer be stopped.
 TEST(ApplyFilter, StopLeavesTheLayerAsItWasAndRecordsNothing)
 {
     const SteppedClock clock;
@@ -172,8 +179,9 @@ TEST(ApplyFilter, StopLeavesTheLayerAsItWasAndRecordsNothing)
             SetProgressWindow(&window);
             f.apply(page.context);
             SetProgressWindow(nullptr);
-            EXPECT_TRUE(window.stopOffered) << f.name;
+            EXPECT_TRUE(window.stopEverOffered) << f.name;
             const bool stopped = window.reports > goOn;
+            EXPECT_EQ(window.stopOffered, stopped) << f.name << " " << goOn;
             EXPECT_EQ(page.undo.GetCount(), stopped ? 0 : 1) << f.name << " " << goOn;
             if (stopped) {
                 EXPECT_EQ(LayerPixel(page.Layer(), 40, 25), before) << f.name << " " << goOn;

@@ -132,6 +132,19 @@ TEST_F(BucketTest, ASelectionBoundsTheFill)
     EXPECT_EQ(Pixel(159, 94), kPaint);
     EXPECT_EQ(Pixel(160, 94), 0u);
     EXPECT_EQ(page->undo.GetCount(), 1);
+
+    // The region grows over the page as it is drawn, the selection's edge
+    // no wall in it: a click in one of two selected boxes that share one
+    // empty area paints both.
+    Page(300, 200, TLayerKind::Bits32);
+    const NRECT left(30, 40, 50, 35), right(170, 70, 60, 25);
+    PaintCoverage(page->SelectionMask(), left, 255);
+    PaintCoverage(page->SelectionMask(), right, 255);
+    Click(45, 50);
+    EXPECT_EQ(Pixel(45, 50), kPaint);
+    EXPECT_EQ(Pixel(229, 94), kPaint) << "the other box";
+    EXPECT_EQ(Pixel(120, 60), 0u) << "between the boxes";
+    EXPECT_EQ(CountPixels(kPaint), left.width * left.height + right.width * right.height);
 }
 
 TEST_F(BucketTest, LayerSampleOnAMovedLayerFillsWhatItShowsThere)

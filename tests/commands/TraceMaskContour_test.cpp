@@ -104,28 +104,41 @@ TEST(TraceMaskContour, LonePixelWalksItsCornersFromTheRightOfTheStart)
 
 TEST(TraceMaskContour, CornerContactJoinsIntoOneRegion)
 {
-    CImageTile1 mask;
-    mask.Resize(20, 12);
-    Draw(mask, 5, 5, { "#.", ".#" });
-    PointList points;
-    ASSERT_TRUE(TraceMaskContour(mask, 5, 5, points, false));
-    EXPECT_EQ(mask.GetPixel(6, 5), 1u);
-    EXPECT_EQ(mask.GetPixel(5, 6), 0u);
-    // The outline reaches the far corner of (6, 6) and holds the pixel
-    // that joined the two; the start corner (5, 5) is never listed, so the
-    // clean-up cuts the first pixel's corner off.
-    ASSERT_GE(points.size(), 3u);
-    EXPECT_NE(
-        std::find_if(points.begin(), points.end(), [](const CVector2<double>& p) { return p.x == 7 && p.y == 7; }),
-        points.end());
-    EXPECT_TRUE(CentreInside(points, 6, 5));
-    EXPECT_TRUE(CentreInside(points, 6, 6));
-    EXPECT_FALSE(CentreInside(points, 5, 6));
-    for (const CVector2<double>& p : points) {
-        EXPECT_GE(p.x, 5.0);
-        EXPECT_LE(p.x, 7.0);
-        EXPECT_GE(p.y, 5.0);
-        EXPECT_LE(p.y, 7.0);
+    // The contact near the middle of a page, then past the height of a
+    // wide one and past the width of a tall one.
+    const struct {
+        int32_t width, height, x0, y0;
+    } cases[] = {
+        { 20, 12, 5, 5 },
+        { 40, 8, 30, 3 },
+        { 8, 40, 3, 30 },
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height);
+        CImageTile1 mask;
+        mask.Resize(c.width, c.height);
+        Draw(mask, c.x0, c.y0, { "#.", ".#" });
+        PointList points;
+        ASSERT_TRUE(TraceMaskContour(mask, c.x0, c.y0, points, false)) << what;
+        EXPECT_EQ(mask.GetPixel(c.x0 + 1, c.y0), 1u) << what;
+        EXPECT_EQ(mask.GetPixel(c.x0, c.y0 + 1), 0u) << what;
+        // The outline reaches the far corner of the second pixel and holds
+        // the pixel that joined the two; the start corner is never listed,
+        // so the clean-up cuts the first pixel's corner off.
+        ASSERT_GE(points.size(), 3u) << what;
+        EXPECT_NE(std::find_if(points.begin(), points.end(),
+                      [&](const CVector2<double>& p) { return p.x == c.x0 + 2 && p.y == c.y0 + 2; }),
+            points.end())
+            << what;
+        EXPECT_TRUE(CentreInside(points, c.x0 + 1, c.y0)) << what;
+        EXPECT_TRUE(CentreInside(points, c.x0 + 1, c.y0 + 1)) << what;
+        EXPECT_FALSE(CentreInside(points, c.x0, c.y0 + 1)) << what;
+        for (const CVector2<double>& p : points) {
+            EXPECT_GE(p.x, c.x0) << what;
+            EXPECT_LE(p.x, c.x0 + 2) << what;
+            EXPECT_GE(p.y, c.y0) << what;
+            EXPECT_LE(p.y, c.y0 + 2) << what;
+        }
     }
 }
 
