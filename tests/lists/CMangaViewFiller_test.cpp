@@ -100,6 +100,26 @@ TEST_F(CMangaViewFillerTest, TopRowShowsTheTopFillAndScrollingMovesOneRowPer40)
     }
 }
 
+// A texture's small picture, 6 x 4 here, is centred on (40, 20) of its
+// row: fill 1's row starts at 40.
+TEST_F(CMangaViewFillerTest, ATexturesPictureIsCentredLeftInItsRow)
+{
+    constexpr uint32_t kPicture = 0xff3060a0u;
+    CFillerInfo& fill = *filler->layers.Get(1);
+    fill.type = CFillerInfo::kTypeTexture;
+    ASSERT_TRUE(fill.texture.secondImage.Resize(6, 4));
+    fill.texture.secondImage.Fill(kPicture);
+    list.SetSize(&panel, filler, 200, 120);
+    // Inside its half-dark outline: columns 38..41 of rows 59 and 60.
+    std::string down, across;
+    for (int32_t y = 54; y < 66; ++y)
+        down += list.Picture().GetPixel(39, y) == kPicture ? '#' : '.';
+    for (int32_t x = 33; x < 47; ++x)
+        across += list.Picture().GetPixel(x, 59) == kPicture ? '#' : '.';
+    EXPECT_EQ(down, ".....##.....");
+    EXPECT_EQ(across, ".....####.....");
+}
+
 TEST_F(CMangaViewFillerTest, PressSelectsAndThePressOnTheBoxTogglesVisibility)
 {
     list.MouseMove(&panel, filler, 5, 45);

@@ -140,6 +140,8 @@ TEST_F(CMangaViewObjectTest, WithoutAPageTheAreaIsGreyAndPressesDoNothing)
     list.Paint(&panel, nullptr, mode);
     EXPECT_EQ(mode, -1);
     EXPECT_TRUE(list.image->IsUniformValue(kGrey));
+    // All of it as shown, the rows below the list's width too.
+    EXPECT_TRUE(panel.screen.IsUniformValue(kGrey));
     // A page without layers counts as none.
     CMangaEngine empty(nullptr, &system);
     CEngineViewDocument emptyPage(empty);

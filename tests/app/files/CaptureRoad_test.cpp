@@ -6,6 +6,7 @@
 #include "dialogs/TFormCapture.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "image/AllocationLimit.h"
 #include "image/CImage32.h"
 
 #include "app/MenuRoad.h"
@@ -86,6 +87,12 @@ TEST_F(CaptureRoadTest, DesktopThatCannotBeHadTellsSoAndOpensNothing)
 {
     StartMainWindow({ "FormCapture" });
     CImage32 picture(2, 3);
+    {
+        // A desktop the memory cannot hold is no picture, so the portal is
+        // asked next.
+        const AllocationLimit limit(4096);
+        EXPECT_FALSE(GrabScreens(picture));
+    }
     EXPECT_FALSE(GrabThroughPortal(QDBusConnection(QStringLiteral("panelwise-no-bus")), picture));
     OpenDesktopPicture(*main, nullptr);
     EXPECT_EQ(boxes.asked, std::vector<std::string> { "读取文件失败" });

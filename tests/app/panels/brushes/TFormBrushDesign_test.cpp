@@ -201,6 +201,18 @@ TEST_F(BrushDesignTest, ThePressureCurveBoxSetsTheExponent)
     // The drag follows x only, wherever y goes, while the button is held.
     form->FormMouseMove(true, 216 + 79, 400);
     EXPECT_DOUBLE_EQ(form->brush.control, 39.0 / 40 * 3 + 1);
+    // The box shows that curve while the button is still held.
+    const auto shown = [this] {
+        const CImageView& box = form->curveImage;
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 0; y < box.height; ++y)
+            for (int32_t x = 0; x < box.width; ++x)
+                pixels.push_back(box.GetPixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> held = shown();
+    form->Redraw();
+    EXPECT_TRUE(shown() == held) << "the box lags behind the drag";
     form->FormMouseMove(false, 216 + 40, 100);
     EXPECT_DOUBLE_EQ(form->brush.control, 39.0 / 40 * 3 + 1);
     form->FormMouseUp();

@@ -210,6 +210,13 @@ TEST_F(FormLayerTest, ClickingTheEyeHidesTheLayerAndTheCanvasChanges)
     // Not recorded, yet closing would ask.
     EXPECT_FALSE(window->undo.CanUndo());
     EXPECT_FALSE(window->undo.IsClean());
+
+    // A double click there inverts it three times: press, the double
+    // click's own, and its press.
+    for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+             QEvent::MouseButtonRelease })
+        Mouse(client, type, InRow(1, 0, 10, 20));
+    EXPECT_TRUE(layer.prop.visible);
 }
 
 TEST_F(FormLayerTest, BlendModeChoiceIsOneUndoStep)
