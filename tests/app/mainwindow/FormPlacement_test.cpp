@@ -10,6 +10,7 @@
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
+#include "support/KeptAccount.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -34,8 +35,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -207,19 +208,11 @@ void Describe(const QWidget& widget, const std::string& indent, std::ostringstre
 TEST_F(FormPlacementTest, EveryWindowIsBuiltAsTheArtistKnowsIt)
 {
     ASSERT_NE(test::NewPageOfSize(*main, "640", "480", 2), nullptr);
-    const std::string folder = std::string(PW_TEST_DATA) + "/app/windows/";
-    const bool update = std::getenv("PW_UPDATE_GOLDEN") != nullptr;
-    const auto check = [&](const std::string& name, const std::string& account) {
-        const std::string path = folder + name + ".txt";
-        if (update) {
-            std::ofstream(path, std::ios::binary) << account;
-            return;
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in) << path;
-        std::stringstream kept;
-        kept << in.rdbuf();
-        EXPECT_EQ(account, kept.str()) << name;
+    const auto check = [](const std::string& name, const std::string& account) {
+        const std::string path = std::string(PW_TEST_DATA) + "/app/windows/" + name + ".txt";
+        const std::optional<std::string> kept = test::KeptAccount(path, account);
+        ASSERT_TRUE(kept) << path;
+        EXPECT_EQ(account, *kept) << name;
     };
     ForEachWindow([&](QWidget& form) {
         std::ostringstream out;

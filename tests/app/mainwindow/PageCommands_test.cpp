@@ -13,6 +13,7 @@
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
+#include "support/KeptAccount.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,9 +23,9 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -368,16 +369,10 @@ TEST_F(PageCommandsTest, EveryPageCommandLeavesThePageKeptAndUndoesExactly)
     }
 
     const std::string path = std::string(PW_TEST_DATA) + "/app/page_commands.txt";
-    if (std::getenv("PW_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::binary) << account;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    std::stringstream kept;
-    kept << in.rdbuf();
+    const std::optional<std::string> kept = test::KeptAccount(path, account);
+    ASSERT_TRUE(kept) << path;
     // Line by line, so a difference names its command.
-    std::istringstream got(account), want(kept.str());
+    std::istringstream got(account), want(*kept);
     std::string a, b;
     while (std::getline(want, b)) {
         std::getline(got, a);
