@@ -1,8 +1,8 @@
 // Every window of the program, shown on a page: each control it shows was
 // put in its place (by its window's own code or by a layout), none left at
 // the corner with the size a new widget is born with; and each window
-// is built as the artist knows it: its controls' places, captions and
-// ranges, and its menus' items, against the account kept in
+// is built as the artist knows it: its controls' places, captions, ranges
+// and tick marks, and its menus' items, against the account kept in
 // tests/data/app/windows/ (PW_UPDATE_GOLDEN=1 writes it anew).
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/FormTable.h"
@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
@@ -190,6 +191,9 @@ void Describe(const QWidget& widget, const std::string& indent, std::ostringstre
     if (const auto* slider = qobject_cast<const QAbstractSlider*>(&widget);
         slider && !qobject_cast<const QScrollBar*>(&widget))
         out << " in " << slider->minimum() << ".." << slider->maximum();
+    if (const auto* slider = qobject_cast<const QSlider*>(&widget);
+        slider && slider->tickPosition() != QSlider::NoTicks)
+        out << " ticks " << slider->tickInterval() << (slider->tickPosition() == QSlider::TicksBelow ? " below" : "");
     if (const auto* group = qobject_cast<const QGroupBox*>(&widget))
         out << " " << Text(group->title()) << (group->isCheckable() ? " checkable" : "");
     out << "\n";
