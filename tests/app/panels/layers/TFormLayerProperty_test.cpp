@@ -112,8 +112,10 @@ TEST_F(LayerDialogsTest, ControlsFollowTheLayersKind)
         dialog->Repaint();
         const int kind = static_cast<int>(c.kind);
         EXPECT_EQ(dialog->LabelColor->isEnabled(), c.colour) << kind;
+        EXPECT_EQ(dialog->LabelAA->isEnabled(), c.aa) << kind;
         EXPECT_EQ(dialog->ComboBoxAA->isEnabled(), c.aa) << kind;
         EXPECT_EQ(dialog->ComboBoxAA->currentIndex(), 2) << kind;
+        EXPECT_EQ(dialog->LabelHalftone->isEnabled(), c.halftoneOn) << kind;
         EXPECT_EQ(dialog->CheckBoxHalftone->isEnabled(), c.halftoneOn) << kind;
         EXPECT_FALSE(dialog->CheckBoxHalftone->isChecked()) << kind;
         EXPECT_FALSE(dialog->ComboBoxHalftoneLine->isEnabled()) << kind;
