@@ -112,8 +112,10 @@ TEST_F(LayerDialogsTest, ControlsFollowTheLayersKind)
         dialog->Repaint();
         const int kind = static_cast<int>(c.kind);
         EXPECT_EQ(dialog->LabelColor->isEnabled(), c.colour) << kind;
+        EXPECT_EQ(dialog->LabelAA->isEnabled(), c.aa) << kind;
         EXPECT_EQ(dialog->ComboBoxAA->isEnabled(), c.aa) << kind;
         EXPECT_EQ(dialog->ComboBoxAA->currentIndex(), 2) << kind;
+        EXPECT_EQ(dialog->LabelHalftone->isEnabled(), c.halftoneOn) << kind;
         EXPECT_EQ(dialog->CheckBoxHalftone->isEnabled(), c.halftoneOn) << kind;
         EXPECT_FALSE(dialog->CheckBoxHalftone->isChecked()) << kind;
         EXPECT_FALSE(dialog->ComboBoxHalftoneLine->isEnabled()) << kind;
@@ -194,6 +196,19 @@ TEST_F(LayerDialogsTest, SliderValueAndTheOffsetFrame)
     EXPECT_TRUE(reddish(60, 135));
     EXPECT_FALSE(reddish(60, 137));
     EXPECT_FALSE(reddish(0, 60));
+    // Inside the red line a white one, seen over ink: at x 179 and y 134,
+    // with the ink right inside it.
+    layer.pixels8.FillAbsentTiles(255);
+    dialog->SetFromLayer(&layer);
+    const auto light = [&](int x, int y) {
+        const uint32_t p = dialog->thumbnail.GetPixel(x, y);
+        return (p >> 16 & 0xFF) > 150 && (p >> 8 & 0xFF) > 150 && (p & 0xFF) > 150;
+    };
+    EXPECT_TRUE(light(179, 60));
+    EXPECT_FALSE(light(178, 60));
+    EXPECT_TRUE(light(60, 134));
+    EXPECT_FALSE(light(60, 133));
+    EXPECT_FALSE(light(0, 60));
 
     // The percent of the opacity the layer takes (127), not of the slider's
     // fraction.

@@ -45,6 +45,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kiln {
 namespace {
@@ -609,6 +611,38 @@ TEST_F(FormObjectTextTest, BlankLinesAloneLeaveOkOff)
         EXPECT_EQ(enabled, c.ok);
         EXPECT_EQ(layer->vectors.objects.GetCount(), c.ok ? 1 : 0);
     }
+}
+
+// Nothing in the dialog calls its tick by hand: its own timer turns OK off
+// for blank text and on for a character, shows the edge panel when the edge
+// box is ticked, and previews the typed text once it has rested.
+TEST_F(FormObjectTextTest, TheDialogsOwnTimerFollowsTheTextTheEdgeBoxAndThePreview)
+{
+    NewVectorPage();
+    std::vector<std::string> seen;
+    QTimer::singleShot(0, dialog, [&] {
+        const auto waitFor = [&](const char* what, auto done) {
+            const bool met = QTest::qWaitFor(done, test::kEventWaitMs);
+            if (met)
+                seen.push_back(what);
+            return met;
+        };
+        dialog->CheckBoxPreview->setChecked(true);
+        dialog->Memo->setPlainText(QStringLiteral("\n"));
+        if (waitFor("blank: OK off", [&] { return !dialog->BitBtnOk->isEnabled(); })) {
+            dialog->CheckBoxEdge->setChecked(true);
+            dialog->Memo->setPlainText(QStringLiteral("ink"));
+            g_now += 501;
+            if (waitFor("a character: OK on", [&] { return dialog->BitBtnOk->isEnabled(); })
+                && waitFor("edge panel shown", [&] { return dialog->PanelEdge->isVisible(); }))
+                waitFor("preview", [&] { return Names() == "ink|"; });
+        }
+        dialog->reject();
+    });
+    panel->AddTextObject(30, 40);
+    EXPECT_EQ(
+        seen, (std::vector<std::string> { "blank: OK off", "a character: OK on", "edge panel shown", "preview" }));
+    EXPECT_EQ(layer->vectors.objects.GetCount(), 0);
 }
 
 TEST_F(FormObjectTextTest, AddingKeepsTheInsertPlaceAndCancelChangesNothing)

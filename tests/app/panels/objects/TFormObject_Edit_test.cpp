@@ -1,6 +1,7 @@
 // The object panel's delete, duplicate and add-image commands: which
-// objects remain, which is current, the one undo step of each; and a
-// picture placed and deleted through the shown main window.
+// objects remain, which is current, the one undo step of each; export and
+// import through their file dialogs; and a picture placed and deleted
+// through the shown main window.
 #include "app/panels/objects/TFormObject.h"
 
 #include "app/document/TMDIChild.h"
@@ -324,6 +325,42 @@ TEST_F(ObjectEditTest, TheFileDialogOffersUpperCaseNames)
     panel->ObjectAddImageItemClick();
     EXPECT_EQ(matched, QStringList { QStringLiteral("A.PNG") });
     EXPECT_EQ(layer->vectors.objects.GetCount(), 1);
+}
+
+// Export asks where to save, with the save dialog's own button and its
+// question before a file is replaced; import asks for a file to open, and
+// the objects saved replace the ones the layer holds by then.
+TEST_F(ObjectEditTest, ExportSavesAndImportOpensThroughTheirOwnDialogs)
+{
+    Layer(2, { 1 });
+    const QString path = QString::fromStdString(scratch / "objects.rvl");
+    struct TAsked {
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+        QFileDialog::FileMode files = QFileDialog::AnyFile;
+    };
+    const auto answer = [&](TAsked& asked) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = panel->findChild<QFileDialog*>(QStringLiteral("VectorFileDialog"));
+            ASSERT_NE(dialog, nullptr);
+            asked = { dialog->acceptMode(), dialog->fileMode() };
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+    TAsked saved, opened;
+    answer(saved);
+    EXPECT_TRUE(panel->ExportVectorFile());
+    EXPECT_EQ(saved.mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(saved.files, QFileDialog::AnyFile);
+    EXPECT_TRUE(std::filesystem::exists(path.toStdString()));
+
+    layer->vectors.objects.Get(0)->prop.name = "Z";
+    answer(opened);
+    panel->ObjectImportFileItemClick();
+    EXPECT_EQ(opened.mode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(opened.files, QFileDialog::ExistingFile);
+    EXPECT_EQ(Names(), "A[B]");
+    EXPECT_EQ(LastCaption(), "Vector (Import)");
 }
 
 class ImageObjectRoadTest : public test::MenuRoadSuite {
