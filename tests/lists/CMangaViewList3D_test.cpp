@@ -155,6 +155,10 @@ TEST_F(CMangaViewList3DTest, RowsRunFromTheLastObjectAndANamePressSelects)
     Press(60, 10, 1);
     EXPECT_EQ(list.GetCurrentIndex(), 2);
     EXPECT_EQ(view.dragSource, -1);
+    // The name area starts where the 20-pixel visibility column ends.
+    Press(20, 10);
+    EXPECT_EQ(list.GetCurrentIndex(), 3);
+    EXPECT_EQ(Visible(), "1111");
 }
 
 TEST_F(CMangaViewList3DTest, ScrollBarFollowsTheRows)

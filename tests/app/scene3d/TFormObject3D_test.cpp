@@ -528,6 +528,20 @@ TEST_F(Object3DTest, AClickWithTheRotateToolSaysTheBoxsAngles)
     click(QPoint(120, 90));
     EXPECT_EQ(editor->StatusBar->currentMessage().toStdString(),
         "旋转: 28 [deg] / 前后倾斜: -14 [deg] / 左右倾斜: 5 [deg] (单击右键复位)");
+
+    // With the select tool, a click on the box in the view makes it
+    // current, and the list marks its row at once, as a whole fresh paint
+    // of the window shows it.
+    click(QPoint(left + 12, 8));
+    ASSERT_EQ(editor->view->tool, ToolSelect);
+    Current().ry = Current().rx = Current().rz = 0.0;
+    editor->objects.SelectOnly(0);
+    editor->Redraw();
+    click(QPoint(200, 160));
+    ASSERT_EQ(editor->objects.GetCurrentIndex(), 1);
+    const QImage shown = client->grab().toImage();
+    editor->Redraw();
+    EXPECT_TRUE(shown == client->grab().toImage());
 }
 
 TEST_F(Object3DTest, ToolKeysByKeyStateAndTheWheelOverControls)

@@ -314,6 +314,8 @@ TEST_F(PatternPasteRoadTest, AFileThatFailsToLoadLeavesNothingToPaste)
     ASSERT_NE(window, nullptr);
     brush->PreparePastePattern();
     ASSERT_TRUE(dialog->prepared);
+    ASSERT_EQ(dialog->kind, 32);
+    ASSERT_EQ(dialog->image32.width, 16);
     brush->textureView->Select(1);
     std::filesystem::remove(brush->patterns[1].filePath);
     const int steps = window->undo.GetCount();
@@ -324,6 +326,9 @@ TEST_F(PatternPasteRoadTest, AFileThatFailsToLoadLeavesNothingToPaste)
     EXPECT_FALSE(dialog->prepared);
     EXPECT_TRUE(dialog->path.empty()) << "tried again next time";
     EXPECT_EQ(window->undo.GetCount(), steps);
+    // The pattern stamp takes the colour picture as it is: a's dots must
+    // not stay there under b's name.
+    EXPECT_LT(dialog->image32.width, 16);
 }
 
 TEST_F(PatternPasteRoadTest, ThePreviewFollowsTheSelectionBoxAndTheLevelOfTheZoom)

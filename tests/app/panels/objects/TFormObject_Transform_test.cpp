@@ -330,7 +330,16 @@ TEST_F(ObjectTransformTest, ShapeConversionsKeepNameAndPlaceAndUndoRestoresThem)
         object.prop.name = "Panel";
         Select({ 1 });
         const std::string before = Shape(object);
+        // The page on screen before, as the user sees it.
+        test::ShownCanvas(*window);
         c.convert(*panel);
+        // The canvas shows the new shape at once: what a whole fresh frame
+        // shows.
+        const QImage shown = test::ShownCanvas(*window);
+        window->view.UpdateLayout(true, false, -1);
+        window->engine->SetAllDirty();
+        window->RedrawDocument();
+        EXPECT_TRUE(shown == test::ShownCanvas(*window)) << c.what;
         EXPECT_EQ(Shape(*layer->vectors.objects.Get(1)), c.after) << c.what;
         EXPECT_EQ(layer->vectors.objects.Get(1)->prop.name, "Panel") << c.what;
         EXPECT_EQ(LastCaption(), "Vector Convert") << c.what;

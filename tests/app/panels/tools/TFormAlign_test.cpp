@@ -42,9 +42,10 @@ protected:
         EXPECT_TRUE(NewDocumentWithPresets(services, 420, 310, 600, 2, -1));
         return ActiveDocumentWindow(*main);
     }
-    void Click(CBitmapWindow* box, int x)
+    // x may fall between pixels, as a pen's press does.
+    void Click(CBitmapWindow* box, double x)
     {
-        const QPoint at(x, 9);
+        const QPointF at(x, 9);
         QMouseEvent event(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
         QApplication::sendEvent(box, &event);
     }
@@ -92,6 +93,12 @@ TEST_F(FormAlignTest, CellsPickModesByTheirEighteenPixelColumns)
     EXPECT_EQ(Align().GetGuide(), 3);
     Click(panel->PaintBoxShape, 35);
     EXPECT_EQ(Align().GetGuide(), 2);
+    // A pen's press on the last half pixel of either row rounds to the
+    // first column past its cells, which picks nothing.
+    Click(panel->PaintBoxShape, 3 * TFormAlign::kCell - 0.4);
+    EXPECT_EQ(Align().GetGuide(), 2);
+    Click(panel->PaintBoxBrush, 6 * TFormAlign::kCell - 0.4);
+    EXPECT_EQ(Align().GetSnapMode(), 3);
     EXPECT_EQ(panel->StatusText(), QStringLiteral("画笔: 3D 透视 / 图形: 标尺(cm)"));
     PickSnap(1);
     Click(panel->PaintBoxShape, 0);
