@@ -396,7 +396,11 @@ TEST_F(WorkTabTest, PageMenuRules)
     EXPECT_TRUE(layers->PageNombreItem->isEnabled());
     EXPECT_TRUE(layers->PageNombreDisableItem->isEnabled());
 
-    // One page: nothing to delete; no page chosen: nothing to act on.
+    // Two pages: one may go; one page: nothing to delete; no page chosen:
+    // nothing to act on.
+    OpenWork(2, 1);
+    open();
+    EXPECT_TRUE(layers->PageDeleteItem->isEnabled());
     OpenWork(1, 1);
     open();
     EXPECT_FALSE(layers->PageDeleteItem->isEnabled());
