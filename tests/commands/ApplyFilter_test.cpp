@@ -187,6 +187,8 @@ TEST(ApplyFilter, StopLeavesTheLayerAsItWasAndRecordsNothing)
                 EXPECT_EQ(LayerPixel(page.Layer(), 40, 25), before) << f.name << " " << goOn;
                 EXPECT_EQ(LayerPixel(page.Layer(), 39, 25), 0u) << f.name << " " << goOn;
                 EXPECT_FALSE(page.doc.modified) << f.name << " " << goOn;
+                // What a repaint during the run may have shown is drawn again.
+                EXPECT_EQ(page.doc.dirtyRect, NRECT(0, 0, 300, 200)) << f.name << " " << goOn;
             } else {
                 EXPECT_NE(LayerPixel(page.Layer(), 40, 25), before) << f.name << " ran";
             }
