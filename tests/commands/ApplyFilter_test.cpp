@@ -174,6 +174,8 @@ TEST(ApplyFilter, StopLeavesTheLayerAsItWasAndRecordsNothing)
         for (const int goOn : { 0, 1, 1000 }) {
             CommandPage page(300, 200, f.kind);
             DrawBar(page.Layer());
+            page.Layer().prop.ofsx = 7;
+            page.Layer().prop.ofsy = -3;
             const uint32_t before = LayerPixel(page.Layer(), 40, 25);
             StoppingWindow window(goOn);
             SetProgressWindow(&window);
@@ -187,6 +189,8 @@ TEST(ApplyFilter, StopLeavesTheLayerAsItWasAndRecordsNothing)
                 EXPECT_EQ(LayerPixel(page.Layer(), 40, 25), before) << f.name << " " << goOn;
                 EXPECT_EQ(LayerPixel(page.Layer(), 39, 25), 0u) << f.name << " " << goOn;
                 EXPECT_FALSE(page.doc.modified) << f.name << " " << goOn;
+                // What a repaint during the run may have shown is drawn again.
+                EXPECT_EQ(page.doc.dirtyRect, NRECT(7, -3, 300, 200)) << f.name << " " << goOn;
             } else {
                 EXPECT_NE(LayerPixel(page.Layer(), 40, 25), before) << f.name << " ran";
             }

@@ -191,6 +191,13 @@ TEST(DocRasterize, RefusedRastersChangeNothing)
         EXPECT_EQ(page.doc.GetLayerCount(), 3);
         EXPECT_EQ(page.undo.GetCount(), 0);
     }
+    // With no undo store nothing is asked or combined, and it says so.
+    RasterPage page;
+    StubRasterizeDialog dialog;
+    page.context.undo = nullptr;
+    EXPECT_FALSE(DocCombineLayers(page.context, dialog));
+    EXPECT_EQ(dialog.calls, 0);
+    EXPECT_EQ(page.doc.GetLayerCount(), 3);
 }
 
 TEST(DocRasterize, EightBitsCombineIntoAnInkLayerWithForcedColours)

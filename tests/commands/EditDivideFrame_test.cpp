@@ -86,12 +86,21 @@ TEST(EditDivideFrame, CutsAcrossOrDownWithTheGutterBetween)
         SCOPED_TRACE(c.what);
         FramePage page(100, 100, 400, 600);
         page.Gutters(c.gutterX, c.gutterY, 1);
+        // A coloured, half-clear frame: both parts keep its look.
+        page.frame->prop.color = 0xff2050a0u;
+        page.frame->prop.alpha = 96;
         EXPECT_EQ(ChangeText(EditDivideFrame(page.context, c.x, c.y, c.horizontal)), "pixels 0 whole objects 0 redraw");
         const std::vector<NRECT> frames = page.Frames();
         ASSERT_EQ(frames.size(), 2u);
         // The copy sits just below the frame, which keeps the first part.
         EXPECT_EQ(frames[0], c.second);
         EXPECT_EQ(frames[1], c.first);
+        for (const int32_t i : { 1, 2 }) {
+            const CMangaVector& part = *page.Layer().vectors.objects.Get(i);
+            EXPECT_EQ(part.prop.color, 0xff2050a0u) << i;
+            EXPECT_EQ(part.prop.alpha, 96) << i;
+            EXPECT_EQ(part.prop.lineWidth, 2) << i;
+        }
         EXPECT_EQ(page.IndexOf(page.frame), 2);
         ASSERT_EQ(page.undo.GetCount(), 1);
         EXPECT_EQ(page.undo.PeekUndo()->caption, "Div Frame");

@@ -63,6 +63,8 @@ TEST(EditSelectVectorsInRect, ChoosesByOutlineVerticesOrTheNearestOne)
         { "touching nothing: the vertex nearest the centre", "A--", 92, 60, 99, 71, 0, "-B- B" },
         { "a vertex on the right edge is outside", "---", 90, 20, 170, 110, 0, "-B- B" },
         { "add keeps the earlier ones", "A--", 160, 20, 175, 30, 1, "A-C C" },
+        { "add with a box drawn up from its bottom left", "A--", 95, 100, 135, 75, 1, "AB- B" },
+        { "add with a box drawn left from its top right", "A--", 175, 20, 160, 30, 1, "A-C C" },
         // A is toggled off; B's vertex on the bottom edge is outside, but it
         // is nearest the centre and chosen once nothing is left.
         { "toggling the only chosen object", "A--", 58, 34, 150, 80, 2, "-B- B" },

@@ -185,6 +185,16 @@ TEST_F(HalftonePreview, ScreensTheValuesAndDropsTilesWhoseSourceWasDeleted)
     EXPECT_EQ(layer->mipmap1.Level(1)->GetPixel(100, 5), 0);
 }
 
+TEST_F(HalftonePreview, ACopyScreensItsOwnValues)
+{
+    layer->SetHalftone(1, 60, true);
+    CMangaLayer copy;
+    copy.CopyFrom(*layer, &doc);
+    EXPECT_EQ(copy.pixels1.GetPixel(10, 10), 1);
+    EXPECT_EQ(copy.pixels1.GetPixel(200, 10), 1);
+    EXPECT_EQ(copy.pixels1.GetPixel(100, 10), 0);
+}
+
 TEST(HalftonePreviewShape, ResetKeepsTheDotsOfAWideLayerPastItsHeight)
 {
     CMangaSystem system;
