@@ -112,6 +112,27 @@ protected:
     int brushLayouts = 0;
 };
 
+// The size, rate and opacity bars each stand in the panel as they paint
+// themselves.
+TEST_F(FormBrushControlTest, EachOfTheThreeBarsStandsInThePanel)
+{
+    CMangaBrushControlView& view = form->view;
+    for (CMultiTrackBar* bar : { &view.sizeBar, &view.rateBar, &view.alphaBar }) {
+        CImage32 alone(view.panel.width, view.panel.height);
+        alone.Fill(0);
+        bar->PaintTo(alone);
+        int painted = 0, differ = 0;
+        for (int32_t y = 0; y < alone.height; ++y)
+            for (int32_t x = 0; x < alone.width; ++x)
+                if (const uint32_t p = alone.GetPixel(x, y); p != 0) {
+                    ++painted;
+                    differ += view.panel.GetPixel(x, y) != p;
+                }
+        EXPECT_GT(painted, 100);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST_F(FormBrushControlTest, DraggingTheSizeThumbSetsTheWorkingSizeAndASizeChangedElsewhereMovesIt)
 {
     CBrushInfo& pen = Brush();
