@@ -356,6 +356,64 @@ TEST_F(AnchorTest, OnlyTheObjectToolMovesWhatItsHoverFound)
     }
 }
 
+// A bend leaves its starting points behind; a later point drag or width
+// drag with no key held moves only what it drags and never bends the
+// object back from those old points.
+TEST_F(AnchorTest, DragsAfterABendKeepTheBentPoints)
+{
+    struct Case {
+        const char* name;
+        TMangaVectorKind kind;
+        uint8_t mode; // the drag after the bend
+        CVector2<double> last; // where the last point ends up
+    };
+    const Case cases[] = {
+        { "point drag of a line", TMangaVectorKind::Line, kPathVertexSub, { 117, 52 } },
+        { "width drag of a stroke", TMangaVectorKind::Stroke, kPathWidthSub, { 110, 35 } },
+    };
+    for (const Case& c : cases) {
+        while (vectors->vectors.objects.GetCount() > 0)
+            vectors->vectors.RemoveAt(0);
+        CMangaVector& object = c.kind == TMangaVectorKind::Line
+            ? AddPoints(c.kind, { { 20, 30 }, { 60, 45 }, { 110, 35 } })
+            : AddStroke({ { 20, 30, 0.5 }, { 60, 45, 0.5 }, { 110, 35, 0.5 } });
+        const auto points = [&] {
+            std::vector<CVector2<double>> out;
+            if (object.prop.IsStroke())
+                for (const CStrokePoint& p : object.strokePoints)
+                    out.push_back({ p.x, p.y });
+            else
+                out = object.points;
+            return out;
+        };
+        tool.SetSubMode(kPathDeformSub);
+        handler.MouseMove(0, 60, 45);
+        Press(60, 45);
+        ASSERT_TRUE(handler.anchor.deforming) << c.name;
+        handler.MouseMove(0, 70, 62);
+        handler.MouseUp(0, 70, 62);
+        const std::vector<CVector2<double>> bent = points();
+        ASSERT_EQ(bent.size(), 3u) << c.name;
+        EXPECT_EQ(bent[1].x, 70.0) << c.name;
+        EXPECT_EQ(bent[1].y, 62.0) << c.name;
+
+        tool.SetSubMode(c.mode);
+        handler.MouseMove(0, 110, 35);
+        Press(110, 35);
+        ASSERT_FALSE(handler.anchor.deforming) << c.name;
+        handler.MouseMove(0, 117, 52);
+        handler.MouseUp(0, 117, 52);
+        const std::vector<CVector2<double>> after = points();
+        ASSERT_EQ(after.size(), 3u) << c.name;
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(after[i].x, bent[i].x) << c.name << " point " << i;
+            EXPECT_EQ(after[i].y, bent[i].y) << c.name << " point " << i;
+        }
+        EXPECT_EQ(after[2].x, c.last.x) << c.name;
+        EXPECT_EQ(after[2].y, c.last.y) << c.name;
+    }
+}
+
 TEST_F(AnchorTest, RotateDragTurnsTheChosenObjectsAndTheReleaseCommits)
 {
     CMangaVector& line = AddPoints(TMangaVectorKind::Line, { { 50, 50 }, { 150, 50 } });
