@@ -361,6 +361,45 @@ TEST_F(LayerPointerTest, APressOnARowKeepsTheShownPreview)
     EXPECT_EQ(form->previewLayer, 0);
 }
 
+// A press on a row starts a drag, yet the rows stay as they are (no faded
+// row, no copy at the pointer, no row pushed aside) until the pointer
+// reaches another layer's place: while it is held still, and while it is
+// still over the pressed layer's own place half a row down.
+TEST_F(LayerPointerTest, APressedRowLooksDraggedOnlyOverAnotherPlace)
+{
+    main->system->LayerPreview = false;
+    AddLayers({ TLayerKind::Bits32, TLayerKind::Bits8 });
+    Click(Row(1, 120));
+    ASSERT_EQ(document->GetActiveLayerIndex(), 1);
+    const std::string name = document->GetLayer(1)->prop.name;
+    const QPoint away(130, kHeader + Count() * 50 + 20);
+    struct Case {
+        const char* name;
+        QPoint press, held;
+    };
+    const Case cases[] = {
+        { "held still", Row(1, 120, 10), Row(1, 124, 14) },
+        { "over its own place", Row(1, 120, 5), Row(1, 127, 51) },
+    };
+    for (const Case& c : cases) {
+        Move(away);
+        const QImage rows = client->grab().toImage();
+        Move(c.press);
+        Send(QEvent::MouseButtonPress, c.press);
+        Move(c.held);
+        ASSERT_EQ(form->layerList->dragSource, 1) << c.name;
+        EXPECT_EQ(client->grab().toImage(), rows) << c.name;
+        // A step on to layer 0's place shows the drag.
+        Move(Row(0, 127, 30));
+        EXPECT_NE(client->grab().toImage(), rows) << c.name;
+        Move(c.held);
+        Send(QEvent::MouseButtonRelease, c.held);
+        EXPECT_EQ(document->GetActiveLayerIndex(), 1) << c.name;
+        EXPECT_EQ(document->GetLayer(1)->prop.name, name) << c.name;
+        EXPECT_FALSE(window->undo.CanUndo()) << c.name;
+    }
+}
+
 TEST_F(LayerPointerTest, RightReleaseEnablesThePopupByLayerKind)
 {
     AddLayers({ TLayerKind::Bits8 });
