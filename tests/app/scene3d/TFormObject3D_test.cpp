@@ -338,6 +338,66 @@ TEST_F(Object3DTest, ModelImportAndProportionalSizes)
     EXPECT_EQ(boxes.asked[0], "不支持的格式");
 }
 
+// A mirror turns a model's faces inside out unless it also reverses their
+// corners: with back faces hidden, the mirrored model must show the same
+// picture as the same model built mirrored, faces outward, in its file.
+TEST_F(Object3DTest, AMirroredModelShowsItsOutsideWithBackFacesHidden)
+{
+    // A pyramid leaning off its middle on all three axes.
+    const double corners[5][3] = { { 1, 1, 0 }, { 3, 1, 0 }, { 3, 1, 1 }, { 1, 1, 1 }, { 2.5, 5, 0.25 } };
+    const auto model = [&](int axis, const char* faces) {
+        // Across the bounds 1..3, 1..5 and 0..1, whose sums are these.
+        const double sums[3] = { 4, 6, 1 };
+        std::string text;
+        for (const auto& c : corners) {
+            text += "v";
+            for (int k = 0; k < 3; ++k)
+                text += " " + std::to_string(k == axis ? sums[k] - c[k] : c[k]);
+            text += "\n";
+        }
+        return text + faces;
+    };
+    const char* const outward = "f 1 2 3 4\nf 1 2 5\nf 2 3 5\nf 3 4 5\nf 4 1 5\n";
+    const char* const reversed = "f 1 4 3 2\nf 5 2 1\nf 5 3 2\nf 5 4 3\nf 5 1 4\n";
+    QWidget* client = editor->findChild<QWidget*>(QStringLiteral("ClientArea"));
+    ASSERT_NE(client, nullptr);
+    std::string file;
+    editor->chooseModelFile = [&] { return file; };
+    // A fresh scene with back faces hidden and the model the text describes.
+    const auto show = [&](const std::string& text) {
+        editor->InitNewScene();
+        if (!editor->scene.culling)
+            editor->SceneCullingItem->trigger();
+        EXPECT_TRUE(editor->scene.culling);
+        file = WriteFile("leaning.obj", text);
+        const int32_t count = editor->objects.GetCount();
+        editor->ObjectAddFileItem->trigger();
+        EXPECT_EQ(editor->objects.GetCount(), count + 1);
+        editor->Redraw();
+        return client->grab().toImage();
+    };
+    const QImage unmirrored = show(model(-1, outward));
+    struct Case {
+        const char* name;
+        QAction* item;
+        int axis;
+    };
+    const Case cases[] = {
+        { "x", editor->ObjectConvertXItem, 0 },
+        { "y", editor->ObjectConvertYItem, 1 },
+        { "z", editor->ObjectConvertZItem, 2 },
+    };
+    for (const Case& c : cases) {
+        const QImage built = show(model(c.axis, reversed));
+        EXPECT_NE(built, unmirrored) << c.name;
+        show(model(-1, outward));
+        emit editor->ObjectItem->aboutToShow();
+        ASSERT_TRUE(c.item->isEnabled()) << c.name;
+        c.item->trigger();
+        EXPECT_EQ(client->grab().toImage(), built) << c.name;
+    }
+}
+
 // The editor's three menus and the conversion submenu, item by item with
 // their separators, in the order the user reads them.
 TEST_F(Object3DTest, EachMenuKeepsItsItemsAndSeparatorsInOrder)
