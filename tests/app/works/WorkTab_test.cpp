@@ -575,6 +575,22 @@ TEST_F(WorkTabTest, SettingsDialogKeepsThePages)
     EXPECT_TRUE(work.nombre);
     EXPECT_TRUE(DoesFileExist(work.path));
 
+    // Greyed for the settings, the page count is offered again to a new
+    // work, and the count typed there is the new work's.
+    std::filesystem::create_directories(scratch / "next");
+    Answer<TFormNewProject>("FormNewProject", [](TFormNewProject& form) {
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8("创建新作品"));
+        EXPECT_TRUE(form.LabelPageNum->isEnabled());
+        EXPECT_TRUE(form.ComboBoxPageNum->isEnabled());
+        QLineEdit* edit = form.ComboBoxPageNum->lineEdit();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("3"));
+    });
+    main->chooseWorkFile = [this] { return scratch / "next/w.mdps"; };
+    Pick("FileNewProjectItem", "FileItem");
+    EXPECT_EQ(layers->project.path, scratch / "next/w.mdps");
+    EXPECT_EQ(layers->project.GetPageCount(), 3);
 }
 
 TEST_F(WorkTabTest, PressShowsThePageAndOnlyADropWritesTheFile)
