@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
         lastOwner = owner;
         lastIcon = icon;
         lastButtons = buttons;
+        if (onShow)
+            onShow();
         return answer;
     }
     MessageResult answer;
@@ -28,6 +31,8 @@ public:
     MessageButtons lastButtons = kButtonsOk;
     // The window the last box stood over, as its caller named it.
     void* lastOwner = nullptr;
+    // Run as each box shows, as what the user does while it stands.
+    std::function<void()> onShow;
 };
 
 } // namespace kiln::test

@@ -24,6 +24,15 @@ inline std::atomic<int64_t> calls { 0 };
 inline std::atomic<size_t> largest { 0 };
 // Set by the counting malloc's first call.
 inline std::atomic<bool> defined { false };
+// While non-zero, every block of at least this many bytes is refused, as a
+// full memory refuses a big request while small ones still succeed.
+inline std::atomic<size_t> refusedFrom { 0 };
+
+inline bool Refuses(size_t bytes)
+{
+    const size_t from = refusedFrom.load(std::memory_order_relaxed);
+    return from != 0 && bytes >= from;
+}
 
 inline void Count(int64_t bytes)
 {
@@ -69,6 +78,17 @@ public:
     int64_t Peak() const { return peak.load(); }
     int64_t Calls() const { return calls.load(); }
     int64_t Largest() const { return static_cast<int64_t>(largest.load()); }
+};
+
+// For its lifetime every block of at least `bytes` is refused (operator new
+// then throws std::bad_alloc), so a path that runs out of memory on a big
+// buffer can be reached while the program around it keeps working.
+class RefuseFrom {
+public:
+    explicit RefuseFrom(size_t bytes) { refusedFrom = bytes; }
+    ~RefuseFrom() { refusedFrom = 0; }
+    RefuseFrom(const RefuseFrom&) = delete;
+    RefuseFrom& operator=(const RefuseFrom&) = delete;
 };
 
 } // namespace malloc_peak

@@ -13,6 +13,13 @@ void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* p, size_t size);
 void* __libc_memalign(size_t alignment, size_t size);
 
+// Notes the block asked for; true when it is refused.
+static inline bool MallocPeakRefused(size_t size)
+{
+    malloc_peak::NoteRequest(size);
+    return malloc_peak::Refuses(size);
+}
+
 static inline void* MallocPeakCounted(void* p)
 {
     malloc_peak::defined.store(true, std::memory_order_relaxed);
@@ -23,7 +30,8 @@ static inline void* MallocPeakCounted(void* p)
 
 void* malloc(size_t size) noexcept
 {
-    malloc_peak::NoteRequest(size);
+    if (MallocPeakRefused(size))
+        return nullptr;
     return MallocPeakCounted(__libc_malloc(size));
 }
 void free(void* p) noexcept
@@ -34,12 +42,16 @@ void free(void* p) noexcept
 }
 void* calloc(size_t count, size_t size) noexcept
 {
-    malloc_peak::NoteRequest(size != 0 && count > SIZE_MAX / size ? SIZE_MAX : count * size);
+    const size_t bytes = size != 0 && count > SIZE_MAX / size ? SIZE_MAX : count * size;
+    if (MallocPeakRefused(bytes))
+        return nullptr;
     return MallocPeakCounted(__libc_calloc(count, size));
 }
 void* realloc(void* p, size_t size) noexcept
 {
-    malloc_peak::NoteRequest(size);
+    // Refused, the block stays as it was.
+    if (MallocPeakRefused(size) && size != 0)
+        return nullptr;
     const int64_t before = p ? static_cast<int64_t>(malloc_usable_size(p)) : 0;
     void* moved = __libc_realloc(p, size);
     // A failed growth keeps the old block; a size of 0 frees it.
@@ -49,17 +61,20 @@ void* realloc(void* p, size_t size) noexcept
 }
 void* memalign(size_t alignment, size_t size) noexcept
 {
-    malloc_peak::NoteRequest(size);
+    if (MallocPeakRefused(size))
+        return nullptr;
     return MallocPeakCounted(__libc_memalign(alignment, size));
 }
 void* aligned_alloc(size_t alignment, size_t size) noexcept
 {
-    malloc_peak::NoteRequest(size);
+    if (MallocPeakRefused(size))
+        return nullptr;
     return MallocPeakCounted(__libc_memalign(alignment, size));
 }
 int posix_memalign(void** out, size_t alignment, size_t size) noexcept
 {
-    malloc_peak::NoteRequest(size);
+    if (MallocPeakRefused(size))
+        return 12; // ENOMEM
     void* p = MallocPeakCounted(__libc_memalign(alignment, size));
     if (!p)
         return 12; // ENOMEM

@@ -22,6 +22,8 @@
 #include "util/FileSystem.h"
 #include "works/CMangaViewProject.h"
 
+#include "support/MallocPeak.h"
+
 #include "app/MenuRoad.h"
 #include "app/WorkTabFixture.h"
 
@@ -41,6 +43,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 
 namespace kiln {
 namespace {
@@ -571,6 +574,23 @@ TEST_F(WorkTabTest, SettingsDialogKeepsThePages)
     EXPECT_EQ(work.begin, 9);
     EXPECT_TRUE(work.nombre);
     EXPECT_TRUE(DoesFileExist(work.path));
+
+    // Greyed for the settings, the page count is offered again to a new
+    // work, and the count typed there is the new work's.
+    std::filesystem::create_directories(scratch / "next");
+    Answer<TFormNewProject>("FormNewProject", [](TFormNewProject& form) {
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8("创建新作品"));
+        EXPECT_TRUE(form.LabelPageNum->isEnabled());
+        EXPECT_TRUE(form.ComboBoxPageNum->isEnabled());
+        QLineEdit* edit = form.ComboBoxPageNum->lineEdit();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("3"));
+    });
+    main->chooseWorkFile = [this] { return scratch / "next/w.mdps"; };
+    Pick("FileNewProjectItem", "FileItem");
+    EXPECT_EQ(layers->project.path, scratch / "next/w.mdps");
+    EXPECT_EQ(layers->project.GetPageCount(), 3);
 }
 
 TEST_F(WorkTabTest, PressShowsThePageAndOnlyADropWritesTheFile)
@@ -1025,6 +1045,59 @@ TEST_F(PageAddTest, AFailedSaveUnlinksThePageAndKeepsTheWindow)
     ASSERT_NE(window, nullptr);
     EXPECT_NE(window->engine->GetFilePath(), scratch / "gone/0001.mdp");
     EXPECT_FALSE(DoesFileExist(scratch / "gone/0001.mdp"));
+}
+
+// The new page's canvas cannot be had: the user hears so once, the page
+// stays without a file, and the page already open is neither saved under
+// the new page's name nor linked in its place.
+TEST_F(PageAddTest, ANewPageOutOfMemoryLinksNothingAndLeavesTheOpenPage)
+{
+    if (!malloc_peak::Active())
+        GTEST_SKIP() << "the sanitizers keep their own malloc";
+    CMangaViewProject& work = OpenWork(3, 1);
+    TMDIChild* first = SavePage("0001.mdp", 300, 200, 350);
+    ASSERT_NE(first, nullptr);
+    work.pages[0].filename = "0001.mdp";
+    // Paper of the largest width, whose tile grid alone takes nearly half
+    // a megabyte; the dialog, the windows and the page open need no block
+    // that big.
+    work.unitx = 0;
+    work.unity = 0;
+    work.width = 32760;
+    work.height = 30000;
+    work.selected = 1;
+    boxes.asked.clear();
+    std::optional<malloc_peak::RefuseFrom> full;
+    Answer<TFormPageAdd>("FormPageAdd", [&full](TFormPageAdd& form) {
+        EXPECT_EQ(form.EditFilename->text(), QStringLiteral("0002"));
+        EXPECT_TRUE(form.NewPageActive());
+        EXPECT_EQ(form.PixelWidth(), 32760);
+        full.emplace(256 * 1024);
+    });
+    // The half-made page gone, the memory is back by the time the user
+    // reads the warning.
+    boxes.onShow = [&full] { full.reset(); };
+    Pick("PageCreateItem", "PageItem");
+    boxes.onShow = nullptr;
+    EXPECT_FALSE(full.has_value());
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "可用内存不足。" });
+    EXPECT_FALSE(work.pages[1].HasFile());
+    EXPECT_EQ(work.pages[0].filename, "0001.mdp");
+    EXPECT_FALSE(DoesFileExist(scratch / "work/0002.mdp"));
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_EQ(ActiveDocumentWindow(*main), first);
+    EXPECT_EQ(first->engine->GetFilePath(), scratch / "work/0001.mdp");
+
+    // With the memory back the same command makes the page.
+    work.width = 320;
+    work.height = 240;
+    Answer<TFormPageAdd>("FormPageAdd", nullptr);
+    Pick("PageCreateItem", "PageItem");
+    EXPECT_EQ(work.pages[1].filename, "0002.mdp");
+    EXPECT_TRUE(DoesFileExist(scratch / "work/0002.mdp"));
+    EXPECT_EQ(work.pages[1].docWidth, 320);
+    EXPECT_EQ(WindowCount(), 2);
+    EXPECT_EQ(boxes.asked.size(), 1u);
 }
 
 TEST_F(PageAddTest, APageFromATemplate)
