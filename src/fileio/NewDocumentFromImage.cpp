@@ -11,11 +11,8 @@
 
 namespace kiln {
 
-namespace {
-
-// Builds the page with make(doc), which picks the image that was given.
-template <class Make>
-std::unique_ptr<CMangaEngine> NewDocument(CMangaAlign* align, CMangaSystem* system, int32_t dpi, Make&& make)
+std::unique_ptr<CMangaEngine> NewDocumentMadeBy(
+    CMangaAlign* align, CMangaSystem* system, int32_t dpi, const std::function<bool(CMangaEngine&)>& make)
 {
     const WaitCursorScope cursor;
     const int64_t failures = CImageBase::AllocationFailures();
@@ -36,12 +33,10 @@ std::unique_ptr<CMangaEngine> NewDocument(CMangaAlign* align, CMangaSystem* syst
     }
 }
 
-} // namespace
-
 std::unique_ptr<CMangaEngine> NewDocumentFromImage(CMangaAlign* align, CMangaSystem* system,
     const CImageTile32* image32, const CImageTile8* image8, const CImageTile1* image1, int32_t dpi)
 {
-    return NewDocument(align, system, dpi, [&](CMangaEngine& doc) {
+    return NewDocumentMadeBy(align, system, dpi, [&](CMangaEngine& doc) {
         if (image32)
             return doc.NewFromImage32(*image32);
         if (image8)
@@ -53,7 +48,7 @@ std::unique_ptr<CMangaEngine> NewDocumentFromImage(CMangaAlign* align, CMangaSys
 std::unique_ptr<CMangaEngine> NewDocumentTakingImage(CMangaAlign* align, CMangaSystem* system, CImageTile32* image32,
     CImageTile8* image8, CImageTile1* image1, int32_t dpi)
 {
-    return NewDocument(align, system, dpi, [&](CMangaEngine& doc) {
+    return NewDocumentMadeBy(align, system, dpi, [&](CMangaEngine& doc) {
         if (image32)
             return doc.NewTakingImage32(*image32);
         if (image8)
@@ -65,7 +60,7 @@ std::unique_ptr<CMangaEngine> NewDocumentTakingImage(CMangaAlign* align, CMangaS
 std::unique_ptr<CMangaEngine> NewDocumentFromBitmap(CMangaAlign* align, CMangaSystem* system, const CImage32* image32,
     const CImage8* image8, const CImage1* image1, int32_t dpi)
 {
-    return NewDocument(align, system, dpi, [&](CMangaEngine& doc) {
+    return NewDocumentMadeBy(align, system, dpi, [&](CMangaEngine& doc) {
         if (image32)
             return doc.NewFromBitmap32(*image32);
         if (image8)

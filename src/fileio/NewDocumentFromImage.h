@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "image/CImageTileFwd.h"
@@ -12,6 +13,15 @@ class CImage8;
 class CMangaAlign;
 class CMangaEngine;
 class CMangaSystem;
+
+// The frame of every road that makes a new page: make(doc) builds it on a
+// fresh engine, which then takes dpi (0 or less gives 600). Null when make
+// fails or memory runs out meanwhile (a thrown bad_alloc, or any pixel buffer
+// of the page refused), the half-made page freed and the pages already open
+// untouched. The wait cursor shows meanwhile. Telling the user and opening
+// the page in a window are the caller's.
+std::unique_ptr<CMangaEngine> NewDocumentMadeBy(
+    CMangaAlign* align, CMangaSystem* system, int32_t dpi, const std::function<bool(CMangaEngine&)>& make);
 
 // A new page made from one decoded picture, for every road from an image
 // file, the clipboard, a scanner or a capture to a document: a canvas of the

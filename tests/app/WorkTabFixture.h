@@ -120,6 +120,19 @@ protected:
         return shown;
     }
     QString Status(const TFormPageAdd& form) const { return form.StatusBar->currentMessage(); }
+    // A work of three pages from 1 on paper of w x h pixels, its first page
+    // saved as "0001.mdp", linked and open: that page's window.
+    TMDIChild* OpenWorkWithFirstPage(int w, int h)
+    {
+        CMangaViewProject& work = OpenWork(3, 1);
+        TMDIChild* first = SavePage("0001.mdp", 300, 200, 350);
+        work.pages[0].filename = "0001.mdp";
+        work.unitx = 0;
+        work.unity = 0;
+        work.width = w;
+        work.height = h;
+        return first;
+    }
     // A work of four pages from 1 on paper of 300 x 200 pixels at 350 dpi
     // that prints page numbers, page index 2 selected.
     CMangaViewProject& OpenPaperWork()

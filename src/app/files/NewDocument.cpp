@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <new>
 
 #include "app/document/DocumentWindows.h"
 #include "app/files/OpenDocument.h"
@@ -12,6 +11,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
+#include "fileio/NewDocumentFromImage.h"
 #include "util/MessageCatalogue.h"
 #include "util/SafeTrunc.h"
 
@@ -98,24 +98,29 @@ bool NewDocumentWithPresets(
     IDocumentWindows* windows = services.documentWindows;
     if (!windows)
         return false;
-    auto doc = std::make_unique<CMangaEngine>(services.align.get(), services.system.get());
     ClampCanvasSize(width, height);
     const TLayerKind layerKind = kind >= 1 && kind <= 3 ? static_cast<TLayerKind>(kind) : TLayerKind::Bits1;
-    try {
-        if (!doc->NewCanvas(width, height, layerKind))
-            return false;
-    } catch (const std::bad_alloc&) {
-        // The half-made page goes; the pages already open stay.
+    std::unique_ptr<CMangaEngine> doc
+        = NewDocumentMadeBy(services.align.get(), services.system.get(), dpi, [&](CMangaEngine& page) {
+              if (!page.NewCanvas(width, height, layerKind))
+                  return false;
+              // The guide is drawn at the page's resolution.
+              page.SetDPI(dpi);
+              if (const TComicGuidePreset* guide = FindComicGuidePreset(preset);
+                  guide && AddComicGuideLayer(page, *guide)) {
+                  // The guide goes under the drawing layer, which stays active.
+                  const int32_t active = page.GetActiveLayerIndex();
+                  page.layers.objects.Move(0, active);
+                  page.layers.flags.Move(0, active);
+                  page.SetActiveLayer(1);
+              }
+              return true;
+          });
+    if (!doc) {
+        // A page missing a pixel buffer would open with holes and fail its
+        // first save; it is freed instead, and the pages already open stay.
         WarnOutOfMemory(nullptr);
         return false;
-    }
-    doc->SetDPI(dpi);
-    if (const TComicGuidePreset* guide = FindComicGuidePreset(preset); guide && AddComicGuideLayer(*doc, *guide)) {
-        // The guide goes under the drawing layer, which stays active.
-        const int32_t active = doc->GetActiveLayerIndex();
-        doc->layers.objects.Move(0, active);
-        doc->layers.flags.Move(0, active);
-        doc->SetActiveLayer(1);
     }
     return windows->Open(std::move(doc));
 }

@@ -38,9 +38,10 @@ void TMainForm::FileNewItemClick()
             TNewPageValues values;
             if (ReadNewPageValues(*form, values)) {
                 form->styles.AddStyle(values.style);
-                NewDocumentWithPresets(
-                    services, values.width, values.height, values.dpi, values.layerKind, values.preset);
-                if (values.limited)
+                // A page that could not be made was not made at any size.
+                if (NewDocumentWithPresets(
+                        services, values.width, values.height, values.dpi, values.layerKind, values.preset)
+                    && values.limited)
                     AppMessageBox(this,
                         "画布的宽度和高度为 " + std::to_string(kMinCanvasSide) + " - " + std::to_string(kMaxImageSide)
                             + " 像素，已创建 " + std::to_string(values.width) + " x " + std::to_string(values.height)

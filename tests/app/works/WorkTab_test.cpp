@@ -12,6 +12,7 @@
 #include "app/works/TFormPageAdd.h"
 #include "app/works/TFormProjectPages.h"
 #include "app/works/WorkPaperGroup.h"
+#include "dialogs/TFormNew.h"
 #include "dialogs/TImageBox.h"
 #include "engine/CMangaEngine.h"
 #include "engine/TCompositeOption.h"
@@ -22,12 +23,14 @@
 #include "util/FileSystem.h"
 #include "works/CMangaViewProject.h"
 
+#include "image/AllocationLimit.h"
 #include "support/MallocPeak.h"
 
 #include "app/MenuRoad.h"
 #include "app/WorkTabFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +46,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace kiln {
@@ -1054,17 +1058,12 @@ TEST_F(PageAddTest, ANewPageOutOfMemoryLinksNothingAndLeavesTheOpenPage)
 {
     if (!malloc_peak::Active())
         GTEST_SKIP() << "the sanitizers keep their own malloc";
-    CMangaViewProject& work = OpenWork(3, 1);
-    TMDIChild* first = SavePage("0001.mdp", 300, 200, 350);
-    ASSERT_NE(first, nullptr);
-    work.pages[0].filename = "0001.mdp";
     // Paper of the largest width, whose tile grid alone takes nearly half
     // a megabyte; the dialog, the windows and the page open need no block
     // that big.
-    work.unitx = 0;
-    work.unity = 0;
-    work.width = 32760;
-    work.height = 30000;
+    TMDIChild* first = OpenWorkWithFirstPage(32760, 30000);
+    ASSERT_NE(first, nullptr);
+    CMangaViewProject& work = layers->project;
     work.selected = 1;
     boxes.asked.clear();
     std::optional<malloc_peak::RefuseFrom> full;
@@ -1098,6 +1097,111 @@ TEST_F(PageAddTest, ANewPageOutOfMemoryLinksNothingAndLeavesTheOpenPage)
     EXPECT_EQ(work.pages[1].docWidth, 320);
     EXPECT_EQ(WindowCount(), 2);
     EXPECT_EQ(boxes.asked.size(), 1u);
+}
+
+// The files of the work's folder with their sizes and times, to see that
+// nothing was written.
+std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> FolderFiles(
+    const std::filesystem::path& folder)
+{
+    std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = { entry.file_size(), entry.last_write_time() };
+    return files;
+}
+
+// A new page whose pixel buffers cannot all be had opens by neither road
+// that makes one: the user hears so once, no window opens, the work links
+// and writes nothing, and the page already open stays as it was. With the
+// memory back the same command makes the page.
+TEST_F(PageAddTest, APageShortOfPixelMemoryOpensNothingByEitherRoad)
+{
+    test::CreateForms(*main, { "FormNew" });
+    TMDIChild* first = OpenWorkWithFirstPage(320, 240);
+    ASSERT_NE(first, nullptr);
+    CMangaViewProject& work = layers->project;
+    // Every pixel buffer above a few kilobytes is refused while set; the
+    // dialogs and windows need none.
+    std::optional<AllocationLimit> full;
+    const auto shortOfMemory = [&full](bool refuse) {
+        if (refuse)
+            full.emplace(4096);
+    };
+    const struct {
+        const char* road;
+        std::function<void(bool refuse)> command;
+        // Whether the page made is linked to the work.
+        bool linked;
+    } roads[] = {
+        { "File > 新建",
+            [&](bool refuse) {
+                QTimer::singleShot(0, [&, refuse] {
+                    auto* form = qobject_cast<TFormNew*>(main->FindForm("FormNew"));
+                    ASSERT_NE(form, nullptr);
+                    ASSERT_TRUE(form->isVisible());
+                    for (const char* unit : { "ComboBoxX", "ComboBoxY" }) {
+                        auto* combo = form->findChild<QComboBox*>(QString::fromLatin1(unit));
+                        combo->setCurrentIndex(0);
+                        emit combo->activated(0);
+                    }
+                    // Refused, a width beyond the limit would have made the
+                    // page narrower, which is not said of a page not made.
+                    const char* width = refuse ? "40000" : "340";
+                    for (const auto& [edit, text] : { std::pair { "EditWidth", width }, { "EditHeight", "260" } }) {
+                        auto* line = form->findChild<QLineEdit*>(QString::fromLatin1(edit));
+                        line->clear();
+                        QTest::keyClicks(line, QString::fromLatin1(text));
+                    }
+                    shortOfMemory(refuse);
+                    QTest::mouseClick(form->BitBtnOk, Qt::LeftButton);
+                });
+                Pick("FileNewItem", "FileItem");
+            },
+            false },
+        { "创建页面",
+            [&](bool refuse) {
+                work.selected = 1;
+                Answer<TFormPageAdd>("FormPageAdd", [&, refuse](TFormPageAdd& form) {
+                    EXPECT_TRUE(form.NewPageActive());
+                    shortOfMemory(refuse);
+                });
+                Pick("PageCreateItem", "PageItem");
+            },
+            true },
+    };
+    for (const auto& c : roads) {
+        SCOPED_TRACE(c.road);
+        const int windows = WindowCount();
+        TMDIChild* active = ActiveDocumentWindow(*main);
+        const auto files = FolderFiles(scratch / "work");
+        boxes.asked.clear();
+        // The half-made page gone, the memory is back by the time the user
+        // reads the warning.
+        boxes.onShow = [&full] { full.reset(); };
+        c.command(true);
+        boxes.onShow = nullptr;
+        full.reset();
+        EXPECT_EQ(boxes.asked, std::vector<std::string> { "可用内存不足。" });
+        EXPECT_EQ(WindowCount(), windows);
+        EXPECT_EQ(ActiveDocumentWindow(*main), active);
+        EXPECT_FALSE(work.pages[1].HasFile());
+        EXPECT_EQ(work.pages[0].filename, "0001.mdp");
+        EXPECT_EQ(FolderFiles(scratch / "work"), files);
+        EXPECT_EQ(first->engine->GetFilePath(), scratch / "work/0001.mdp");
+        EXPECT_EQ(first->engine->width, 300);
+        EXPECT_TRUE(first->undo.IsClean());
+
+        // With the memory back the same command makes the page.
+        c.command(false);
+        EXPECT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(WindowCount(), windows + 1);
+        TMDIChild* made = ActiveDocumentWindow(*main);
+        ASSERT_NE(made, nullptr);
+        EXPECT_NE(made, active);
+        EXPECT_EQ(made->engine->width, c.linked ? 320 : 340);
+        EXPECT_EQ(work.pages[1].HasFile(), c.linked);
+        EXPECT_EQ(DoesFileExist(scratch / "work/0002.mdp"), c.linked);
+    }
 }
 
 TEST_F(PageAddTest, APageFromATemplate)
