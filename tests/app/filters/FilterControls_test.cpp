@@ -54,6 +54,9 @@ struct TDialogCase {
     std::vector<TDrag> drags;
     // The buttons that together put every control back.
     std::vector<const char*> resets;
+    // The boxes (or counts) under which every other control is changed
+    // again.
+    std::vector<const char*> boxesFirst = {};
 };
 
 // The sliders, spin boxes, check and radio boxes and lists of the dialog,
@@ -84,7 +87,9 @@ void HandChange(QWidget* w)
     else if (auto* combo = qobject_cast<QComboBox*>(w))
         QTest::keyClick(combo, combo->currentIndex() + 1 == combo->count() ? Qt::Key_Up : Qt::Key_Down);
     else if (auto* button = qobject_cast<QAbstractButton*>(w))
-        QTest::mouseClick(button, Qt::LeftButton);
+        // On the tick box itself: a box wider than its caption takes no
+        // click beyond it.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
 void HandDrag(QWidget* w, const TDrag& d)
@@ -276,28 +281,46 @@ TEST_P(FilterControlsTest, EveryControlChangesThePageAsKeptAndPreviewsIt)
             names.push_back(w->objectName().toStdString());
 
         // Each control in turn, from the values of the first opening.
-        for (const std::string& name : names) {
-            Line(
-                window, v, name,
-                [&] {
-                    QWidget* w = form->findChild<QWidget*>(QString::fromStdString(name));
-                    if (!w->isEnabled() || !w->isVisible())
-                        return false;
-                    HandChange(w);
-                    return true;
-                },
-                account);
-            PutBack(first);
-        }
-        for (const TDrag& d : c.drags) {
-            Line(
-                window, v, d.name,
-                [&] {
-                    HandDrag(Widget(d.widget), d);
-                    return true;
-                },
-                account);
-            PutBack(first);
+        // Each control in turn, and again after a click on each box that
+        // changes what the others do.
+        std::vector<std::string> firsts { "" };
+        for (const char* box : c.boxesFirst)
+            firsts.push_back(box);
+        for (const std::string& box : firsts) {
+            const auto clickFirst = [&] {
+                if (!box.empty()) {
+                    HandChange(form->findChild<QWidget*>(QString::fromStdString(box)));
+                    Rest();
+                }
+            };
+            const std::string prefix = box.empty() ? "" : box + "+";
+            for (const std::string& name : names) {
+                if (name == box)
+                    continue;
+                Line(
+                    window, v, prefix + name,
+                    [&] {
+                        clickFirst();
+                        QWidget* w = form->findChild<QWidget*>(QString::fromStdString(name));
+                        if (!w->isEnabled() || !w->isVisible())
+                            return false;
+                        HandChange(w);
+                        return true;
+                    },
+                    account);
+                PutBack(first);
+            }
+            for (const TDrag& d : c.drags) {
+                Line(
+                    window, v, prefix + d.name,
+                    [&] {
+                        clickFirst();
+                        HandDrag(Widget(d.widget), d);
+                        return true;
+                    },
+                    account);
+                PutBack(first);
+            }
         }
 
         // Every control changed, then the reset buttons: the page of no
@@ -350,7 +373,7 @@ const TDialogCase kDialogs[] = {
             { "Surface:middle", "Surface", { 132, 131 }, { 132, 80 } },
             { "Surface:dark", "Surface", { 40, 224 }, { 52, 180 } },
         },
-        {} },
+        {}, { "ComboBoxCh" } },
     { "FilterColorChannelItem", "FormFilterChannel", true, true, true, {}, { "ButtonR", "ButtonG", "ButtonB" } },
     { "FilterColorHSVItem", "FormFilterHSV", true, true, true, {}, {} },
     { "FilterColorBalanceItem", "FormFilterBalance", true, true, true,
@@ -359,7 +382,7 @@ const TDialogCase kDialogs[] = {
             { "Surface:magentaGreen", "Surface", { 164, 50 }, { 120, 50 } },
             { "Surface:yellowBlue", "Surface", { 164, 78 }, { 230, 78 } },
         },
-        { "ButtonReset" } },
+        { "ButtonReset" }, { "CheckBox", "ComboBoxType" } },
     { "FilterColorPosterItem", "FormFilterPoster", true, true, false, {}, {} },
     { "FilterBlurGaussItem", "FormFilterGauss", true, false, false, {}, {} },
     { "FilterBlurMotionItem", "FormFilterMotion", true, false, false,
@@ -370,14 +393,14 @@ const TDialogCase kDialogs[] = {
         {} },
     { "FilterBlurRadialItem", "FormFilterRadial", false, false, false,
         { { "PaintBox:centre", "PaintBox", { 75, 75 }, { 98, 61 } } }, {} },
-    { "FilterPixelMosaicItem", "FormFilterMosaic", true, false, false, {}, {} },
+    { "FilterPixelMosaicItem", "FormFilterMosaic", true, false, false, {}, {}, { "CheckBoxSync" } },
     { "FilterPixelNoiseItem", "FormFilterNoise", false, false, false,
         { { "PaintBox:pan", "PaintBox", { 75, 75 }, { 40, 90 } } }, {} },
     { "FilterDrawConcentItem", "FormFilterConcent", true, false, false,
-        { { "PaintBox:centre", "PaintBox", { 100, 146 }, { 131, 118 } } }, {} },
+        { { "PaintBox:centre", "PaintBox", { 100, 146 }, { 131, 118 } } }, {}, { "UpDownWaveNum" } },
     { "FilterDrawRyusenItem", "FormFilterRyusen", true, false, false,
         { { "PaintBox:direction", "PaintBox", { 100, 146 }, { 160, 100 } } }, {} },
-    { "FilterDrawUniItem", "FormFilterUni", true, false, false, {}, {} },
+    { "FilterDrawUniItem", "FormFilterUni", true, false, false, {}, {}, { "CheckBoxInside", "UpDownWaveNum" } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, FilterControlsTest, ::testing::ValuesIn(kDialogs),
