@@ -57,6 +57,8 @@ struct TDialogCase {
     // The boxes (or counts) under which every other control is changed
     // again.
     std::vector<const char*> boxesFirst = {};
+    // The controls whose change waits for another to preview.
+    std::vector<const char*> unpreviewed = {};
 };
 
 // The sliders, spin boxes, check and radio boxes and lists of the dialog,
@@ -225,8 +227,15 @@ protected:
             const QImage shown = test::ShownCanvas(*window);
             if (GetParam().previewExact) {
                 EXPECT_EQ(Differing(shown, preview), "") << "the canvas before OK is not the page after it";
-            } else if (result != made && name != "CheckBoxPreview") {
-                EXPECT_NE(Differing(before, preview), "") << "the canvas was not redrawn for the change";
+            } else if (name == "unchanged") {
+                // Against the canvas before, or for a change, the preview
+                // of no change.
+                noChange = { result, preview };
+                if (result != made) {
+                    EXPECT_NE(Differing(before, preview), "") << "the canvas shows no preview";
+                }
+            } else if (result != noChange.first && name != "CheckBoxPreview" && !Unpreviewed(name)) {
+                EXPECT_NE(Differing(noChange.second, preview), "") << "the canvas was not redrawn for the change";
             }
         }
         for (int32_t i = undoable(*window) - count; i > 0; --i)
@@ -248,9 +257,19 @@ protected:
             true);
     }
 
+    bool Unpreviewed(const std::string& line) const
+    {
+        for (const char* name : GetParam().unpreviewed)
+            if (line == name || line.ends_with(std::string("+") + name))
+                return true;
+        return false;
+    }
+
     QWidget* Widget(const char* name) { return form->findChild<QWidget*>(QString::fromLatin1(name)); }
 
     TFormFilter* form = nullptr;
+    // The page and the canvas before OK with no control changed.
+    std::pair<std::string, QImage> noChange;
 };
 
 TEST_P(FilterControlsTest, EveryControlChangesThePageAsKeptAndPreviewsIt)
@@ -393,7 +412,9 @@ const TDialogCase kDialogs[] = {
         {} },
     { "FilterBlurRadialItem", "FormFilterRadial", false, false, false,
         { { "PaintBox:centre", "PaintBox", { 75, 75 }, { 98, 61 } } }, {} },
-    { "FilterPixelMosaicItem", "FormFilterMosaic", true, false, false, {}, {}, { "CheckBoxSync" } },
+    // The mosaic's settle state is the cell size alone: a change of how the
+    // selection's outline takes the cells shows at the next size change.
+    { "FilterPixelMosaicItem", "FormFilterMosaic", true, false, false, {}, {}, { "CheckBoxSync" }, { "ComboBoxType" } },
     { "FilterPixelNoiseItem", "FormFilterNoise", false, false, false,
         { { "PaintBox:pan", "PaintBox", { 75, 75 }, { 40, 90 } } }, {} },
     { "FilterDrawConcentItem", "FormFilterConcent", true, false, false,
