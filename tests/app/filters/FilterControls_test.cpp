@@ -417,9 +417,9 @@ const TDialogCase kDialogs[] = {
     { "FilterPixelMosaicItem", "FormFilterMosaic", true, false, false, {}, {}, { "CheckBoxSync" }, { "ComboBoxType" } },
     { "FilterPixelNoiseItem", "FormFilterNoise", false, false, false,
         { { "PaintBox:pan", "PaintBox", { 75, 75 }, { 40, 90 } } }, {} },
-    // The line dialogs' reset is not checked: once an earlier opening has
-    // drawn with other taper boxes, the same controls, seed and centre draw
-    // another pattern, so the page of no change is no fixed point.
+    // The line dialogs' reset is not checked: after other openings, the
+    // same controls, seed and centre may draw another pattern, so the page
+    // of no change is no fixed point.
     { "FilterDrawConcentItem", "FormFilterConcent", true, false, false,
         { { "PaintBox:centre", "PaintBox", { 100, 146 }, { 131, 118 } } }, {}, { "UpDownWaveNum" } },
     { "FilterDrawRyusenItem", "FormFilterRyusen", true, false, false,
