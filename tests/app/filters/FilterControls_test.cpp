@@ -1,0 +1,434 @@
+// Every filter dialog of the Filter menu, on the 32-bit layer and on the
+// 8-bit layer under a soft selection, each of its controls changed in turn
+// as a hand changes it (a key on a slider, spin box or closed list, a click
+// on a box, a drag on a paint box) and OK pressed: the page afterwards is
+// the one kept in tests/data/app/filter_controls/<dialog>.txt
+// (PW_UPDATE_GOLDEN=1 writes them anew), so a control whose value is
+// dropped, read for another or mapped one off changes a line. What the
+// canvas showed just before OK is what it shows after, and the dialog's
+// reset buttons after every control changed give the page of no change.
+#include "app/document/TMDIChild.h"
+#include "app/filters/TFormFilter.h"
+#include "app/filters/TFormFilterLine.h"
+#include "app/mainwindow/TMainForm.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaUndo.h"
+
+#include "app/MenuRoad.h"
+#include "app/PageFingerprint.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+// A press at from, a move half way, a move to to and a release, on the
+// named widget of the dialog, in its own pixels.
+struct TDrag {
+    const char* name;
+    const char* widget;
+    QPoint from, to;
+};
+
+struct TDialogCase {
+    const char* item;
+    const char* form;
+    // Whether the canvas shows the result while the dialog is open, and
+    // whether to the pixel (else only that it changed).
+    bool canvasPreview;
+    bool previewExact;
+    // Whether the filter takes 32-bit layers only: its second page is
+    // the 32-bit layer under the selection.
+    bool only32;
+    std::vector<TDrag> drags;
+    // The buttons that together put every control back.
+    std::vector<const char*> resets;
+    // The boxes (or counts) under which every other control is changed
+    // again.
+    std::vector<const char*> boxesFirst = {};
+    // The controls whose change waits for another to preview.
+    std::vector<const char*> unpreviewed = {};
+};
+
+// The sliders, spin boxes, check and radio boxes and lists of the dialog,
+// by name.
+std::vector<QWidget*> Controls(QWidget& form)
+{
+    std::vector<QWidget*> controls;
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        if (qobject_cast<QSlider*>(w) || qobject_cast<QSpinBox*>(w) || qobject_cast<QCheckBox*>(w)
+            || qobject_cast<QRadioButton*>(w) || qobject_cast<QComboBox*>(w))
+            controls.push_back(w);
+    }
+    std::sort(controls.begin(), controls.end(),
+        [](const QWidget* a, const QWidget* b) { return a->objectName() < b->objectName(); });
+    return controls;
+}
+
+// One step of the control as a hand takes it, the other way at the end of
+// its range.
+void HandChange(QWidget* w)
+{
+    if (auto* slider = qobject_cast<QSlider*>(w))
+        QTest::keyClick(slider, slider->value() == slider->maximum() ? Qt::Key_PageDown : Qt::Key_PageUp);
+    else if (auto* spin = qobject_cast<QSpinBox*>(w))
+        QTest::keyClick(spin, spin->value() == spin->maximum() ? Qt::Key_Down : Qt::Key_Up);
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+        QTest::keyClick(combo, combo->currentIndex() + 1 == combo->count() ? Qt::Key_Up : Qt::Key_Down);
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        // On the tick box itself: a box wider than its caption takes no
+        // click beyond it.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+void HandDrag(QWidget* w, const TDrag& d)
+{
+    test::SendMouse(w, QEvent::MouseButtonPress, d.from, Qt::LeftButton, Qt::LeftButton);
+    test::SendMouse(w, QEvent::MouseMove, (d.from + d.to) / 2, Qt::NoButton, Qt::LeftButton);
+    test::SendMouse(w, QEvent::MouseMove, d.to, Qt::NoButton, Qt::LeftButton);
+    test::SendMouse(w, QEvent::MouseButtonRelease, d.to, Qt::LeftButton, Qt::NoButton);
+}
+
+// A control's value, to put back what an opening carries to the next.
+int ValueOf(QWidget* w)
+{
+    if (auto* slider = qobject_cast<QSlider*>(w))
+        return slider->value();
+    if (auto* spin = qobject_cast<QSpinBox*>(w))
+        return spin->value();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentIndex();
+    return qobject_cast<QAbstractButton*>(w)->isChecked();
+}
+
+void SetValueOf(QWidget* w, int value)
+{
+    if (auto* slider = qobject_cast<QSlider*>(w))
+        slider->setValue(value);
+    else if (auto* spin = qobject_cast<QSpinBox*>(w))
+        spin->setValue(value);
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+        combo->setCurrentIndex(value);
+    else
+        qobject_cast<QAbstractButton*>(w)->setChecked(value != 0);
+}
+
+// How many pixels of the two pictures differ, and where; empty when none.
+std::string Differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    QRect r;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                r |= QRect(x, y, 1, 1);
+                ++count;
+            }
+    if (count == 0)
+        return {};
+    return std::to_string(count) + " pixels in " + std::to_string(r.left()) + "," + std::to_string(r.top()) + " .. "
+        + std::to_string(r.right()) + "," + std::to_string(r.bottom());
+}
+
+class FilterControlsTest : public test::MenuRoadSuite, public ::testing::WithParamInterface<TDialogCase> {
+protected:
+    void SetUp() override
+    {
+        test::MenuRoadSuite::SetUp();
+        StartMainWindow({});
+        form = qobject_cast<TFormFilter*>(main->FindForm(GetParam().form));
+        ASSERT_NE(form, nullptr);
+    }
+
+    // The clock moved past every rest a preview waits for, and the ticks
+    // of the dialog's timers taken.
+    void Rest()
+    {
+        for (int i = 0; i < 2; ++i) {
+            ticks += 1000;
+            form->TimerUpdateTimer();
+            if (auto* line = qobject_cast<TFormFilterLine*>(form))
+                line->TimerTimer();
+            QApplication::processEvents();
+        }
+    }
+
+    // Opens the dialog from the menu at the same tick each time (so the
+    // same seed), runs whileOpen in it and presses OK, or Cancel when
+    // cancel is set.
+    void Open(const std::function<void()>& whileOpen, bool cancel = false)
+    {
+        ticks = 50000;
+        QAction* item = Item(GetParam().item);
+        ASSERT_NE(item, nullptr);
+        for (QMenu* menu : main->findChildren<QMenu*>())
+            emit menu->aboutToShow();
+        ASSERT_TRUE(item->isEnabled());
+        bool ran = false;
+        QTimer::singleShot(0, form, [&] {
+            ran = true;
+            Rest();
+            whileOpen();
+            QTest::mouseClick(cancel ? form->BitBtnCancel : form->BitBtnOk, Qt::LeftButton);
+        });
+        item->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(ran);
+    }
+
+    // One opening with change made in it: a line of the page it leaves,
+    // the canvas before OK checked against the canvas after, then undone.
+    // The page it left.
+    std::string Line(TMDIChild*& window, const test::TVariant& v, const std::string& name,
+        const std::function<bool()>& change, std::string& out)
+    {
+        SCOPED_TRACE(std::string(v.name) + " " + name);
+        const std::string made = test::Fingerprint(*window->engine);
+        const auto undoable = [](const TMDIChild& w) { return w.undo.GetCount() + w.undo.GetOffset(); };
+        const int32_t count = undoable(*window);
+        const QImage before = test::ShownCanvas(*window);
+        QImage preview;
+        bool offered = true, previewed = false;
+        Open([&] {
+            offered = change();
+            Rest();
+            auto* box = form->findChild<QCheckBox*>(QStringLiteral("CheckBoxPreview"));
+            previewed = GetParam().canvasPreview && (!box || box->isChecked());
+            preview = test::ShownCanvas(*window);
+        });
+        window = ActiveDocumentWindow(*main);
+        if (!window) {
+            ADD_FAILURE() << "no window";
+            return {};
+        }
+        out += std::string(v.name) + " " + name + ": ";
+        if (!offered) {
+            out += "not offered\n";
+            return {};
+        }
+        const std::string result = test::Fingerprint(*window->engine);
+        out += std::to_string(undoable(*window) - count) + " steps " + result + "\n";
+        if (previewed) {
+            const QImage shown = test::ShownCanvas(*window);
+            if (GetParam().previewExact) {
+                EXPECT_EQ(Differing(shown, preview), "") << "the canvas before OK is not the page after it";
+            } else if (name == "unchanged") {
+                // Against the canvas before, or for a change, the preview
+                // of no change.
+                noChange = { result, preview };
+                if (result != made) {
+                    EXPECT_NE(Differing(before, preview), "") << "the canvas shows no preview";
+                }
+            } else if (result != noChange.first && name != "CheckBoxPreview" && !Unpreviewed(name)) {
+                EXPECT_NE(Differing(noChange.second, preview), "") << "the canvas was not redrawn for the change";
+            }
+        }
+        for (int32_t i = undoable(*window) - count; i > 0; --i)
+            main->EditUndoRedo(0);
+        EXPECT_EQ(test::Fingerprint(*window->engine), made) << "undo";
+        return result;
+    }
+
+    // The control values the dialog holds now are the ones the next
+    // opening starts from, as after the first one.
+    void PutBack(const std::map<std::string, int>& values)
+    {
+        Open(
+            [&] {
+                for (QWidget* w : Controls(*form))
+                    if (auto it = values.find(w->objectName().toStdString()); it != values.end())
+                        SetValueOf(w, it->second);
+            },
+            true);
+    }
+
+    bool Unpreviewed(const std::string& line) const
+    {
+        for (const char* name : GetParam().unpreviewed)
+            if (line == name || line.ends_with(std::string("+") + name))
+                return true;
+        return false;
+    }
+
+    QWidget* Widget(const char* name) { return form->findChild<QWidget*>(QString::fromLatin1(name)); }
+
+    TFormFilter* form = nullptr;
+    // The page and the canvas before OK with no control changed.
+    std::pair<std::string, QImage> noChange;
+};
+
+TEST_P(FilterControlsTest, EveryControlChangesThePageAsKeptAndPreviewsIt)
+{
+    const TDialogCase& c = GetParam();
+    const test::TVariant variants[] = {
+        { "32", 0, false },
+        c.only32 ? test::TVariant { "32+sel", 0, true } : test::TVariant { "8+sel", 1, true },
+    };
+    std::string account;
+    for (const test::TVariant& v : variants) {
+        TMDIChild* window = test::MakeFingerprintPage(*main, v);
+        ASSERT_NE(window, nullptr);
+        window->ZoomTo(1.0);
+        QApplication::processEvents();
+
+        std::map<std::string, int> first;
+        const std::string unchanged = Line(
+            window, v, "unchanged",
+            [&] {
+                for (QWidget* w : Controls(*form))
+                    first[w->objectName().toStdString()] = ValueOf(w);
+                return true;
+            },
+            account);
+        std::vector<std::string> names;
+        for (QWidget* w : Controls(*form))
+            names.push_back(w->objectName().toStdString());
+
+        // Each control in turn, from the values of the first opening.
+        // Each control in turn, and again after a click on each box that
+        // changes what the others do.
+        std::vector<std::string> firsts { "" };
+        for (const char* box : c.boxesFirst)
+            firsts.push_back(box);
+        for (const std::string& box : firsts) {
+            const auto clickFirst = [&] {
+                if (!box.empty()) {
+                    HandChange(form->findChild<QWidget*>(QString::fromStdString(box)));
+                    Rest();
+                }
+            };
+            const std::string prefix = box.empty() ? "" : box + "+";
+            for (const std::string& name : names) {
+                if (name == box)
+                    continue;
+                Line(
+                    window, v, prefix + name,
+                    [&] {
+                        clickFirst();
+                        QWidget* w = form->findChild<QWidget*>(QString::fromStdString(name));
+                        if (!w->isEnabled() || !w->isVisible())
+                            return false;
+                        HandChange(w);
+                        return true;
+                    },
+                    account);
+                PutBack(first);
+            }
+            for (const TDrag& d : c.drags) {
+                Line(
+                    window, v, prefix + d.name,
+                    [&] {
+                        clickFirst();
+                        HandDrag(Widget(d.widget), d);
+                        return true;
+                    },
+                    account);
+                PutBack(first);
+            }
+        }
+
+        // Every control changed, then the reset buttons: the page of no
+        // change.
+        if (!c.resets.empty()) {
+            std::string line;
+            Line(
+                window, v, "reset",
+                [&] {
+                    for (const std::string& name : names) {
+                        QWidget* w = form->findChild<QWidget*>(QString::fromStdString(name));
+                        if (w->isEnabled() && w->isVisible() && name != "CheckBoxPreview")
+                            HandChange(w);
+                    }
+                    for (const TDrag& d : c.drags)
+                        HandDrag(Widget(d.widget), d);
+                    Rest();
+                    for (const char* reset : c.resets)
+                        QTest::mouseClick(qobject_cast<QPushButton*>(Widget(reset)), Qt::LeftButton);
+                    return true;
+                },
+                line);
+            const std::string expected = std::string(v.name) + " reset: 0 steps " + unchanged + "\n";
+            const std::string expectedApplied = std::string(v.name) + " reset: 1 steps " + unchanged + "\n";
+            EXPECT_TRUE(line == expected || line == expectedApplied) << line << " against " << unchanged;
+            PutBack(first);
+        }
+        window->undo.MarkClean();
+        window->close();
+        QApplication::processEvents();
+    }
+    test::ExpectKeptAccount(std::string(PW_TEST_DATA) + "/app/filter_controls/" + c.form + ".txt", account);
+}
+
+// The drags: on the form's surface, the thumbs of the colour sliders
+// (which have no windows of their own) and the curve; on paint boxes, the
+// centre, the direction or the window's pan.
+const TDialogCase kDialogs[] = {
+    { "FilterColorLevelItem", "FormFilterLevel", true, true, false,
+        {
+            { "Surface:black", "Surface", { 45, 118 }, { 75, 118 } },
+            { "Surface:grey", "Surface", { 172, 118 }, { 140, 118 } },
+            { "Surface:white", "Surface", { 298, 118 }, { 262, 118 } },
+            { "Surface:outBlack", "Surface", { 45, 146 }, { 87, 146 } },
+            { "Surface:outWhite", "Surface", { 298, 146 }, { 240, 146 } },
+        },
+        {} },
+    { "FilterColorTonecurveItem", "FormFilterTonecurve", true, true, false,
+        {
+            { "Surface:middle", "Surface", { 132, 131 }, { 132, 80 } },
+            { "Surface:dark", "Surface", { 40, 224 }, { 52, 180 } },
+        },
+        {}, { "ComboBoxCh" } },
+    { "FilterColorChannelItem", "FormFilterChannel", true, true, true, {}, { "ButtonR", "ButtonG", "ButtonB" } },
+    { "FilterColorHSVItem", "FormFilterHSV", true, true, true, {}, {} },
+    { "FilterColorBalanceItem", "FormFilterBalance", true, true, true,
+        {
+            { "Surface:cyanRed", "Surface", { 164, 22 }, { 205, 22 } },
+            { "Surface:magentaGreen", "Surface", { 164, 50 }, { 120, 50 } },
+            { "Surface:yellowBlue", "Surface", { 164, 78 }, { 230, 78 } },
+        },
+        { "ButtonReset" }, { "CheckBox", "ComboBoxType" } },
+    { "FilterColorPosterItem", "FormFilterPoster", true, true, false, {}, {} },
+    { "FilterBlurGaussItem", "FormFilterGauss", true, false, false, {}, {} },
+    { "FilterBlurMotionItem", "FormFilterMotion", true, false, false,
+        {
+            { "PaintBox:pan", "PaintBox", { 75, 75 }, { 50, 60 } },
+            { "PaintBoxDir", "PaintBoxDir", { 32, 32 }, { 52, 18 } },
+        },
+        {} },
+    { "FilterBlurRadialItem", "FormFilterRadial", false, false, false,
+        { { "PaintBox:centre", "PaintBox", { 75, 75 }, { 98, 61 } } }, {} },
+    // The mosaic's settle state is the cell size alone: a change of how the
+    // selection's outline takes the cells shows at the next size change.
+    { "FilterPixelMosaicItem", "FormFilterMosaic", true, false, false, {}, {}, { "CheckBoxSync" }, { "ComboBoxType" } },
+    { "FilterPixelNoiseItem", "FormFilterNoise", false, false, false,
+        { { "PaintBox:pan", "PaintBox", { 75, 75 }, { 40, 90 } } }, {} },
+    // The line dialogs' reset is not checked: after other openings, the
+    // same controls, seed and centre may draw another pattern, so the page
+    // of no change is no fixed point.
+    { "FilterDrawConcentItem", "FormFilterConcent", true, false, false,
+        { { "PaintBox:centre", "PaintBox", { 100, 146 }, { 131, 118 } } }, {}, { "UpDownWaveNum" } },
+    { "FilterDrawRyusenItem", "FormFilterRyusen", true, false, false,
+        { { "PaintBox:direction", "PaintBox", { 100, 146 }, { 160, 100 } } }, {} },
+    { "FilterDrawUniItem", "FormFilterUni", true, false, false, {}, {}, { "CheckBoxInside", "UpDownWaveNum" } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, FilterControlsTest, ::testing::ValuesIn(kDialogs),
+    [](const ::testing::TestParamInfo<TDialogCase>& info) { return std::string(info.param.form); });
+
+} // namespace
+} // namespace kiln
