@@ -11,7 +11,12 @@
 
 #include "app/MenuRoad.h"
 
+#include <QApplication>
 #include <QDBusConnection>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -79,6 +84,43 @@ TEST_F(CaptureRoadTest, GrabbedDesktopOpensAsAnOpaquePage)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(layer.pixels32.GetPixel(x, y), given[y * 3 + x] | 0xFF000000u) << x << "," << y;
     EXPECT_TRUE(boxes.asked.empty());
+}
+
+// Once its seconds are up, the desktop capture grabs the whole screen, every
+// window at its place, and opens it as a page of the screen's size.
+TEST_F(CaptureRoadTest, TheDesktopOpensWithEveryWindowAtItsPlace)
+{
+    StartMainWindow({ "FormCapture" });
+    // A window of one colour, off the main window, at unequal x and y.
+    QWidget marker(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    marker.setAutoFillBackground(true);
+    QPalette palette = marker.palette();
+    palette.setColor(QPalette::Window, QColor(0x20, 0x60, 0xC0));
+    marker.setPalette(palette);
+    const QRect place(530, 370, 90, 40);
+    marker.setGeometry(place);
+    marker.show();
+    marker.raise();
+    QApplication::processEvents();
+    ASSERT_EQ(marker.geometry(), place);
+
+    CaptureDesktop(*main);
+    ASSERT_EQ(DocumentWindows(*main).size(), 1u);
+    EXPECT_TRUE(boxes.asked.empty());
+    const CMangaEngine& doc = *ActiveDocumentWindow(*main)->engine;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(doc.width, screen.width());
+    EXPECT_EQ(doc.height, screen.height());
+    ASSERT_EQ(doc.GetLayerCount(), 1);
+    const CMangaLayer& layer = *doc.GetLayer(0);
+    const QPoint at = place.topLeft() - screen.topLeft();
+    for (const QPoint corner : { QPoint(0, 0), QPoint(89, 0), QPoint(0, 39), QPoint(89, 39) })
+        EXPECT_EQ(layer.pixels32.GetPixel(at.x() + corner.x(), at.y() + corner.y()), 0xFF2060C0u)
+            << corner.x() << "," << corner.y();
+    // Just past the window's right and bottom edges the desktop shows
+    // something else.
+    EXPECT_NE(layer.pixels32.GetPixel(at.x() + 90, at.y() + 20), 0xFF2060C0u);
+    EXPECT_NE(layer.pixels32.GetPixel(at.x() + 45, at.y() + 40), 0xFF2060C0u);
 }
 
 // When neither the grab nor the portal gives a picture, the user is told
