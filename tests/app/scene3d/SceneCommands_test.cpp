@@ -13,6 +13,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
+#include "platform/KeyState.h"
 
 #include "app/MenuRoad.h"
 #include "support/KeptAccount.h"
@@ -162,12 +163,12 @@ protected:
             CObject3D& model = *editor->objects.GetCurrent();
             model.SetModelSize(17.0, 41.0, 9.0);
             model.px = -23.0, model.py = 7.5, model.pz = 31.0;
-            model.rx = 11.0, model.ry = 37.0, model.rz = -19.0;
+            model.rx = 0.21, model.ry = 0.65, model.rz = -0.33;
             editor->ObjectAddBoxItem->trigger();
             CObject3D& box = *editor->objects.GetCurrent();
             box.MakeBox(63.0, 29.0, 44.0);
             box.px = 71.0, box.py = 13.0, box.pz = -37.0;
-            box.rx = -8.0, box.ry = 53.0, box.rz = 4.0;
+            box.rx = -0.14, box.ry = 0.93, box.rz = 0.07;
             box.color = 0xFF3070C0u;
             editor->scene.culling = true;
             QTest::mouseClick(editor->BitBtnOk, Qt::LeftButton);
@@ -287,19 +288,37 @@ TSceneCommand PageEdit(int n, const char* text)
             } };
 }
 
-// A drag over the view with a tool, from a point where x and y differ.
-TSceneCommand ViewDrag(const char* name, TSceneTool tool, int button)
+// The tool picked from the tool row, then a drag over the view from the
+// point where gives it, by x and y that differ; Alt held when asked.
+TSceneCommand ViewDrag(
+    const char* name, TSceneTool tool, int button, bool alt, std::function<QPoint(const TFormObject3D&)> where)
 {
-    return { name, [tool, button](TFormObject3D& e) {
-                e.SetTool(tool);
-                const int32_t x = e.ViewportWidth() / 2 + 13, y = e.ViewportHeight() / 2 + 29;
-                e.ClientMouseDown(x, y, button);
-                e.ClientMouseMove(x + 17, y - 9);
-                e.ClientMouseMove(x + 41, y - 23);
-                e.ClientMouseUp(x + 41, y - 23, button);
-                e.SetTool(ToolSelect);
+    return { name, [=](TFormObject3D& e) {
+                const int32_t icon = e.ViewportWidth() + TFormObject3D::kToolIconWidth * int(tool) + 12;
+                e.ClientMouseDown(icon, 8, 0);
+                e.ClientMouseUp(icon, 8, 0);
+                const QPoint at = where(e);
+                SetKeyDown(VK_MENU, alt);
+                e.ClientMouseDown(at.x(), at.y(), button);
+                e.ClientMouseMove(at.x() + 17, at.y() - 9);
+                e.ClientMouseMove(at.x() + 41, at.y() - 23);
+                e.ClientMouseUp(at.x() + 41, at.y() - 23, button);
+                SetKeyDown(VK_MENU, false);
                 return true;
             } };
+}
+
+QPoint ViewMiddle(const TFormObject3D& e)
+{
+    return { e.ViewportWidth() / 2 + 13, e.ViewportHeight() / 2 + 29 };
+}
+
+// A point inside a slider, a quarter of its length before its middle.
+QPoint SliderPoint(const NRECT& r)
+{
+    if (r.width >= r.height)
+        return { r.x + r.width / 4, r.y + r.height / 2 };
+    return { r.x + r.width / 2, r.y + r.height / 4 };
 }
 
 TEST_F(SceneCommandsTest, EverySceneCommandLeavesTheSceneKeptAndUndoesExactly)
@@ -355,9 +374,23 @@ TEST_F(SceneCommandsTest, EverySceneCommandLeavesTheSceneKeptAndUndoesExactly)
         PageEdit(2, "6.5"),
         { "wheel down", [](TFormObject3D& e) { return e.WheelTurned(true), true; } },
         { "wheel up", [](TFormObject3D& e) { return e.WheelTurned(false), true; } },
-        ViewDrag("move drag", ToolMove, 0),
-        ViewDrag("rotate drag", ToolRotate, 0),
-        ViewDrag("select drag", ToolSelect, 0),
+        ViewDrag("move drag", ToolMove, 0, false, ViewMiddle),
+        ViewDrag("move right drag", ToolMove, 1, false, ViewMiddle),
+        ViewDrag("rotate drag on y slider", ToolRotate, 0, false,
+            [](const TFormObject3D& e) { return SliderPoint(e.view->SliderRectY()); }),
+        ViewDrag("rotate drag on x slider", ToolRotate, 0, false,
+            [](const TFormObject3D& e) { return SliderPoint(e.view->SliderRectX()); }),
+        ViewDrag("rotate drag on z slider", ToolRotate, 0, false,
+            [](const TFormObject3D& e) { return SliderPoint(e.view->SliderRectZ()); }),
+        ViewDrag("rotate right click on y slider", ToolRotate, 1, false,
+            [](const TFormObject3D& e) { return SliderPoint(e.view->SliderRectY()); }),
+        ViewDrag("rotate right click on x slider", ToolRotate, 1, false,
+            [](const TFormObject3D& e) { return SliderPoint(e.view->SliderRectX()); }),
+        ViewDrag("rotate right click on z slider", ToolRotate, 1, false,
+            [](const TFormObject3D& e) { return SliderPoint(e.view->SliderRectZ()); }),
+        ViewDrag("alt drag", ToolSelect, 0, true, ViewMiddle),
+        ViewDrag("alt right drag", ToolSelect, 1, true, ViewMiddle),
+        ViewDrag("select drag", ToolSelect, 0, false, ViewMiddle),
     };
     std::string account;
     for (const int32_t selected : { 1, 2 })
