@@ -170,6 +170,12 @@ protected:
             box.px = 71.0, box.py = 13.0, box.pz = -37.0;
             box.rx = -0.14, box.ry = 0.93, box.rz = 0.07;
             box.color = 0xFF3070C0u;
+            // The camera off its start, so that its resets show.
+            editor->scene.target = CVector3D(13.0, -7.0, 21.0);
+            editor->scene.rx = -0.6;
+            editor->scene.ry = 0.4;
+            editor->scene.distance = 450.0;
+            editor->scene.UpdateEye();
             editor->scene.culling = true;
             QTest::mouseClick(editor->BitBtnOk, Qt::LeftButton);
         });
