@@ -27,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -208,9 +209,17 @@ protected:
                 QApplication::processEvents();
                 editor->Redraw();
                 QWidget* client = editor->findChild<QWidget*>(QStringLiteral("ClientArea"));
+                // The viewport only: the pages beside it and the status bar under
+                // it hold Qt's text and a blinking caret.
+                const QImage picture
+                    = client->grab(QRect(0, 0, editor->ViewportWidth(), editor->ViewportHeight())).toImage();
+                std::string shot = "scene-" + std::to_string(selected) + "-" + command.name;
+                for (char& c : shot)
+                    if (!std::isalnum(static_cast<unsigned char>(c)))
+                        c = '-';
+                SaveScreenshot(picture, shot.c_str());
                 out += SceneFingerprint(editor->objects, editor->scene) + " new colour "
-                    + SceneHex(editor->NewObjectColor).substr(8) + " picture "
-                    + SceneHex(PictureHash(client->grab().toImage()));
+                    + SceneHex(editor->NewObjectColor).substr(8) + " picture " + SceneHex(PictureHash(picture));
             }
             QTest::mouseClick(editor->BitBtnOk, Qt::LeftButton);
         });
