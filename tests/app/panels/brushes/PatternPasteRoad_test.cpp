@@ -15,6 +15,7 @@
 #include "fileio/ImageWriters.h"
 #include "image/CImageTile.h"
 #include "lists/CMangaTextureView.h"
+#include "platform_qt/CBitmapWindow.h"
 #include "toolstate/CMangaControl.h"
 #include "toolstate/TMangaToolMode.h"
 #include "view/TViewPreviewState.h"
@@ -26,12 +27,15 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -73,6 +77,38 @@ void PutStripes(const std::string& path)
     PutPattern(path, 32, [](int32_t, int32_t y) { return y < 4; });
 }
 
+// A 16 x 12 greyscale bitmap, white but for a 4 x 4 black dot at (3, 5):
+// a pattern of ink amounts, pasted as one.
+void PutGreyDots(const std::string& path)
+{
+    constexpr int32_t w = 16, h = 12;
+    std::string file(54 + 1024 + w * h, '\0');
+    const auto put32 = [&file](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<uint32_t>(file.size()));
+    put32(10, 54 + 1024);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    file[26] = 1;
+    file[28] = 8;
+    put32(38, 2835);
+    put32(42, 2835);
+    for (uint32_t i = 0; i < 256; ++i)
+        put32(54 + 4 * i, i * 0x010101u);
+    // Rows bottom up.
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            file[54 + 1024 + static_cast<size_t>((h - 1 - y) * w + x)]
+                = x >= 3 && x < 7 && y >= 5 && y < 9 ? '\0' : '\xff';
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << file;
+}
+
 class PatternPasteRoadTest : public test::MenuRoadSuite {
 protected:
     // The main window with the pattern page of the brush window on the
@@ -101,7 +137,7 @@ protected:
     }
     // The paste command with during run while its dialog is shown; the
     // dialog is cancelled afterwards unless during closed it.
-    void PasteWith(const std::function<void(TFormTextureProperty&)>& during)
+    void PasteWith(const std::function<void(TFormTextureProperty&)>& during, QWidget* pressOn = nullptr)
     {
         bool shown = false;
         // Owned here, so that a paste that never opens the dialog leaves
@@ -116,7 +152,11 @@ protected:
                 dialog->reject();
         });
         timer.start(0);
-        EXPECT_FALSE(brush->PastePattern());
+        // A press on the pattern page's preview box pastes as the command.
+        if (pressOn)
+            QTest::mouseClick(pressOn, Qt::LeftButton, {}, QPoint(5, 7));
+        else
+            EXPECT_FALSE(brush->PastePattern());
         EXPECT_TRUE(shown) << "the dialog opened";
     }
     void Paste()
@@ -282,6 +322,52 @@ TEST_F(PatternPasteRoadTest, TheSamePatternKeepsEveryValueAnotherResetsDensityHu
     });
 }
 
+// A greyscale bitmap pastes as ink amounts: its picture, the page's
+// preview and the paste all show its dots where they are.
+TEST_F(PatternPasteRoadTest, AGreyBitmapPastesItsInkAmounts)
+{
+    Start([](const std::string& folder) { PutGreyDots(folder + "grey.bmp"); });
+    TMDIChild* window = test::NewPageOfSize(*main, "600", "400", 1);
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom100Item", "ViewItem");
+    const QPoint dot = OnWindow(*window, 4 + 16 * 5, 6 + 12 * 3), gap = OnWindow(*window, 11 + 16 * 5, 10 + 12 * 3);
+    // The page's preview box, turned on from its menu, shows the pattern.
+    brush->ViewPatternPreviewItem->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(brush->PaintBoxTexture->isVisible());
+    const CImage32& preview = brush->textureView->previewImage;
+    const QImage box = brush->PaintBoxTexture->grab().toImage();
+    ASSERT_GT(preview.width, 0);
+    int differing = 0;
+    for (int32_t y = 0; y < std::min(preview.height, box.height()); ++y)
+        for (int32_t x = 0; x < std::min(preview.width, box.width()); ++x)
+            differing += (box.pixel(x, y) & 0xFFFFFFu) != (preview.GetPixel(x, y) & 0xFFFFFFu);
+    EXPECT_EQ(differing, 0);
+    QMouseEvent over(QEvent::MouseMove, QPoint(6, 8), brush->PaintBoxTexture->mapToGlobal(QPoint(6, 8)), Qt::NoButton,
+        Qt::NoButton, {});
+    QApplication::sendEvent(brush->PaintBoxTexture, &over);
+    EXPECT_EQ(brush->PaintBoxTexture->cursor().shape(), Qt::PointingHandCursor);
+    PasteWith(
+        [&](TFormTextureProperty& d) {
+            EXPECT_EQ(d.kind, 8);
+            EXPECT_EQ(d.StatusBar->currentMessage().toStdString(), "16 * 12 pixel (8bpp)");
+            EXPECT_EQ(d.picture.GetPixel(4 + 16, 6 + 24), kInk);
+            // The light checker square stays light: no ink there.
+            EXPECT_GT(d.picture.GetPixel(1, 1) & 0xFFu, 0xF0u);
+            EXPECT_GT(d.picture.GetPixel(11 + 16, 10 + 24) & 0xFFu, 0xF0u);
+            const QImage previewed = Shown(*window);
+            EXPECT_TRUE(Dark(previewed, dot));
+            EXPECT_FALSE(Dark(previewed, gap));
+            QTest::mouseClick(d.BitBtnOk, Qt::LeftButton);
+        },
+        brush->PaintBoxTexture);
+    const CMangaLayer& layer = *window->engine->GetActiveLayer();
+    EXPECT_EQ(layer.pixels8.GetPixel(4 + 16 * 5, 6 + 12 * 3), 255);
+    EXPECT_EQ(layer.pixels8.GetPixel(11 + 16 * 5, 10 + 12 * 3), 0);
+    EXPECT_EQ(layer.pixels8.GetPixel(4 + 16 * 5, 6 + 16 * 2), 0) << "rows 12 apart, not 16";
+    EXPECT_TRUE(Dark(Shown(*window), dot));
+}
+
 TEST_F(PatternPasteRoadTest, AToneKeepsTheResolutionItWasPreparedAt)
 {
     Start([](const std::string& folder) {
@@ -425,6 +511,54 @@ TEST_F(PatternPasteRoadTest, DensityDragAndAngleStepsFollowTheDialogsRules)
         EXPECT_EQ(d.UpDownDeg->value(), 0);
         EXPECT_EQ(d.GetDensityAlpha(), 255);
         EXPECT_EQ(d.LabelX->text().toStdString(), "X : 0");
+    });
+}
+
+// The dialog's sliders dragged with the mouse: density shows on the page
+// while it moves and goes into its box on release, the angle goes into
+// its box as it moves, the hue into its label.
+TEST_F(PatternPasteRoadTest, TheSlidersFollowTheirDrags)
+{
+    StartWithDots();
+    TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 1);
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom100Item", "ViewItem");
+    PasteWith([window](TFormTextureProperty& d) {
+        const auto send = [&d](QEvent::Type type, QPoint p, Qt::MouseButtons held) {
+            QMouseEvent event(type, p, d.mapToGlobal(p), Qt::LeftButton, held, {});
+            QApplication::sendEvent(&d, &event);
+        };
+        const auto previewAt
+            = [window](int32_t x, int32_t y) { return window->view.Preview().preview8.GetPixel(x, y); };
+        // Density: 0 to 100 over the 100 pixels from x 360, at y 20.
+        send(QEvent::MouseButtonPress, QPoint(440, 30), Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(390, 30), Qt::LeftButton);
+        EXPECT_EQ(d.GetDensityAlpha(), 77);
+        EXPECT_NEAR(previewAt(4, 6), 77, 2) << "the page shows the drag";
+        EXPECT_EQ(previewAt(11, 13), 0);
+        EXPECT_EQ(d.UpDownFillAlpha->value(), 100) << "the box waits for the release";
+        send(QEvent::MouseButtonRelease, QPoint(390, 30), Qt::NoButton);
+        EXPECT_EQ(d.UpDownFillAlpha->value(), 30);
+        EXPECT_NEAR(previewAt(4, 6), 77, 2);
+        send(QEvent::MouseMove, QPoint(420, 30), Qt::NoButton);
+        EXPECT_EQ(d.GetDensityAlpha(), 77) << "released, the slider stays";
+
+        // Angle: -180 to 180 over the 180 pixels from x 360, at y 104.
+        send(QEvent::MouseButtonPress, QPoint(495, 110), Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(d.AngleValue(), 90);
+        send(QEvent::MouseMove, QPoint(480, 112), Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(d.AngleValue(), 60);
+        EXPECT_EQ(d.UpDownDeg->value(), 60);
+        send(QEvent::MouseButtonRelease, QPoint(480, 112), Qt::NoButton);
+        EXPECT_EQ(d.UpDownDeg->value(), 60);
+        EXPECT_DOUBLE_EQ(d.DensityValue(), 30) << "one slider at a time";
+
+        // Hue: 0 to 360 over the 100 pixels from x 360, at y 48.
+        send(QEvent::MouseButtonPress, QPoint(385, 55), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, QPoint(385, 55), Qt::NoButton);
+        EXPECT_DOUBLE_EQ(d.HueValue(), 90);
+        EXPECT_EQ(d.LabelColor->text().toStdString(), "90");
+        EXPECT_DOUBLE_EQ(d.AngleValue(), 60);
     });
 }
 
