@@ -47,16 +47,21 @@ namespace {
 constexpr uint32_t kInk = 0xFF000000u;
 
 // A side x side pattern, black where inked says and transparent elsewhere.
-template <class Inked> void PutPattern(const std::string& path, int32_t side, Inked inked)
+template <class Inked> void PutPattern(const std::string& path, int32_t w, int32_t h, Inked inked)
 {
     CImageTile32 image;
-    image.Resize(side, side);
-    for (int32_t y = 0; y < side; ++y)
-        for (int32_t x = 0; x < side; ++x)
+    image.Resize(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
             if (inked(x, y))
                 image.SetPixel(x, y, kInk);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ASSERT_TRUE(WritePngImage(path, image, 72, nullptr));
+}
+
+template <class Inked> void PutPattern(const std::string& path, int32_t side, Inked inked)
+{
+    PutPattern(path, side, side, inked);
 }
 
 // A 16 x 16 pattern, transparent but for a 4 x 4 black dot at (3, 5).
@@ -77,12 +82,12 @@ void PutStripes(const std::string& path)
     PutPattern(path, 32, [](int32_t, int32_t y) { return y < 4; });
 }
 
-// A 16 x 12 greyscale bitmap, white but for a 4 x 4 black dot at (3, 5):
-// a pattern of ink amounts, pasted as one.
-void PutGreyDots(const std::string& path)
+// A w x h greyscale bitmap, black where inked says and white elsewhere: a
+// pattern of ink amounts, pasted as one. w is a multiple of 4, so rows need
+// no padding.
+template <class Inked> void PutGrey(const std::string& path, int32_t w, int32_t h, Inked inked)
 {
-    constexpr int32_t w = 16, h = 12;
-    std::string file(54 + 1024 + w * h, '\0');
+    std::string file(54 + 1024 + static_cast<size_t>(w * h), '\0');
     const auto put32 = [&file](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i)
             file[at + i] = static_cast<char>(v >> (8 * i));
@@ -92,8 +97,8 @@ void PutGreyDots(const std::string& path)
     put32(2, static_cast<uint32_t>(file.size()));
     put32(10, 54 + 1024);
     put32(14, 40);
-    put32(18, w);
-    put32(22, h);
+    put32(18, static_cast<uint32_t>(w));
+    put32(22, static_cast<uint32_t>(h));
     file[26] = 1;
     file[28] = 8;
     put32(38, 2835);
@@ -103,10 +108,15 @@ void PutGreyDots(const std::string& path)
     // Rows bottom up.
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            file[54 + 1024 + static_cast<size_t>((h - 1 - y) * w + x)]
-                = x >= 3 && x < 7 && y >= 5 && y < 9 ? '\0' : '\xff';
+            file[54 + 1024 + static_cast<size_t>((h - 1 - y) * w + x)] = inked(x, y) ? '\0' : '\xff';
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << file;
+}
+
+// A 16 x 12 greyscale bitmap, white but for a 4 x 4 black dot at (3, 5).
+void PutGreyDots(const std::string& path)
+{
+    PutGrey(path, 16, 12, [](int32_t x, int32_t y) { return x >= 3 && x < 7 && y >= 5 && y < 9; });
 }
 
 class PatternPasteRoadTest : public test::MenuRoadSuite {
@@ -366,6 +376,36 @@ TEST_F(PatternPasteRoadTest, AGreyBitmapPastesItsInkAmounts)
     EXPECT_EQ(layer.pixels8.GetPixel(11 + 16 * 5, 10 + 12 * 3), 0);
     EXPECT_EQ(layer.pixels8.GetPixel(4 + 16 * 5, 6 + 16 * 2), 0) << "rows 12 apart, not 16";
     EXPECT_TRUE(Dark(Shown(*window), dot));
+}
+
+// A pattern four picture boxes wide and high or more is pictured at a
+// quarter of its size, colour and greyscale alike: 1280 x 1040 pixels of
+// blocks 8 wide every 64 and 4 high every 32 show as 320 x 260, past the
+// 300 x 256 box.
+TEST_F(PatternPasteRoadTest, ALargePatternIsPicturedAtAQuarterOfItsSize)
+{
+    const auto inked = [](int32_t x, int32_t y) { return x % 64 >= 8 && x % 64 < 16 && y % 32 >= 4 && y % 32 < 8; };
+    for (const bool grey : { false, true }) {
+        SCOPED_TRACE(grey ? "greyscale" : "colour");
+        Start([&](const std::string& folder) {
+            std::filesystem::remove(folder + "big.png");
+            if (grey)
+                PutGrey(folder + "big.bmp", 1280, 1040, inked);
+            else
+                PutPattern(folder + "big.png", 1280, 1040, inked);
+        });
+        brush->PreparePastePattern();
+        ASSERT_TRUE(dialog->prepared);
+        EXPECT_EQ(dialog->kind, grey ? 8 : 32);
+        const auto dark = [this](int32_t x, int32_t y) { return (dialog->picture.GetPixel(x, y) & 0xFFu) < 0x40u; };
+        // Picture (x, y) shows pattern (4 x, 4 y).
+        EXPECT_TRUE(dark(290, 1));
+        EXPECT_TRUE(dark(3, 249));
+        EXPECT_FALSE(dark(294, 1));
+        EXPECT_FALSE(dark(3, 253));
+        EXPECT_FALSE(dark(1, 1));
+        main.reset();
+    }
 }
 
 TEST_F(PatternPasteRoadTest, AToneKeepsTheResolutionItWasPreparedAt)
