@@ -119,6 +119,37 @@ void PutGreyDots(const std::string& path)
     PutGrey(path, 16, 12, [](int32_t x, int32_t y) { return x >= 3 && x < 7 && y >= 5 && y < 9; });
 }
 
+// A 16 x 12 black and white bitmap, white but for a 4 x 4 black dot at
+// (3, 5): a pattern of bits.
+void PutBitsDots(const std::string& path)
+{
+    constexpr int32_t w = 16, h = 12, row = 4;
+    std::string file(62 + row * h, '\0');
+    const auto put32 = [&file](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<uint32_t>(file.size()));
+    put32(10, 62);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    file[26] = 1;
+    file[28] = 1;
+    put32(38, 2835);
+    put32(42, 2835);
+    put32(58, 0xFFFFFFu); // index 0 black, 1 white
+    // Rows bottom up, the first pixel in the top bit.
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (!(x >= 3 && x < 7 && y >= 5 && y < 9))
+                file[62 + static_cast<size_t>((h - 1 - y) * row + x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << file;
+}
+
 class PatternPasteRoadTest : public test::MenuRoadSuite {
 protected:
     // The main window with the pattern page of the brush window on the
@@ -406,6 +437,32 @@ TEST_F(PatternPasteRoadTest, ALargePatternIsPicturedAtAQuarterOfItsSize)
         EXPECT_FALSE(dark(1, 1));
         main.reset();
     }
+}
+
+// A black and white bitmap pastes as bits: the page shows its dots at full
+// size from the bits and at half size from their coverage, and the paste
+// inks them.
+TEST_F(PatternPasteRoadTest, ABlackAndWhiteBitmapPastesItsDotsAtEveryZoom)
+{
+    Start([](const std::string& folder) { PutBitsDots(folder + "bits.bmp"); });
+    TMDIChild* window = test::NewPageOfSize(*main, "600", "400", 1);
+    ASSERT_NE(window, nullptr);
+    for (const double zoom : { 1.0, 0.5 }) {
+        SCOPED_TRACE(zoom);
+        window->ZoomTo(zoom);
+        const QPoint dot = OnWindow(*window, 68, 30), gap = OnWindow(*window, 74, 34);
+        PasteWith([&](TFormTextureProperty& d) {
+            EXPECT_EQ(d.kind, 1);
+            EXPECT_EQ(d.StatusBar->currentMessage().toStdString(), "16 * 12 pixel (1bpp)");
+            const QImage previewed = Shown(*window);
+            EXPECT_TRUE(Dark(previewed, dot));
+            EXPECT_FALSE(Dark(previewed, gap));
+        });
+    }
+    PasteWith([](TFormTextureProperty& d) { QTest::mouseClick(d.BitBtnOk, Qt::LeftButton); });
+    const CMangaLayer& layer = *window->engine->GetActiveLayer();
+    EXPECT_EQ(layer.pixels8.GetPixel(68, 30), 255);
+    EXPECT_EQ(layer.pixels8.GetPixel(74, 34), 0);
 }
 
 TEST_F(PatternPasteRoadTest, AToneKeepsTheResolutionItWasPreparedAt)
