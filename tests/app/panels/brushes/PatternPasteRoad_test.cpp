@@ -15,6 +15,7 @@
 #include "fileio/ImageWriters.h"
 #include "image/CImageTile.h"
 #include "lists/CMangaTextureView.h"
+#include "platform_qt/CBitmapWindow.h"
 #include "toolstate/CMangaControl.h"
 #include "toolstate/TMangaToolMode.h"
 #include "view/TViewPreviewState.h"
@@ -26,12 +27,15 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -43,16 +47,21 @@ namespace {
 constexpr uint32_t kInk = 0xFF000000u;
 
 // A side x side pattern, black where inked says and transparent elsewhere.
-template <class Inked> void PutPattern(const std::string& path, int32_t side, Inked inked)
+template <class Inked> void PutPattern(const std::string& path, int32_t w, int32_t h, Inked inked)
 {
     CImageTile32 image;
-    image.Resize(side, side);
-    for (int32_t y = 0; y < side; ++y)
-        for (int32_t x = 0; x < side; ++x)
+    image.Resize(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
             if (inked(x, y))
                 image.SetPixel(x, y, kInk);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ASSERT_TRUE(WritePngImage(path, image, 72, nullptr));
+}
+
+template <class Inked> void PutPattern(const std::string& path, int32_t side, Inked inked)
+{
+    PutPattern(path, side, side, inked);
 }
 
 // A 16 x 16 pattern, transparent but for a 4 x 4 black dot at (3, 5).
@@ -71,6 +80,74 @@ void PutSolid(const std::string& path)
 void PutStripes(const std::string& path)
 {
     PutPattern(path, 32, [](int32_t, int32_t y) { return y < 4; });
+}
+
+// A w x h greyscale bitmap, black where inked says and white elsewhere: a
+// pattern of ink amounts, pasted as one. w is a multiple of 4, so rows need
+// no padding.
+template <class Inked> void PutGrey(const std::string& path, int32_t w, int32_t h, Inked inked)
+{
+    std::string file(54 + 1024 + static_cast<size_t>(w * h), '\0');
+    const auto put32 = [&file](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<uint32_t>(file.size()));
+    put32(10, 54 + 1024);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(w));
+    put32(22, static_cast<uint32_t>(h));
+    file[26] = 1;
+    file[28] = 8;
+    put32(38, 2835);
+    put32(42, 2835);
+    for (uint32_t i = 0; i < 256; ++i)
+        put32(54 + 4 * i, i * 0x010101u);
+    // Rows bottom up.
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            file[54 + 1024 + static_cast<size_t>((h - 1 - y) * w + x)] = inked(x, y) ? '\0' : '\xff';
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << file;
+}
+
+// A 16 x 12 greyscale bitmap, white but for a 4 x 4 black dot at (3, 5).
+void PutGreyDots(const std::string& path)
+{
+    PutGrey(path, 16, 12, [](int32_t x, int32_t y) { return x >= 3 && x < 7 && y >= 5 && y < 9; });
+}
+
+// A 16 x 12 black and white bitmap, white but for a 4 x 4 black dot at
+// (3, 5): a pattern of bits.
+void PutBitsDots(const std::string& path)
+{
+    constexpr int32_t w = 16, h = 12, row = 4;
+    std::string file(62 + row * h, '\0');
+    const auto put32 = [&file](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<uint32_t>(file.size()));
+    put32(10, 62);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    file[26] = 1;
+    file[28] = 1;
+    put32(38, 2835);
+    put32(42, 2835);
+    put32(58, 0xFFFFFFu); // index 0 black, 1 white
+    // Rows bottom up, the first pixel in the top bit.
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (!(x >= 3 && x < 7 && y >= 5 && y < 9))
+                file[62 + static_cast<size_t>((h - 1 - y) * row + x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << file;
 }
 
 class PatternPasteRoadTest : public test::MenuRoadSuite {
@@ -101,7 +178,7 @@ protected:
     }
     // The paste command with during run while its dialog is shown; the
     // dialog is cancelled afterwards unless during closed it.
-    void PasteWith(const std::function<void(TFormTextureProperty&)>& during)
+    void PasteWith(const std::function<void(TFormTextureProperty&)>& during, QWidget* pressOn = nullptr)
     {
         bool shown = false;
         // Owned here, so that a paste that never opens the dialog leaves
@@ -116,7 +193,11 @@ protected:
                 dialog->reject();
         });
         timer.start(0);
-        EXPECT_FALSE(brush->PastePattern());
+        // A press on the pattern page's preview box pastes as the command.
+        if (pressOn)
+            QTest::mouseClick(pressOn, Qt::LeftButton, {}, QPoint(5, 7));
+        else
+            EXPECT_FALSE(brush->PastePattern());
         EXPECT_TRUE(shown) << "the dialog opened";
     }
     void Paste()
@@ -282,6 +363,108 @@ TEST_F(PatternPasteRoadTest, TheSamePatternKeepsEveryValueAnotherResetsDensityHu
     });
 }
 
+// A greyscale bitmap pastes as ink amounts: its picture, the page's
+// preview and the paste all show its dots where they are.
+TEST_F(PatternPasteRoadTest, AGreyBitmapPastesItsInkAmounts)
+{
+    Start([](const std::string& folder) { PutGreyDots(folder + "grey.bmp"); });
+    TMDIChild* window = test::NewPageOfSize(*main, "600", "400", 1);
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom100Item", "ViewItem");
+    const QPoint dot = OnWindow(*window, 4 + 16 * 5, 6 + 12 * 3), gap = OnWindow(*window, 11 + 16 * 5, 10 + 12 * 3);
+    // The page's preview box, turned on from its menu, shows the pattern.
+    brush->ViewPatternPreviewItem->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(brush->PaintBoxTexture->isVisible());
+    const CImage32& preview = brush->textureView->previewImage;
+    const QImage box = brush->PaintBoxTexture->grab().toImage();
+    ASSERT_GT(preview.width, 0);
+    int differing = 0;
+    for (int32_t y = 0; y < std::min(preview.height, box.height()); ++y)
+        for (int32_t x = 0; x < std::min(preview.width, box.width()); ++x)
+            differing += (box.pixel(x, y) & 0xFFFFFFu) != (preview.GetPixel(x, y) & 0xFFFFFFu);
+    EXPECT_EQ(differing, 0);
+    QMouseEvent over(QEvent::MouseMove, QPoint(6, 8), brush->PaintBoxTexture->mapToGlobal(QPoint(6, 8)), Qt::NoButton,
+        Qt::NoButton, {});
+    QApplication::sendEvent(brush->PaintBoxTexture, &over);
+    EXPECT_EQ(brush->PaintBoxTexture->cursor().shape(), Qt::PointingHandCursor);
+    PasteWith(
+        [&](TFormTextureProperty& d) {
+            EXPECT_EQ(d.kind, 8);
+            EXPECT_EQ(d.StatusBar->currentMessage().toStdString(), "16 * 12 pixel (8bpp)");
+            EXPECT_EQ(d.picture.GetPixel(4 + 16, 6 + 24), kInk);
+            // The light checker square stays light: no ink there.
+            EXPECT_GT(d.picture.GetPixel(1, 1) & 0xFFu, 0xF0u);
+            EXPECT_GT(d.picture.GetPixel(11 + 16, 10 + 24) & 0xFFu, 0xF0u);
+            const QImage previewed = Shown(*window);
+            EXPECT_TRUE(Dark(previewed, dot));
+            EXPECT_FALSE(Dark(previewed, gap));
+            QTest::mouseClick(d.BitBtnOk, Qt::LeftButton);
+        },
+        brush->PaintBoxTexture);
+    const CMangaLayer& layer = *window->engine->GetActiveLayer();
+    EXPECT_EQ(layer.pixels8.GetPixel(4 + 16 * 5, 6 + 12 * 3), 255);
+    EXPECT_EQ(layer.pixels8.GetPixel(11 + 16 * 5, 10 + 12 * 3), 0);
+    EXPECT_EQ(layer.pixels8.GetPixel(4 + 16 * 5, 6 + 16 * 2), 0) << "rows 12 apart, not 16";
+    EXPECT_TRUE(Dark(Shown(*window), dot));
+}
+
+// A pattern four picture boxes wide and high or more is pictured at a
+// quarter of its size, colour and greyscale alike: 1280 x 1040 pixels of
+// blocks 8 wide every 64 and 4 high every 32 show as 320 x 260, past the
+// 300 x 256 box.
+TEST_F(PatternPasteRoadTest, ALargePatternIsPicturedAtAQuarterOfItsSize)
+{
+    const auto inked = [](int32_t x, int32_t y) { return x % 64 >= 8 && x % 64 < 16 && y % 32 >= 4 && y % 32 < 8; };
+    for (const bool grey : { false, true }) {
+        SCOPED_TRACE(grey ? "greyscale" : "colour");
+        Start([&](const std::string& folder) {
+            std::filesystem::remove(folder + "big.png");
+            if (grey)
+                PutGrey(folder + "big.bmp", 1280, 1040, inked);
+            else
+                PutPattern(folder + "big.png", 1280, 1040, inked);
+        });
+        brush->PreparePastePattern();
+        ASSERT_TRUE(dialog->prepared);
+        EXPECT_EQ(dialog->kind, grey ? 8 : 32);
+        const auto dark = [this](int32_t x, int32_t y) { return (dialog->picture.GetPixel(x, y) & 0xFFu) < 0x40u; };
+        // Picture (x, y) shows pattern (4 x, 4 y).
+        EXPECT_TRUE(dark(290, 1));
+        EXPECT_TRUE(dark(3, 249));
+        EXPECT_FALSE(dark(294, 1));
+        EXPECT_FALSE(dark(3, 253));
+        EXPECT_FALSE(dark(1, 1));
+        main.reset();
+    }
+}
+
+// A black and white bitmap pastes as bits: the page shows its dots at full
+// size from the bits and at half size from their coverage, and the paste
+// inks them.
+TEST_F(PatternPasteRoadTest, ABlackAndWhiteBitmapPastesItsDotsAtEveryZoom)
+{
+    Start([](const std::string& folder) { PutBitsDots(folder + "bits.bmp"); });
+    TMDIChild* window = test::NewPageOfSize(*main, "600", "400", 1);
+    ASSERT_NE(window, nullptr);
+    for (const double zoom : { 1.0, 0.5 }) {
+        SCOPED_TRACE(zoom);
+        window->ZoomTo(zoom);
+        const QPoint dot = OnWindow(*window, 68, 30), gap = OnWindow(*window, 74, 34);
+        PasteWith([&](TFormTextureProperty& d) {
+            EXPECT_EQ(d.kind, 1);
+            EXPECT_EQ(d.StatusBar->currentMessage().toStdString(), "16 * 12 pixel (1bpp)");
+            const QImage previewed = Shown(*window);
+            EXPECT_TRUE(Dark(previewed, dot));
+            EXPECT_FALSE(Dark(previewed, gap));
+        });
+    }
+    PasteWith([](TFormTextureProperty& d) { QTest::mouseClick(d.BitBtnOk, Qt::LeftButton); });
+    const CMangaLayer& layer = *window->engine->GetActiveLayer();
+    EXPECT_EQ(layer.pixels8.GetPixel(68, 30), 255);
+    EXPECT_EQ(layer.pixels8.GetPixel(74, 34), 0);
+}
+
 TEST_F(PatternPasteRoadTest, AToneKeepsTheResolutionItWasPreparedAt)
 {
     Start([](const std::string& folder) {
@@ -425,6 +608,54 @@ TEST_F(PatternPasteRoadTest, DensityDragAndAngleStepsFollowTheDialogsRules)
         EXPECT_EQ(d.UpDownDeg->value(), 0);
         EXPECT_EQ(d.GetDensityAlpha(), 255);
         EXPECT_EQ(d.LabelX->text().toStdString(), "X : 0");
+    });
+}
+
+// The dialog's sliders dragged with the mouse: density shows on the page
+// while it moves and goes into its box on release, the angle goes into
+// its box as it moves, the hue into its label.
+TEST_F(PatternPasteRoadTest, TheSlidersFollowTheirDrags)
+{
+    StartWithDots();
+    TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 1);
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom100Item", "ViewItem");
+    PasteWith([window](TFormTextureProperty& d) {
+        const auto send = [&d](QEvent::Type type, QPoint p, Qt::MouseButtons held) {
+            QMouseEvent event(type, p, d.mapToGlobal(p), Qt::LeftButton, held, {});
+            QApplication::sendEvent(&d, &event);
+        };
+        const auto previewAt
+            = [window](int32_t x, int32_t y) { return window->view.Preview().preview8.GetPixel(x, y); };
+        // Density: 0 to 100 over the 100 pixels from x 360, at y 20.
+        send(QEvent::MouseButtonPress, QPoint(440, 30), Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(390, 30), Qt::LeftButton);
+        EXPECT_EQ(d.GetDensityAlpha(), 77);
+        EXPECT_NEAR(previewAt(4, 6), 77, 2) << "the page shows the drag";
+        EXPECT_EQ(previewAt(11, 13), 0);
+        EXPECT_EQ(d.UpDownFillAlpha->value(), 100) << "the box waits for the release";
+        send(QEvent::MouseButtonRelease, QPoint(390, 30), Qt::NoButton);
+        EXPECT_EQ(d.UpDownFillAlpha->value(), 30);
+        EXPECT_NEAR(previewAt(4, 6), 77, 2);
+        send(QEvent::MouseMove, QPoint(420, 30), Qt::NoButton);
+        EXPECT_EQ(d.GetDensityAlpha(), 77) << "released, the slider stays";
+
+        // Angle: -180 to 180 over the 180 pixels from x 360, at y 104.
+        send(QEvent::MouseButtonPress, QPoint(495, 110), Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(d.AngleValue(), 90);
+        send(QEvent::MouseMove, QPoint(480, 112), Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(d.AngleValue(), 60);
+        EXPECT_EQ(d.UpDownDeg->value(), 60);
+        send(QEvent::MouseButtonRelease, QPoint(480, 112), Qt::NoButton);
+        EXPECT_EQ(d.UpDownDeg->value(), 60);
+        EXPECT_DOUBLE_EQ(d.DensityValue(), 30) << "one slider at a time";
+
+        // Hue: 0 to 360 over the 100 pixels from x 360, at y 48.
+        send(QEvent::MouseButtonPress, QPoint(385, 55), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, QPoint(385, 55), Qt::NoButton);
+        EXPECT_DOUBLE_EQ(d.HueValue(), 90);
+        EXPECT_EQ(d.LabelColor->text().toStdString(), "90");
+        EXPECT_DOUBLE_EQ(d.AngleValue(), 60);
     });
 }
 

@@ -15,6 +15,7 @@
 #include "app/shell/ShellSteps.h"
 #include "brush/CBrushInfo.h"
 #include "engine/RefreshFlags.h"
+#include "input/CMangaEvent.h"
 #include "platform/Clock.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "toolstate/CMangaControl.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -111,6 +113,22 @@ protected:
     TFormBrushControl* form = nullptr;
     int brushLayouts = 0;
 };
+
+// Space held while either brush panel has the keyboard moves the page by
+// hand, as over the page itself, and letting it go ends that.
+TEST_F(FormBrushControlTest, SpaceHeldOverEitherBrushPanelMovesThePage)
+{
+    TMDIChild* window = NewPage(600);
+    ASSERT_NE(window, nullptr);
+    for (QWidget* panel : { static_cast<QWidget*>(brushes), static_cast<QWidget*>(form) }) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(panel, &press);
+        EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyHandMove) << panel->objectName().toStdString();
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(panel, &release);
+        EXPECT_EQ(window->input.keyMode, CMangaEvent::kKeyNone) << panel->objectName().toStdString();
+    }
+}
 
 // The size, rate and opacity bars each stand in the panel as they paint
 // themselves.

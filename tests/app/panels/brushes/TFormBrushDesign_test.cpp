@@ -10,10 +10,12 @@
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -264,6 +266,51 @@ TEST_F(BrushDesignTest, SlidersWriteThePercentIntoTheWorkingCopy)
     EXPECT_DOUBLE_EQ(form->brush.minR, 0.5);
     EXPECT_EQ(form->LabelAlphaValue->text(), QStringLiteral("35%"));
     EXPECT_DOUBLE_EQ(Stored().alpha, 0.35);
+}
+
+// The size arrows pressed from the keyboard step the typed size on its
+// grid, each press counted, in either direction.
+TEST_F(BrushDesignTest, TheSizeArrowKeysStepTheTypedSize)
+{
+    form->LoadBrush(Brush(0, 40, 0.5, 1.0));
+    form->show();
+    form->ComboBoxWidth->setEditText(QStringLiteral("28"));
+    QTest::keyClick(form->UpDownSize, Qt::Key_Up);
+    EXPECT_EQ(form->ComboBoxWidth->currentText().toStdString(), "29");
+    QTest::keyClick(form->UpDownSize, Qt::Key_Up);
+    EXPECT_EQ(form->ComboBoxWidth->currentText().toStdString(), "30");
+    // From 30 on the steps are twos.
+    QTest::keyClick(form->UpDownSize, Qt::Key_Down);
+    EXPECT_EQ(form->ComboBoxWidth->currentText().toStdString(), "28");
+    EXPECT_DOUBLE_EQ(form->brush.size, 28);
+    EXPECT_DOUBLE_EQ(Stored().size, 28);
+}
+
+// The curve box and the sliders follow a held mouse as it moves: the
+// curve at once, a slider's label at once and its value on release.
+TEST_F(BrushDesignTest, HeldMouseMovesDragTheCurveAndTheSliders)
+{
+    form->LoadBrush(Brush(0, 40, 0.5, 0.9));
+    form->show();
+    const auto move = [](QWidget* target, QPoint p, Qt::MouseButtons held) {
+        QMouseEvent event(QEvent::MouseMove, p, target->mapToGlobal(p), Qt::NoButton, held, {});
+        QApplication::sendEvent(target, &event);
+    };
+    // The curve box lies at (216, 64), 80 wide.
+    QTest::mousePress(form.get(), Qt::LeftButton, {}, QPoint(236, 140));
+    move(form.get(), QPoint(216 + 70, 90), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(form->brush.control, 30.0 / 40 * 3 + 1);
+    move(form.get(), QPoint(216 + 10, 90), Qt::NoButton);
+    EXPECT_DOUBLE_EQ(form->brush.control, 30.0 / 40 * 3 + 1) << "no button held";
+    QTest::mouseRelease(form.get(), Qt::LeftButton, {}, QPoint(216 + 10, 90));
+
+    QTest::mousePress(form->PaintBoxAlpha, Qt::LeftButton, {}, QPoint(60, 8));
+    move(form->PaintBoxAlpha, QPoint(35, 8), Qt::LeftButton);
+    EXPECT_EQ(form->LabelAlphaValue->text(), QStringLiteral("35%"));
+    EXPECT_DOUBLE_EQ(form->brush.alpha, 0.9) << "written on release";
+    QTest::mouseRelease(form->PaintBoxAlpha, Qt::LeftButton, {}, QPoint(35, 8));
+    EXPECT_DOUBLE_EQ(form->brush.alpha, 0.35);
+    EXPECT_DOUBLE_EQ(form->brush.minR, 0.5);
 }
 
 TEST_F(BrushDesignTest, SoftEdgeIsStoredOnlyForTypesThatHaveIt)

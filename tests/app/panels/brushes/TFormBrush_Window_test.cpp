@@ -6,6 +6,7 @@
 #include "brush/TBrushType.h"
 
 #include "app/panels/brushes/IBrushDesigner.h"
+#include "app/panels/brushes/TFormBrushDesign.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
@@ -20,9 +21,11 @@
 #include "app/CaptionLog.h"
 #include "app/MenuRoad.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -302,6 +305,39 @@ TEST_F(BrushWindowTest, LeavingTheListClearsTheHoverAtTheNextPoll)
     QCursor::setPos(Client()->mapToGlobal(QPoint(10, 5)));
     QMetaObject::invokeMethod(main->TimerTablet, "timeout");
     EXPECT_EQ(form->brushList->hovered, -1);
+}
+
+// A double click on a brush row opens the program's designer on that
+// brush.
+TEST_F(BrushWindowTest, ADoubleClickOnABrushOpensTheDesignerOnIt)
+{
+    Start();
+    auto* dialog = dynamic_cast<TFormBrushDesign*>(form->designer);
+    ASSERT_NE(dialog, nullptr);
+    const auto doubleClick = [this](QPoint at) {
+        std::string shownName;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* d = dynamic_cast<TFormBrushDesign*>(form->designer);
+            if (d->isVisible()) {
+                shownName = d->EditName->text().toStdString();
+                d->reject();
+            }
+        });
+        timer.start(0);
+        Move(at.x(), at.y());
+        Send(Client(),
+            QMouseEvent(
+                QEvent::MouseButtonDblClick, at, Client()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {}));
+        QApplication::processEvents();
+        return shownName;
+    };
+    Click(Row(1).x(), Row(1).y());
+    const std::string second = form->SelectedBrush()->name;
+    ASSERT_NE(second, "钢笔");
+    EXPECT_EQ(doubleClick(Row(1)), second);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 // A designer that only counts how often it was shown.
