@@ -166,11 +166,11 @@ TEST(EditSelectAuto, LayerReferenceOnOneBitAndVectorLayers)
     EXPECT_EQ(bits.Mask().GetUsedRect(), NRECT(257, 8, 43, 30)) << "clipped at the page's right edge";
     EXPECT_EQ(CountValue(bits.Mask(), 255), 43 * 30);
 
-    // An empty vector layer draws nothing: the click right of x 200 takes
+    // An empty vector layer draws nothing: the click right of x 256 takes
     // the whole page.
     WandPage vectors(TLayerKind::Vector);
     vectors.control.wandSource = 1;
-    vectors.Wand(250, 150);
+    vectors.Wand(280, 150);
     EXPECT_EQ(CountValue(vectors.Mask(), 255), 300 * 200);
 }
 
