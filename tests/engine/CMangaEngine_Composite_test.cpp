@@ -278,14 +278,16 @@ TEST_F(CompositeTest, VectorObjectsLandInTheirBand)
     EXPECT_FALSE(doc.HitTestLayers(105, 302, hits));
 }
 
-// A vector layer as the base of a clipping group: its objects are the
-// group's alpha, past column 256 of a 300-wide page too.
-TEST_F(CompositeTest, VectorBaseOfAClippingGroup)
+// Vector layers as a clipping group: the base's objects are the group's
+// alpha, past column 256 of a 300-wide page too.
+TEST_F(CompositeTest, VectorLayersAsAClippingGroup)
 {
     Page(300, 200);
     CMangaLayer& base = Add(TLayerKind::Vector);
     AddObject(base, 200, 150, 90, 30, kBlue);
-    Add32(kRed, 250, 0, 50, 200).prop.clipping = true;
+    CMangaLayer& clip = Add(TLayerKind::Vector);
+    clip.prop.clipping = true;
+    AddObject(clip, 250, 0, 50, 200, kRed);
     CImage32 band(300, 256);
     doc.CompositeBand(band, TCompositeOption {}, 0, 0);
     EXPECT_EQ(band.GetPixel(220, 160), kBlue);
