@@ -414,6 +414,25 @@ TEST_F(AnchorTest, DragsAfterABendKeepTheBentPoints)
     }
 }
 
+// The point tool on a stroke moves the pressed point of the stroke to the
+// pointer; its neighbours and pressures stay.
+TEST_F(AnchorTest, PointDragOfAStrokeMovesThatPointOnly)
+{
+    CMangaVector& stroke = AddStroke({ { 20, 30, 0.5 }, { 60, 45, 0.25 }, { 110, 35, 0.5 } });
+    tool.SetSubMode(kPathVertexSub);
+    handler.MouseMove(0, 60, 45);
+    Press(60, 45);
+    ASSERT_TRUE(handler.anchor.draggingVertex);
+    handler.MouseMove(0, 73, 52);
+    handler.MouseUp(0, 73, 52);
+    ASSERT_EQ(stroke.strokePoints.size(), 3u);
+    EXPECT_EQ(stroke.strokePoints[1].x, 73.0);
+    EXPECT_EQ(stroke.strokePoints[1].y, 52.0);
+    EXPECT_EQ(stroke.strokePoints[1].pressure, 0.25);
+    EXPECT_EQ(stroke.strokePoints[0].x, 20.0);
+    EXPECT_EQ(stroke.strokePoints[2].y, 35.0);
+}
+
 TEST_F(AnchorTest, RotateDragTurnsTheChosenObjectsAndTheReleaseCommits)
 {
     CMangaVector& line = AddPoints(TMangaVectorKind::Line, { { 50, 50 }, { 150, 50 } });
