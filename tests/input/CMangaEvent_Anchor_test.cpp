@@ -134,6 +134,22 @@ TEST_F(AnchorTest, GradientPointsOfTheFillAreHit)
     EXPECT_EQ(handler.anchor.hitKind, 1);
     EXPECT_EQ(handler.anchor.vertexIndex, 0);
     EXPECT_EQ(handler.anchor.fillerHandle, 1);
+
+    // Each point is dragged alone to the pointer.
+    struct Drag {
+        int32_t fromX, fromY, toX, toY;
+    };
+    for (const Drag& d : { Drag { 109, 96, 123, 81 }, Drag { 70, 60, 52, 77 } }) {
+        handler.MouseMove(0, d.fromX, d.fromY);
+        Press(d.fromX, d.fromY);
+        ASSERT_TRUE(handler.anchor.draggingVertex) << d.fromX;
+        handler.MouseMove(0, d.toX, d.toY);
+        handler.MouseUp(0, d.toX, d.toY);
+    }
+    EXPECT_EQ(fill->gradient.x1, 123);
+    EXPECT_EQ(fill->gradient.y1, 81);
+    EXPECT_EQ(fill->gradient.x0, 52);
+    EXPECT_EQ(fill->gradient.y0, 77);
 }
 
 TEST(AnchorDrag, HandleBoxes)
