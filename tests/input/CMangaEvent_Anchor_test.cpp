@@ -339,6 +339,27 @@ TEST_F(AnchorTest, UnmovedCornerClickTakesItsUndoStepBack)
     }
 }
 
+// A point of a line moved along one axis only is a change: its undo step
+// stays.
+TEST_F(AnchorTest, PointMovedAlongOneAxisKeepsItsUndoStep)
+{
+    for (const CVector2<double> to : { CVector2<double> { 75, 45 }, CVector2<double> { 60, 58 } }) {
+        while (vectors->vectors.objects.GetCount() > 0)
+            vectors->vectors.RemoveAt(0);
+        CMangaVector& line = AddPoints(TMangaVectorKind::Line, { { 20, 30 }, { 60, 45 }, { 110, 35 } });
+        tool.SetSubMode(kPathVertexSub);
+        undo.Clear();
+        handler.MouseMove(0, 60, 45);
+        Press(60, 45);
+        ASSERT_TRUE(handler.anchor.draggingVertex) << to.x;
+        handler.MouseMove(0, int32_t(to.x), int32_t(to.y));
+        handler.MouseUp(0, int32_t(to.x), int32_t(to.y));
+        EXPECT_EQ(line.points[1].x, to.x);
+        EXPECT_EQ(line.points[1].y, to.y);
+        EXPECT_EQ(undo.GetCount(), 1) << to.x;
+    }
+}
+
 // The hover the object tool left behind belongs to it: a drag of the tool
 // chosen next without a move in between leaves the objects where they are.
 TEST_F(AnchorTest, OnlyTheObjectToolMovesWhatItsHoverFound)
