@@ -339,6 +339,31 @@ TEST_F(AnchorTest, UnmovedCornerClickTakesItsUndoStepBack)
     }
 }
 
+// On a stroke the add tool puts a point on the pressed edge with the mean
+// pressure of its ends, and the delete tool takes the pressed point out.
+TEST_F(AnchorTest, StrokePointsAddedWithTheMeanPressureAndDeleted)
+{
+    CMangaVector& stroke = AddStroke({ { 20, 30, 0.25 }, { 60, 45, 0.75 }, { 110, 35, 0.5 } });
+    tool.SetSubMode(kPathAddVertexSub);
+    handler.MouseMove(0, 40, 37);
+    ASSERT_TRUE(handler.anchor.overSegment);
+    Press(40, 37);
+    handler.MouseUp(0, 40, 37);
+    ASSERT_EQ(stroke.strokePoints.size(), 4u);
+    EXPECT_NEAR(stroke.strokePoints[1].x, 40, 1);
+    EXPECT_NEAR(stroke.strokePoints[1].y, 37.5, 1);
+    EXPECT_DOUBLE_EQ(stroke.strokePoints[1].pressure, 0.5);
+    EXPECT_EQ(stroke.strokePoints[2].x, 60.0);
+
+    tool.SetSubMode(kPathDeleteVertexSub);
+    handler.MouseMove(0, 110, 35);
+    Press(110, 35);
+    handler.MouseUp(0, 110, 35);
+    ASSERT_EQ(stroke.strokePoints.size(), 3u);
+    EXPECT_EQ(stroke.strokePoints[2].x, 60.0);
+    EXPECT_EQ(stroke.strokePoints[2].y, 45.0);
+}
+
 // A point of a line moved along one axis only is a change: its undo step
 // stays.
 TEST_F(AnchorTest, PointMovedAlongOneAxisKeepsItsUndoStep)
