@@ -149,6 +149,52 @@ TEST(EditSelectAuto, LayerOffsetSeedsAndLandsAtThePagePixel)
     EXPECT_EQ(page.Mask().GetUsedRect(), NRECT(8, 8, 12, 5));
 }
 
+// One-bit and vector layers are taken exactly on the layer's own pixels.
+// The one-bit layer sits at (37, -12): its set block at layer (220, 20, 60,
+// 30) is selected at page (257, 8), past the page's height as a width.
+TEST(EditSelectAuto, LayerReferenceOnOneBitAndVectorLayers)
+{
+    WandPage bits(TLayerKind::Bits1);
+    bits.control.wandSource = 1;
+    CMangaLayer& layer = bits.Layer();
+    layer.prop.ofsx = 37;
+    layer.prop.ofsy = -12;
+    for (int32_t y = 20; y < 50; ++y)
+        for (int32_t x = 220; x < 280; ++x)
+            layer.pixels1.SetPixel(x, y, 1);
+    bits.Wand(270, 20);
+    EXPECT_EQ(bits.Mask().GetUsedRect(), NRECT(257, 8, 43, 30)) << "clipped at the page's right edge";
+    EXPECT_EQ(CountValue(bits.Mask(), 255), 43 * 30);
+
+    // An empty vector layer draws nothing: the click right of x 256 takes
+    // the whole page.
+    WandPage vectors(TLayerKind::Vector);
+    vectors.control.wandSource = 1;
+    vectors.Wand(280, 150);
+    EXPECT_EQ(CountValue(vectors.Mask(), 255), 300 * 200);
+}
+
+// With smoothing on, the hard edge of the grown block is softened: some
+// edge pixels are partly selected, which the plain wand never leaves.
+TEST(EditSelectAuto, SmoothingSoftensTheRegionsEdge)
+{
+    for (const bool smooth : { false, true }) {
+        WandPage page(TLayerKind::Bits8);
+        page.control.wandSource = 1;
+        page.control.wandAA = smooth;
+        PaintCoverage(page.Layer().pixels8, NRECT(40, 60, 90, 50), 70);
+        page.Wand(50, 70);
+        int64_t partial = 0;
+        for (int32_t y = 0; y < 200; ++y)
+            for (int32_t x = 0; x < 300; ++x) {
+                const uint8_t v = page.Mask().GetPixel(x, y);
+                partial += v != 0 && v != 255;
+            }
+        EXPECT_EQ(partial > 0, smooth) << partial;
+        EXPECT_EQ(page.Mask().GetPixel(80, 85), 255) << smooth;
+    }
+}
+
 bool Stop(TProgressInfo)
 {
     return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -208,6 +209,37 @@ TEST(EditSelectRect, InATurnedViewATurnedSquareInsideThe210Square)
 
     EditSelectRect(page.context, 100, 90, 100, 100, 100, 100, TSelectMode::New);
     EXPECT_EQ(page.Selection().state, 2) << "not a plain rectangle";
+}
+
+// In a view turned a quarter, a 120 x 40 ellipse dragged on screen lies
+// 40 wide and 120 tall on the page; a click with either shape clears, and a
+// box that is not a number records nothing.
+TEST(EditSelectEllipse, InATurnedViewTheScreenShapeTurnsAndClicksClear)
+{
+    ShapePage page(400, 320);
+    page.view.Info().SetRotation(std::numbers::pi / 2);
+    EditSelectEllipse(page.context, 100, 90, 100, 100, 120, 40, TSelectMode::New);
+    EXPECT_EQ(page.Last().caption, "Select (Ellipse)");
+    EXPECT_EQ(page.Mask().GetPixel(150, 140 + 50), 255);
+    EXPECT_EQ(page.Mask().GetPixel(150, 140 - 50), 255);
+    EXPECT_EQ(page.Mask().GetPixel(150 + 50, 140), 0);
+    EXPECT_EQ(page.Mask().GetPixel(150, 140 + 65), 0);
+
+    const int32_t steps = page.undo.GetCount();
+    EditSelectEllipse(page.context, std::nan(""), 90, 100, 100, 120, 40, TSelectMode::New);
+    EditSelectRect(page.context, 100, 90, 100, std::numeric_limits<double>::infinity(), 100, 100, TSelectMode::Add);
+    EXPECT_EQ(page.undo.GetCount(), steps);
+    EXPECT_EQ(page.Mask().GetPixel(150, 140 + 50), 255);
+
+    for (const bool ellipse : { false, true }) {
+        EditSelectEllipse(page.context, 100, 90, 100, 100, 120, 40, TSelectMode::New);
+        if (ellipse)
+            EditSelectEllipse(page.context, 40, 30, 0, 0, 0, 0, TSelectMode::Add);
+        else
+            EditSelectRect(page.context, 40, 30, 0, 0, 0, 0, TSelectMode::Add);
+        EXPECT_EQ(page.Last().caption, "Select (Clear)") << ellipse;
+        EXPECT_FALSE(page.Mask().HasAnyTile()) << ellipse;
+    }
 }
 
 TEST(EditSelectRect, RoundCornersAreSoftAndNotARectangle)

@@ -278,6 +278,24 @@ TEST_F(CompositeTest, VectorObjectsLandInTheirBand)
     EXPECT_FALSE(doc.HitTestLayers(105, 302, hits));
 }
 
+// Vector layers as a clipping group: the base's objects are the group's
+// alpha, past column 256 of a 300-wide page too.
+TEST_F(CompositeTest, VectorLayersAsAClippingGroup)
+{
+    Page(300, 200);
+    CMangaLayer& base = Add(TLayerKind::Vector);
+    AddObject(base, 200, 150, 90, 30, kBlue);
+    CMangaLayer& clip = Add(TLayerKind::Vector);
+    clip.prop.clipping = true;
+    AddObject(clip, 250, 0, 50, 200, kRed);
+    CImage32 band(300, 256);
+    doc.CompositeBand(band, TCompositeOption {}, 0, 0);
+    EXPECT_EQ(band.GetPixel(220, 160), kBlue);
+    EXPECT_EQ(band.GetPixel(285, 160), kRed);
+    EXPECT_EQ(band.GetPixel(285, 100), kWhite);
+    EXPECT_EQ(band.GetPixel(100, 160), kWhite);
+}
+
 TEST_F(CompositeTest, HitTestListsVisibleLayersTopmostFirst)
 {
     Page(32, 32);

@@ -134,6 +134,22 @@ TEST_F(AnchorTest, GradientPointsOfTheFillAreHit)
     EXPECT_EQ(handler.anchor.hitKind, 1);
     EXPECT_EQ(handler.anchor.vertexIndex, 0);
     EXPECT_EQ(handler.anchor.fillerHandle, 1);
+
+    // Each point is dragged alone to the pointer.
+    struct Drag {
+        int32_t fromX, fromY, toX, toY;
+    };
+    for (const Drag& d : { Drag { 109, 96, 123, 81 }, Drag { 70, 60, 52, 77 } }) {
+        handler.MouseMove(0, d.fromX, d.fromY);
+        Press(d.fromX, d.fromY);
+        ASSERT_TRUE(handler.anchor.draggingVertex) << d.fromX;
+        handler.MouseMove(0, d.toX, d.toY);
+        handler.MouseUp(0, d.toX, d.toY);
+    }
+    EXPECT_EQ(fill->gradient.x1, 123);
+    EXPECT_EQ(fill->gradient.y1, 81);
+    EXPECT_EQ(fill->gradient.x0, 52);
+    EXPECT_EQ(fill->gradient.y0, 77);
 }
 
 TEST(AnchorDrag, HandleBoxes)
@@ -323,6 +339,52 @@ TEST_F(AnchorTest, UnmovedCornerClickTakesItsUndoStepBack)
     }
 }
 
+// On a stroke the add tool puts a point on the pressed edge with the mean
+// pressure of its ends, and the delete tool takes the pressed point out.
+TEST_F(AnchorTest, StrokePointsAddedWithTheMeanPressureAndDeleted)
+{
+    CMangaVector& stroke = AddStroke({ { 20, 30, 0.25 }, { 60, 45, 0.75 }, { 110, 35, 0.5 } });
+    tool.SetSubMode(kPathAddVertexSub);
+    handler.MouseMove(0, 40, 37);
+    ASSERT_TRUE(handler.anchor.overSegment);
+    Press(40, 37);
+    handler.MouseUp(0, 40, 37);
+    ASSERT_EQ(stroke.strokePoints.size(), 4u);
+    EXPECT_NEAR(stroke.strokePoints[1].x, 40, 1);
+    EXPECT_NEAR(stroke.strokePoints[1].y, 37.5, 1);
+    EXPECT_DOUBLE_EQ(stroke.strokePoints[1].pressure, 0.5);
+    EXPECT_EQ(stroke.strokePoints[2].x, 60.0);
+
+    tool.SetSubMode(kPathDeleteVertexSub);
+    handler.MouseMove(0, 110, 35);
+    Press(110, 35);
+    handler.MouseUp(0, 110, 35);
+    ASSERT_EQ(stroke.strokePoints.size(), 3u);
+    EXPECT_EQ(stroke.strokePoints[2].x, 60.0);
+    EXPECT_EQ(stroke.strokePoints[2].y, 45.0);
+}
+
+// A point of a line moved along one axis only is a change: its undo step
+// stays.
+TEST_F(AnchorTest, PointMovedAlongOneAxisKeepsItsUndoStep)
+{
+    for (const CVector2<double> to : { CVector2<double> { 75, 45 }, CVector2<double> { 60, 58 } }) {
+        while (vectors->vectors.objects.GetCount() > 0)
+            vectors->vectors.RemoveAt(0);
+        CMangaVector& line = AddPoints(TMangaVectorKind::Line, { { 20, 30 }, { 60, 45 }, { 110, 35 } });
+        tool.SetSubMode(kPathVertexSub);
+        undo.Clear();
+        handler.MouseMove(0, 60, 45);
+        Press(60, 45);
+        ASSERT_TRUE(handler.anchor.draggingVertex) << to.x;
+        handler.MouseMove(0, int32_t(to.x), int32_t(to.y));
+        handler.MouseUp(0, int32_t(to.x), int32_t(to.y));
+        EXPECT_EQ(line.points[1].x, to.x);
+        EXPECT_EQ(line.points[1].y, to.y);
+        EXPECT_EQ(undo.GetCount(), 1) << to.x;
+    }
+}
+
 // The hover the object tool left behind belongs to it: a drag of the tool
 // chosen next without a move in between leaves the objects where they are.
 TEST_F(AnchorTest, OnlyTheObjectToolMovesWhatItsHoverFound)
@@ -412,6 +474,25 @@ TEST_F(AnchorTest, DragsAfterABendKeepTheBentPoints)
         EXPECT_EQ(after[2].x, c.last.x) << c.name;
         EXPECT_EQ(after[2].y, c.last.y) << c.name;
     }
+}
+
+// The point tool on a stroke moves the pressed point of the stroke to the
+// pointer; its neighbours and pressures stay.
+TEST_F(AnchorTest, PointDragOfAStrokeMovesThatPointOnly)
+{
+    CMangaVector& stroke = AddStroke({ { 20, 30, 0.5 }, { 60, 45, 0.25 }, { 110, 35, 0.5 } });
+    tool.SetSubMode(kPathVertexSub);
+    handler.MouseMove(0, 60, 45);
+    Press(60, 45);
+    ASSERT_TRUE(handler.anchor.draggingVertex);
+    handler.MouseMove(0, 73, 52);
+    handler.MouseUp(0, 73, 52);
+    ASSERT_EQ(stroke.strokePoints.size(), 3u);
+    EXPECT_EQ(stroke.strokePoints[1].x, 73.0);
+    EXPECT_EQ(stroke.strokePoints[1].y, 52.0);
+    EXPECT_EQ(stroke.strokePoints[1].pressure, 0.25);
+    EXPECT_EQ(stroke.strokePoints[0].x, 20.0);
+    EXPECT_EQ(stroke.strokePoints[2].y, 35.0);
 }
 
 TEST_F(AnchorTest, RotateDragTurnsTheChosenObjectsAndTheReleaseCommits)
