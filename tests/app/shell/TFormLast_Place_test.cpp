@@ -6,6 +6,7 @@
 #include "app/MainFormFixture.h"
 #include "support/AnsweringBoxes.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace kiln {
@@ -67,6 +68,23 @@ TEST_F(WindowPlaceTest, TheCentreNotAnEdgeDecidesWhetherTheWindowIsOffScreen)
         EXPECT_EQ(!boxes.asked.empty(), c.asked) << c.frame.x() << "," << c.frame.y();
         EXPECT_EQ(main->geometry(), c.frame); // answered no: nothing moves
     }
+}
+
+// Answered yes, the window comes to the primary monitor's corner at its
+// available size, its frame included.
+TEST_F(WindowPlaceTest, AnsweredYesTheWindowFillsThePrimaryMonitor)
+{
+    boxes.answer = kResultYes;
+    main->setGeometry(-2500, 300, 700, 500);
+    // On the screen, as at the end of the start-up.
+    main->show();
+    QApplication::processEvents();
+    TFormLast last(main.get());
+    last.FormCreate(*main);
+    EXPECT_EQ(boxes.asked.size(), 1u);
+    const QSize frame = main->frameGeometry().size() - main->size();
+    EXPECT_EQ(main->pos(), QPoint(0, 0));
+    EXPECT_EQ(main->size(), QSize(1920 - frame.width(), 1040 - frame.height()));
 }
 
 } // namespace
