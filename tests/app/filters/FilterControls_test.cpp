@@ -232,14 +232,15 @@ protected:
             const QImage shown = test::ShownCanvas(*window);
             if (GetParam().previewExact) {
                 EXPECT_EQ(Differing(shown, preview), "") << "the canvas before OK is not the page after it";
-            } else if (name == "unchanged") {
+            } else if (name == "unchanged" || name == "CheckBoxPreview") {
                 // Against the canvas before, or for a change, the preview
-                // of no change.
+                // of no change; a tick on the preview box changes no value
+                // and previews them.
                 noChange = { result, preview };
                 if (result != made) {
                     EXPECT_NE(Differing(before, preview), "") << "the canvas shows no preview";
                 }
-            } else if (result != noChange.first && name != "CheckBoxPreview" && !Unpreviewed(name)) {
+            } else if (result != noChange.first && !Unpreviewed(name)) {
                 EXPECT_NE(Differing(noChange.second, preview), "") << "the canvas was not redrawn for the change";
             }
         }
@@ -454,6 +455,53 @@ const TDialogCase kDialogs[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, FilterControlsTest, ::testing::ValuesIn(kDialogs),
+    [](const ::testing::TestParamInfo<TDialogCase>& info) { return std::string(info.param.form); });
+
+// A tick on the preview box (off first where it opens on) previews the
+// values as they are once they have rested, with no control changed, and
+// stays for the next opening.
+class PreviewBoxTest : public FilterControlsTest { };
+
+TEST_P(PreviewBoxTest, TickingTheBoxPreviews)
+{
+    ASSERT_NE(form->CheckBoxPreview, nullptr);
+    TMDIChild* window = test::MakeFingerprintPage(*main, { "32", 0, false });
+    ASSERT_NE(window, nullptr);
+    window->ZoomTo(1.0);
+    QApplication::processEvents();
+    const QImage before = test::ShownCanvas(*window);
+    QImage ticked;
+    Open([&] {
+        if (form->CheckBoxPreview->isChecked()) {
+            HandChange(form->CheckBoxPreview);
+            Rest();
+        }
+        HandChange(form->CheckBoxPreview);
+        ASSERT_TRUE(form->CheckBoxPreview->isChecked());
+        Rest();
+        ticked = test::ShownCanvas(*window);
+    });
+    window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(Differing(before, test::ShownCanvas(*window)), "") << "OK changed nothing";
+    EXPECT_NE(Differing(before, ticked), "") << "the ticked box shows no preview";
+    // The next opening keeps the tick.
+    bool kept = false;
+    Open([&] { kept = form->CheckBoxPreview->isChecked(); }, true);
+    EXPECT_TRUE(kept);
+}
+
+std::vector<TDialogCase> WithPreviewBox()
+{
+    std::vector<TDialogCase> cases;
+    for (const TDialogCase& c : kDialogs)
+        for (const char* form : { "FormFilterGauss", "FormFilterMotion", "FormFilterMosaic" })
+            if (std::string(c.form) == form)
+                cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, PreviewBoxTest, ::testing::ValuesIn(WithPreviewBox()),
     [](const ::testing::TestParamInfo<TDialogCase>& info) { return std::string(info.param.form); });
 
 } // namespace
