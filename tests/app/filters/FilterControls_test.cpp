@@ -442,15 +442,16 @@ const TDialogCase kDialogs[] = {
     { "FilterPixelMosaicItem", "FormFilterMosaic", true, false, false, {}, {}, { "CheckBoxSync" }, { "ComboBoxType" } },
     { "FilterPixelNoiseItem", "FormFilterNoise", false, false, false,
         { { "PaintBox:pan", "PaintBox", { 75, 75 }, { 40, 90 } } }, {} },
-    // The line dialogs' reset leaves the anti-aliasing box, and the focus
-    // lines' centre, as they are.
-    { "FilterDrawConcentItem", "FormFilterConcent", true, false, false,
+    // The line dialogs preview to the pixel at full size, also under the
+    // soft selection; their reset leaves the anti-aliasing box, and the
+    // focus lines' centre, as they are.
+    { "FilterDrawConcentItem", "FormFilterConcent", true, true, false,
         { { "PaintBox:centre", "PaintBox", { 100, 146 }, { 131, 118 } } }, { "ButtonReset" }, { "UpDownWaveNum" }, {},
         { "CheckBoxAADraw", "PaintBox:centre" } },
-    { "FilterDrawRyusenItem", "FormFilterRyusen", true, false, false,
+    { "FilterDrawRyusenItem", "FormFilterRyusen", true, true, false,
         { { "PaintBox:direction", "PaintBox", { 100, 146 }, { 160, 100 } } }, { "ButtonReset" }, {}, {},
         { "CheckBoxAADraw" } },
-    { "FilterDrawUniItem", "FormFilterUni", true, false, false, {}, { "ButtonReset" },
+    { "FilterDrawUniItem", "FormFilterUni", true, true, false, {}, { "ButtonReset" },
         { "CheckBoxInside", "UpDownWaveNum" }, {}, { "CheckBoxAADraw" } },
 };
 
