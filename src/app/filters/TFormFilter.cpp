@@ -105,7 +105,7 @@ void TFormFilter::UpdatePreview()
     CTaskPool pool;
     TFilterScope scope;
     scope.pool = &pool;
-    scope.area = view.GetPreviewSelectionRect();
+    scope.area = view.GetPreviewFilterRect();
     scope.mask = selection && selection->mask.HasAnyTile() ? preview.previewSelection : nullptr;
     view.GetPreviewOrigin(scope.maskX, scope.maskY);
     SavedCursor cursor;

@@ -428,8 +428,8 @@ const TDialogCase kDialogs[] = {
         },
         { "ButtonReset" }, { "CheckBox", "ComboBoxType" } },
     { "FilterColorPosterItem", "FormFilterPoster", true, true, false, {}, {} },
-    { "FilterBlurGaussItem", "FormFilterGauss", true, false, false, {}, {} },
-    { "FilterBlurMotionItem", "FormFilterMotion", true, false, false,
+    { "FilterBlurGaussItem", "FormFilterGauss", true, true, false, {}, {} },
+    { "FilterBlurMotionItem", "FormFilterMotion", true, true, false,
         {
             { "PaintBox:pan", "PaintBox", { 75, 75 }, { 50, 60 } },
             { "PaintBoxDir", "PaintBoxDir", { 32, 32 }, { 52, 18 } },
