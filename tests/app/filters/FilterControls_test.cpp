@@ -360,10 +360,9 @@ TEST_P(FilterControlsTest, EveryControlChangesThePageAsKeptAndPreviewsIt)
         // change, so nothing an opening leaves behind reaches the next.
         {
             std::string line;
-            EXPECT_EQ(Line(
-                          window, v, "again", [] { return true; }, line),
-                unchanged)
-                << "an earlier opening changed what the same values give";
+            const std::string again = Line(
+                window, v, "again", [] { return true; }, line);
+            EXPECT_EQ(again, unchanged) << "an earlier opening changed what the same values give";
         }
 
         // Every control changed, then the reset buttons: the page of no
