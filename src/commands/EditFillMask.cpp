@@ -154,29 +154,63 @@ bool IsDarkColour(uint32_t colour)
     return PixelLuminance(&colour) < 128;
 }
 
+namespace {
+
+TBltInfo32 PaintInfo32(uint32_t colour, const CMangaLayer& layer)
+{
+    TBltInfo32 info;
+    // A protected layer keeps its alpha: transparent pixels stay so.
+    info.op = layer.prop.protectAlpha ? BltOp::Normal : BltOp::NormalAlpha;
+    info.paintColor = colour;
+    return info;
+}
+
+TBltInfo8 PaintInfo8(uint32_t colour)
+{
+    TBltInfo8 info;
+    info.op = BltOp::PaintValue;
+    info.paintValue = InkValueOf(colour);
+    return info;
+}
+
+// The blit of BlitRows onto a picture with no undo: the whole coverage.
+template <class Tiles, class Info>
+void PaintCoverage(const TFillDepth<Tiles, Info>& depth, const Info& info, const CImageTile8& coverage,
+    const CImageTile8* selection, int32_t dx, int32_t dy, Tiles& picture)
+{
+    const int32_t w = coverage.Width(), h = coverage.Height();
+    if (selection)
+        picture.BltMask8Selected(info, dx, dy, coverage, 0, 0, w, h, *selection);
+    else
+        (picture.*depth.plain)(info, dx, dy, coverage, 0, 0, w, h);
+}
+
+} // namespace
+
 NRECT EditFillMaskLayer32(uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo,
     const std::string& caption, TFillProgress run)
 {
-    const auto makeInfo = [colour](const CMangaLayer& layer) {
-        TBltInfo32 info;
-        // A protected layer keeps its alpha: transparent pixels stay so.
-        info.op = layer.prop.protectAlpha ? BltOp::Normal : BltOp::NormalAlpha;
-        info.paintColor = colour;
-        return info;
-    };
+    const auto makeInfo = [colour](const CMangaLayer& layer) { return PaintInfo32(colour, layer); };
     return FillLayer(kDepth32, makeInfo, mask, document, undo, caption, run);
 }
 
 NRECT EditFillMaskLayer8(uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo,
     const std::string& caption, TFillProgress run)
 {
-    const auto makeInfo = [colour](const CMangaLayer&) {
-        TBltInfo8 info;
-        info.op = BltOp::PaintValue;
-        info.paintValue = InkValueOf(colour);
-        return info;
-    };
+    const auto makeInfo = [colour](const CMangaLayer&) { return PaintInfo8(colour); };
     return FillLayer(kDepth8, makeInfo, mask, document, undo, caption, run);
+}
+
+void PaintCoverage32(uint32_t colour, const CMangaLayer& layer, const CImageTile8& coverage,
+    const CImageTile8* selection, int32_t dx, int32_t dy, CImageTile32& picture)
+{
+    PaintCoverage(kDepth32, PaintInfo32(colour, layer), coverage, selection, dx, dy, picture);
+}
+
+void PaintCoverage8(uint32_t colour, const CImageTile8& coverage, const CImageTile8* selection, int32_t dx, int32_t dy,
+    CImageTile8& picture)
+{
+    PaintCoverage(kDepth8, PaintInfo8(colour), coverage, selection, dx, dy, picture);
 }
 
 NRECT EditFillMaskLayer1(uint32_t colour, const CImageTile8& mask, CMangaEngine& document, CMangaUndo& undo,

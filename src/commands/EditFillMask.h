@@ -45,6 +45,15 @@ NRECT EditFillMaskLayer1(uint32_t colour, const CImageTile8& mask, CMangaEngine&
 NRECT EditFillMaskLayer1Halftone(uint32_t colour, const CImageTile8& mask, int32_t lines, int32_t dpi,
     CMangaEngine& document, CMangaUndo& undo, const std::string& caption);
 
+// The same paint without undo into a picture of the layer (the view's
+// preview of it, at any scale): the coverage, in canvas pixels of that
+// scale, painted with the top left at (dx, dy) of the picture, weighted by
+// the selection (of the coverage's size) when there is one.
+void PaintCoverage32(uint32_t colour, const CMangaLayer& layer, const CImageTile8& coverage,
+    const CImageTile8* selection, int32_t dx, int32_t dy, CImageTile32& picture);
+void PaintCoverage8(uint32_t colour, const CImageTile8& coverage, const CImageTile8* selection, int32_t dx, int32_t dy,
+    CImageTile8& picture);
+
 // The ink value of a colour on 8-bit layers, and whether it sets bits of
 // 1-bit layers.
 uint8_t InkValueOf(uint32_t colour);

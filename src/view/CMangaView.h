@@ -213,6 +213,12 @@ public:
     NRECT GetPreviewRect();
     // Limited to the selection mask's tiles when it has any; stores nothing.
     NRECT GetPreviewSelectionRect() const;
+    // That rectangle grown up and left by the copy's margin, no further
+    // than the selection mask's tiles: the rectangle reaches past the
+    // visible part only right and below, and a filter that reads its
+    // neighbours (a blur) reads the rows above and the columns left of the
+    // visible part there as it reads them in the layer.
+    NRECT GetPreviewFilterRect() const;
     void GetPreviewOrigin(int32_t& x, int32_t& y) const;
     // Each call copies the layer again, dropping what a filter did to the
     // previous copy.

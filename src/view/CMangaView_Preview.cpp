@@ -3,6 +3,7 @@
 // the copy in place of the layer.
 #include "view/CMangaView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/CMangaEngine.h"
@@ -94,6 +95,25 @@ NRECT CMangaView::GetPreviewSelectionRect() const
         r.Intersect(visible, selection->mask.GetTileBounds());
     }
     return ToLevel(r, *layer, s);
+}
+
+NRECT CMangaView::GetPreviewFilterRect() const
+{
+    NRECT r = GetPreviewSelectionRect();
+    if (r.IsNull())
+        return r;
+    int32_t left = r.x - kCopyMargin, top = r.y - kCopyMargin;
+    const CMangaEngine* document = Engine();
+    const CMangaLayer* layer = document->GetActiveLayer();
+    const CMangaSelect* selection = document->GetActiveSelection();
+    if (selection && selection->mask.HasAnyTile()) {
+        double s = 1.0;
+        DisplayLevel(m_info->Zoom(), s);
+        const NRECT tiles = ToLevel(selection->mask.GetTileBounds(), *layer, s);
+        left = std::max(left, std::min(tiles.x, r.x));
+        top = std::max(top, std::min(tiles.y, r.y));
+    }
+    return NRECT(left, top, r.width + (r.x - left), r.height + (r.y - top));
 }
 
 void CMangaView::GetPreviewOrigin(int32_t& x, int32_t& y) const

@@ -152,6 +152,28 @@ TEST_F(FilterPreviewTest, SelectionRectangleIsLimitedToTheMaskTiles)
     EXPECT_EQ(view.Preview().previewScale, 3.0);
 }
 
+TEST_F(FilterPreviewTest, FilterRectangleReachesUpAndLeftByTheCopyMarginWithinTheSelectionTiles)
+{
+    // A layer reaching above the page: the rows above the visible part and
+    // the columns left of it are the copy's, 32 level pixels.
+    Open(400, 300, TLayerKind::Bits32, 400, 300);
+    Layer().prop.ofsx = 37;
+    Layer().prop.ofsy = -12;
+    Show(1.0, 0, 0);
+    EXPECT_EQ(view.GetPreviewSelectionRect(), NRECT(-37, 12, 528, 428));
+    EXPECT_EQ(view.GetPreviewFilterRect(), NRECT(-69, -20, 560, 460));
+    // No further than the selection's tiles (256, 128 ..), whose top left
+    // lies less than the margin away; the right and bottom stay.
+    Layer().prop.ofsx = 0;
+    Layer().prop.ofsy = 0;
+    TFillInfo8 fill;
+    fill.value = 255;
+    doc.GetActiveSelection()->mask.FillRect(fill, 290, 150, 10, 10);
+    Show(1.0, 270, 140);
+    EXPECT_EQ(view.GetPreviewSelectionRect(), NRECT(270, 140, 115 + 128, 117 + 128));
+    EXPECT_EQ(view.GetPreviewFilterRect(), NRECT(256, 128, 129 + 128, 129 + 128));
+}
+
 TEST_F(FilterPreviewTest, VectorLayerFillsNothingButTurnsThePreviewOn)
 {
     Open(400, 300, TLayerKind::Vector, 400, 300);

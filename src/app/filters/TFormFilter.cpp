@@ -58,6 +58,13 @@ void TFormFilter::AddPreviewBox(int x, int y)
     TimerUpdate->setInterval(kSettleTickMs);
     connect(TimerUpdate, &QTimer::timeout, this, [this] { TimerUpdateTimer(); });
     TimerUpdate->start();
+    // What was last previewed may never have been drawn (the box was off
+    // when the dialog showed) or been drawn for other values since: a tick
+    // on the box previews the values as they are once they have rested.
+    connect(CheckBoxPreview, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_settle.Previewed({});
+    });
 }
 
 void TFormFilter::Execute()
@@ -98,7 +105,7 @@ void TFormFilter::UpdatePreview()
     CTaskPool pool;
     TFilterScope scope;
     scope.pool = &pool;
-    scope.area = view.GetPreviewSelectionRect();
+    scope.area = view.GetPreviewFilterRect();
     scope.mask = selection && selection->mask.HasAnyTile() ? preview.previewSelection : nullptr;
     view.GetPreviewOrigin(scope.maskX, scope.maskY);
     SavedCursor cursor;

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
+#include <cmath>
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
@@ -25,6 +26,7 @@
 #include "platform/Random.h"
 #include "toolstate/CMangaControl.h"
 #include "util/Progress.h"
+#include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
 #include "view/TViewPreviewState.h"
 
@@ -36,6 +38,13 @@ constexpr int kTimerMs = 100;
 constexpr uint32_t kSettleMs = 800;
 constexpr uint32_t kSlowPreviewMs = 150;
 constexpr int32_t kHalftoneLines = 70;
+
+// A canvas side in pixels of a preview's scale, the last part pixel
+// counted.
+int32_t PreviewSide(int32_t side, double scale)
+{
+    return ClampedTrunc<int32_t>(std::ceil(side * scale), 0, INT32_MAX);
+}
 
 // The current selection's mask when it holds a tile.
 const CImageTile8* SelectionMask(const CMangaEngine& document)
@@ -282,14 +291,22 @@ void TFormFilterLine::UpdatePreview(bool thin)
     NRECT area(0, 0, document.width, document.height);
     draw.area = &area;
     const CMangaControl& control = *main.services.control;
+    // 32 and 8 bits preview as OK paints: the strokes' coverage in canvas
+    // pixels (of the preview's scale), then the colour through it and
+    // through the selection's shape, so overlapping strokes and the
+    // selection's soft edge show as they will be.
+    CImageTile8 coverage;
+    const CImageTile8* selection = draw.mask ? preview.previewSelection : nullptr;
     switch (layer->kind) {
     case TLayerKind::Bits32:
-        draw.target32 = &preview.preview32;
-        draw.color = control.GetForeColor();
-        break;
     case TLayerKind::Bits8:
-        draw.target8 = &preview.preview8;
-        draw.value = control.GetForeDarkness();
+        if (selection)
+            coverage.Resize(selection->Width(), selection->Height());
+        else
+            coverage.Resize(PreviewSide(document.width, draw.scale), PreviewSide(document.height, draw.scale));
+        draw.maskOffsetX = draw.maskOffsetY = 0;
+        draw.target8 = &coverage;
+        draw.value = 255;
         break;
     case TLayerKind::Bits1:
         // At half size and below the view shows 1-bit layers in grey levels.
@@ -307,6 +324,14 @@ void TFormFilterLine::UpdatePreview(bool thin)
     SeedRandom(seed);
     const uint32_t start = GetTickMs();
     DrawPattern(draw);
+    if (draw.target8 == &coverage) {
+        int32_t originX = 0, originY = 0;
+        view.GetPreviewOrigin(originX, originY);
+        if (layer->kind == TLayerKind::Bits32)
+            PaintCoverage32(control.GetForeColor(), *layer, coverage, selection, -originX, -originY, preview.preview32);
+        else
+            PaintCoverage8(control.GetForeColor(), coverage, selection, -originX, -originY, preview.preview8);
+    }
     if (!thin)
         lastRenderMs = GetTickMs() - start;
     view.Redraw(window->ViewWindow(), true, false, false);

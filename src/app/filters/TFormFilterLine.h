@@ -40,7 +40,8 @@ struct TLineDraw {
 // The frame of the focus-line, burst-flash and speed-line dialogs: they
 // draw in the foreground colour rather than filter. Each opening takes a
 // new seed that every preview and the apply draw with, so OK paints the
-// strokes last previewed. A track-bar drag previews at once, with thin
+// strokes last previewed; a preview on a 32- or 8-bit layer paints them as
+// OK does, through a coverage and the selection. A track-bar drag previews at once, with thin
 // strokes once a full preview took over 150 ms; the full preview follows
 // when the controls have rested over 800 ms. OK paints a canvas-sized
 // coverage into the layer in the foreground colour as one undo step.

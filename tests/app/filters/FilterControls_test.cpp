@@ -59,6 +59,8 @@ struct TDialogCase {
     std::vector<const char*> boxesFirst = {};
     // The controls whose change waits for another to preview.
     std::vector<const char*> unpreviewed = {};
+    // The controls and drags the reset buttons leave as they are.
+    std::vector<const char*> resetKeeps = {};
 };
 
 // The sliders, spin boxes, check and radio boxes and lists of the dialog,
@@ -109,8 +111,9 @@ int ValueOf(QWidget* w)
         return slider->value();
     if (auto* spin = qobject_cast<QSpinBox*>(w))
         return spin->value();
+    // An editable list holds a number that need not be one of its items.
     if (auto* combo = qobject_cast<QComboBox*>(w))
-        return combo->currentIndex();
+        return combo->isEditable() ? combo->currentText().toInt() : combo->currentIndex();
     return qobject_cast<QAbstractButton*>(w)->isChecked();
 }
 
@@ -120,9 +123,12 @@ void SetValueOf(QWidget* w, int value)
         slider->setValue(value);
     else if (auto* spin = qobject_cast<QSpinBox*>(w))
         spin->setValue(value);
-    else if (auto* combo = qobject_cast<QComboBox*>(w))
-        combo->setCurrentIndex(value);
-    else
+    else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (combo->isEditable())
+            combo->setEditText(QString::number(value));
+        else
+            combo->setCurrentIndex(value);
+    } else
         qobject_cast<QAbstractButton*>(w)->setChecked(value != 0);
 }
 
@@ -217,31 +223,33 @@ protected:
             return {};
         }
         out += std::string(v.name) + " " + name + ": ";
-        if (!offered) {
-            out += "not offered\n";
-            return {};
-        }
         const std::string result = test::Fingerprint(*window->engine);
-        out += std::to_string(undoable(*window) - count) + " steps " + result + "\n";
-        if (previewed) {
+        if (offered)
+            out += std::to_string(undoable(*window) - count) + " steps " + result + "\n";
+        else
+            out += "not offered\n";
+        if (offered && previewed) {
             const QImage shown = test::ShownCanvas(*window);
             if (GetParam().previewExact) {
                 EXPECT_EQ(Differing(shown, preview), "") << "the canvas before OK is not the page after it";
-            } else if (name == "unchanged") {
+            } else if (name == "unchanged" || name == "CheckBoxPreview") {
                 // Against the canvas before, or for a change, the preview
-                // of no change.
+                // of no change; a tick on the preview box changes no value
+                // and previews them.
                 noChange = { result, preview };
                 if (result != made) {
                     EXPECT_NE(Differing(before, preview), "") << "the canvas shows no preview";
                 }
-            } else if (result != noChange.first && name != "CheckBoxPreview" && !Unpreviewed(name)) {
+            } else if (result != noChange.first && !Unpreviewed(name)) {
                 EXPECT_NE(Differing(noChange.second, preview), "") << "the canvas was not redrawn for the change";
             }
         }
+        // Undone also where the control was not offered: OK was pressed
+        // all the same, and the next opening starts from the page as made.
         for (int32_t i = undoable(*window) - count; i > 0; --i)
             main->EditUndoRedo(0);
         EXPECT_EQ(test::Fingerprint(*window->engine), made) << "undo";
-        return result;
+        return offered ? result : std::string();
     }
 
     // The control values the dialog holds now are the ones the next
@@ -255,6 +263,12 @@ protected:
                         SetValueOf(w, it->second);
             },
             true);
+    }
+
+    bool ResetKeeps(const std::string& name) const
+    {
+        const auto& keeps = GetParam().resetKeeps;
+        return std::find(keeps.begin(), keeps.end(), name) != keeps.end();
     }
 
     bool Unpreviewed(const std::string& line) const
@@ -342,6 +356,15 @@ TEST_P(FilterControlsTest, EveryControlChangesThePageAsKeptAndPreviewsIt)
             }
         }
 
+        // The first values again after all those openings: the page of no
+        // change, so nothing an opening leaves behind reaches the next.
+        {
+            std::string line;
+            const std::string again = Line(
+                window, v, "again", [] { return true; }, line);
+            EXPECT_EQ(again, unchanged) << "an earlier opening changed what the same values give";
+        }
+
         // Every control changed, then the reset buttons: the page of no
         // change.
         if (!c.resets.empty()) {
@@ -351,11 +374,12 @@ TEST_P(FilterControlsTest, EveryControlChangesThePageAsKeptAndPreviewsIt)
                 [&] {
                     for (const std::string& name : names) {
                         QWidget* w = form->findChild<QWidget*>(QString::fromStdString(name));
-                        if (w->isEnabled() && w->isVisible() && name != "CheckBoxPreview")
+                        if (w->isEnabled() && w->isVisible() && name != "CheckBoxPreview" && !ResetKeeps(name))
                             HandChange(w);
                     }
                     for (const TDrag& d : c.drags)
-                        HandDrag(Widget(d.widget), d);
+                        if (!ResetKeeps(d.name))
+                            HandDrag(Widget(d.widget), d);
                     Rest();
                     for (const char* reset : c.resets)
                         QTest::mouseClick(qobject_cast<QPushButton*>(Widget(reset)), Qt::LeftButton);
@@ -403,8 +427,8 @@ const TDialogCase kDialogs[] = {
         },
         { "ButtonReset" }, { "CheckBox", "ComboBoxType" } },
     { "FilterColorPosterItem", "FormFilterPoster", true, true, false, {}, {} },
-    { "FilterBlurGaussItem", "FormFilterGauss", true, false, false, {}, {} },
-    { "FilterBlurMotionItem", "FormFilterMotion", true, false, false,
+    { "FilterBlurGaussItem", "FormFilterGauss", true, true, false, {}, {} },
+    { "FilterBlurMotionItem", "FormFilterMotion", true, true, false,
         {
             { "PaintBox:pan", "PaintBox", { 75, 75 }, { 50, 60 } },
             { "PaintBoxDir", "PaintBoxDir", { 32, 32 }, { 52, 18 } },
@@ -417,17 +441,67 @@ const TDialogCase kDialogs[] = {
     { "FilterPixelMosaicItem", "FormFilterMosaic", true, false, false, {}, {}, { "CheckBoxSync" }, { "ComboBoxType" } },
     { "FilterPixelNoiseItem", "FormFilterNoise", false, false, false,
         { { "PaintBox:pan", "PaintBox", { 75, 75 }, { 40, 90 } } }, {} },
-    // The line dialogs' reset is not checked: after other openings, the
-    // same controls, seed and centre may draw another pattern, so the page
-    // of no change is no fixed point.
-    { "FilterDrawConcentItem", "FormFilterConcent", true, false, false,
-        { { "PaintBox:centre", "PaintBox", { 100, 146 }, { 131, 118 } } }, {}, { "UpDownWaveNum" } },
-    { "FilterDrawRyusenItem", "FormFilterRyusen", true, false, false,
-        { { "PaintBox:direction", "PaintBox", { 100, 146 }, { 160, 100 } } }, {} },
-    { "FilterDrawUniItem", "FormFilterUni", true, false, false, {}, {}, { "CheckBoxInside", "UpDownWaveNum" } },
+    // The line dialogs preview to the pixel at full size, also under the
+    // soft selection; their reset leaves the anti-aliasing box, and the
+    // focus lines' centre, as they are.
+    { "FilterDrawConcentItem", "FormFilterConcent", true, true, false,
+        { { "PaintBox:centre", "PaintBox", { 100, 146 }, { 131, 118 } } }, { "ButtonReset" }, { "UpDownWaveNum" }, {},
+        { "CheckBoxAADraw", "PaintBox:centre" } },
+    { "FilterDrawRyusenItem", "FormFilterRyusen", true, true, false,
+        { { "PaintBox:direction", "PaintBox", { 100, 146 }, { 160, 100 } } }, { "ButtonReset" }, {}, {},
+        { "CheckBoxAADraw" } },
+    { "FilterDrawUniItem", "FormFilterUni", true, true, false, {}, { "ButtonReset" },
+        { "CheckBoxInside", "UpDownWaveNum" }, {}, { "CheckBoxAADraw" } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, FilterControlsTest, ::testing::ValuesIn(kDialogs),
+    [](const ::testing::TestParamInfo<TDialogCase>& info) { return std::string(info.param.form); });
+
+// A tick on the preview box (off first where it opens on) previews the
+// values as they are once they have rested, with no control changed, and
+// stays for the next opening.
+class PreviewBoxTest : public FilterControlsTest { };
+
+TEST_P(PreviewBoxTest, TickingTheBoxPreviews)
+{
+    ASSERT_NE(form->CheckBoxPreview, nullptr);
+    TMDIChild* window = test::MakeFingerprintPage(*main, { "32", 0, false });
+    ASSERT_NE(window, nullptr);
+    window->ZoomTo(1.0);
+    QApplication::processEvents();
+    const QImage before = test::ShownCanvas(*window);
+    QImage ticked;
+    Open([&] {
+        if (form->CheckBoxPreview->isChecked()) {
+            HandChange(form->CheckBoxPreview);
+            Rest();
+        }
+        HandChange(form->CheckBoxPreview);
+        ASSERT_TRUE(form->CheckBoxPreview->isChecked());
+        Rest();
+        ticked = test::ShownCanvas(*window);
+    });
+    window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(Differing(before, test::ShownCanvas(*window)), "") << "OK changed nothing";
+    EXPECT_NE(Differing(before, ticked), "") << "the ticked box shows no preview";
+    // The next opening keeps the tick.
+    bool kept = false;
+    Open([&] { kept = form->CheckBoxPreview->isChecked(); }, true);
+    EXPECT_TRUE(kept);
+}
+
+std::vector<TDialogCase> WithPreviewBox()
+{
+    std::vector<TDialogCase> cases;
+    for (const TDialogCase& c : kDialogs)
+        for (const char* form : { "FormFilterGauss", "FormFilterMotion", "FormFilterMosaic" })
+            if (std::string(c.form) == form)
+                cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, PreviewBoxTest, ::testing::ValuesIn(WithPreviewBox()),
     [](const ::testing::TestParamInfo<TDialogCase>& info) { return std::string(info.param.form); });
 
 } // namespace

@@ -207,7 +207,7 @@ TEST_F(FilterFrameTest, PreviewRunsOnTheViewsCopyAtItsScale)
         EXPECT_EQ(call.scale, preview.previewScale);
         EXPECT_EQ(call.scale, 0.5);
         EXPECT_FALSE(call.bits32);
-        EXPECT_EQ(call.area, window->view.GetPreviewSelectionRect());
+        EXPECT_EQ(call.area, window->view.GetPreviewFilterRect());
         EXPECT_EQ(call.mask, nullptr) << "no selection";
         EXPECT_EQ(call.maskX, 3);
         EXPECT_EQ(call.maskY, -2);
