@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/FilterDialogFixture.h"
+#include "app/MenuDriver.h"
 #include "app/filters/CFilterPaintBox.h"
+#include "commands/RadialBlurThumbnail.h"
 #include "engine/CMangaSelect.h"
 #include "engine/TUndoData.h"
 
@@ -67,6 +69,67 @@ TEST_F(RadialDialogTest, OkBlursAboutTheCentre)
     EXPECT_EQ(layer.pixels8.GetPixel(250, 80), 0) << "not across the line through the centre";
     ASSERT_EQ(window->undo.GetCount(), 1);
     EXPECT_EQ(window->undo.PeekUndo()->caption, "Filter (RadialBlur)");
+}
+
+// Filter > Blur > Radial on a layer off the canvas's corner: the box shows
+// the layer's blurred thumbnail at its place, for each pixel kind, and the
+// centre's marker over it.
+TEST_F(RadialDialogTest, TheBoxShowsTheBlurredLayerOfEachKind)
+{
+    for (const TLayerKind kind : { TLayerKind::Bits8, TLayerKind::Bits32 }) {
+        SCOPED_TRACE(kind == TLayerKind::Bits8 ? "8-bit" : "32-bit");
+        TMDIChild* window = NewPage(kind, 300, 200);
+        ASSERT_NE(window, nullptr);
+        CMangaLayer& layer = *window->engine->GetActiveLayer();
+        layer.prop.ofsx = -5;
+        layer.prop.ofsy = 9;
+        // A dark block in the left half, away from the marker in the middle.
+        for (int32_t y = 60; y < 120; ++y)
+            for (int32_t x = 40; x < 100; ++x) {
+                if (kind == TLayerKind::Bits8)
+                    layer.pixels8.SetPixel(x, y, 255);
+                else
+                    layer.pixels32.SetPixel(x, y, 0xFF000000u);
+            }
+        QImage shown;
+        IPOINT centre {};
+        QTimer::singleShot(0, form, [&] {
+            centre = form->Centre();
+            shown = form->PaintBox->grab().toImage();
+            form->BitBtnCancel->click();
+        });
+        test::PickMenuItem(*main, "FilterBlurRadialItem", "FilterItem");
+        ASSERT_FALSE(shown.isNull());
+
+        // The 300 x 200 layer fits the box at half size from (0, 25): the
+        // block's middle is box point (35, 70); above the layer the
+        // checkerboard stays.
+        EXPECT_LT(qGray(shown.pixel(35, 70)), 64) << "the block shows dark";
+        EXPECT_GE(qGray(shown.pixel(35, 10)), 0xE8) << "nothing above the layer";
+        EXPECT_GE(qGray(shown.pixel(120, 40)), 0xE8) << "the layer's empty part";
+
+        // Every pixel as the thumbnail composited at its place gives it.
+        CRadialBlurThumbnail thumbnail;
+        thumbnail.Prepare(layer);
+        CFilterPaintBox expected(nullptr, "Expected", 0, 0);
+        expected.Clear();
+        if (kind == TLayerKind::Bits8) {
+            CImageTile8 blurred;
+            thumbnail.Blurred(form->TrackBarStrength->value(), centre, blurred);
+            expected.Composite(blurred, thumbnail.Offset().x, thumbnail.Offset().y);
+        } else {
+            CImageTile32 blurred;
+            thumbnail.Blurred(form->TrackBarStrength->value(), centre, blurred);
+            expected.Composite(blurred, thumbnail.Offset().x, thumbnail.Offset().y);
+        }
+        CRadialBlurThumbnail::DrawMarker(expected.image, thumbnail.MarkerAt(centre));
+        ASSERT_EQ(shown.size(), QSize(expected.image.width, expected.image.height));
+        int wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                wrong += shown.pixel(x, y) != expected.image.GetPixel(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 } // namespace
