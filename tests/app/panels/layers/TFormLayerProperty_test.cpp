@@ -390,6 +390,12 @@ TEST_F(LayerDialogsTest, HalftoneDialogAppliesLiveAndCancelRestores)
             const QImage plain = halftone->PaintBox->grab().toImage();
             EXPECT_GE(qGray(plain.pixel(1, 30)), 250);
             EXPECT_EQ(qGray(plain.pixel(110, 30)), 127);
+            // Every row inside the frame runs from white at the left to
+            // black at the right.
+            for (int y = 1; y < plain.height() - 1; ++y) {
+                EXPECT_EQ(plain.pixel(1, y), qRgb(254, 254, 254)) << y;
+                EXPECT_EQ(plain.pixel(plain.width() - 2, y), qRgb(2, 2, 2)) << y;
+            }
         },
         false);
     EXPECT_EQ(layer.prop.halftoneType, 1);
@@ -415,6 +421,17 @@ TEST(DrawHalftonePreviewTest, RampAndScreen)
     EXPECT_EQ(image.GetPixel(61, 7), 0xFF000000u);
     EXPECT_EQ(image.GetPixel(1, 1), 0xFF00FF00u) << "left of the block";
     EXPECT_EQ(image.GetPixel(30, 8), 0xFF00FF00u) << "below the block";
+    // The block's end columns hold the ramp's ends on every row, and no
+    // pixel around the block changes.
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) {
+            const bool inside = x >= 2 && x < 62 && y >= 1 && y < 8;
+            if (!inside) {
+                EXPECT_EQ(image.GetPixel(x, y), 0xFF00FF00u) << x << ", " << y;
+            } else if (x == 2 || x == 61) {
+                EXPECT_EQ(image.GetPixel(x, y), x == 2 ? 0xFFFFFFFFu : 0xFF000000u) << x << ", " << y;
+            }
+        }
     layer.SetHalftone(1, 30, false);
     DrawHalftonePreview(image, 0, 0, 64, 9, layer);
     int black = 0;
