@@ -702,7 +702,8 @@ TEST_F(PatternPasteRoadTest, TheAngleTurnsThePatternClockwiseOnThePage)
 
 // The status line over the pattern page names the pattern under the
 // pointer by its file, and a tone file by its tone as well, in both views
-// that do not show the names in rows.
+// that do not show the names in rows. The entry is marked at the move: the
+// list shows then what a fresh repaint draws.
 TEST_F(PatternPasteRoadTest, ThePatternUnderThePointerNamesItsFileAndTone)
 {
     Start([](const std::string& folder) {
@@ -711,12 +712,23 @@ TEST_F(PatternPasteRoadTest, ThePatternUnderThePointerNamesItsFileAndTone)
     });
     QWidget* client = brush->findChild<QWidget*>(QStringLiteral("ClientArea"));
     ASSERT_NE(client, nullptr);
+    const auto move = [&](QPoint at) {
+        Send(client, QMouseEvent(QEvent::MouseMove, at, client->mapToGlobal(at), Qt::NoButton, {}, {}));
+    };
     const QPoint entry(brush->treeWidth + 12, brush->PanelTexture->height() + 12);
     for (const int32_t mode : { 0, 2 }) {
+        move(QPoint(brush->treeWidth + 12, client->height() - 3)); // below the one entry
         brush->SetPatternViewMode(mode);
-        Send(client, QMouseEvent(QEvent::MouseMove, entry, client->mapToGlobal(entry), Qt::NoButton, {}, {}));
+        ASSERT_EQ(brush->textureView->hovered, -1) << mode;
+        const QImage before = client->grab().toImage();
+        move(entry);
         ASSERT_EQ(brush->textureView->hovered, 0) << mode;
         EXPECT_EQ(brush->StatusBar->currentMessage().toStdString(), "tone.ds2 / tone") << mode;
+        const QImage shown = client->grab().toImage();
+        brush->Repaint();
+        const QImage fresh = client->grab().toImage();
+        EXPECT_FALSE(fresh == before) << mode << ": the hovered pattern draws no mark";
+        EXPECT_TRUE(shown == fresh) << mode << ": the mark waited for another repaint";
     }
 }
 

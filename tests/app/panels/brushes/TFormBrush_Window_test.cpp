@@ -21,9 +21,11 @@
 #include "app/CaptionLog.h"
 #include "app/MenuRoad.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -305,6 +307,34 @@ TEST_F(BrushWindowTest, LeavingTheListClearsTheHoverAtTheNextPoll)
     QCursor::setPos(Client()->mapToGlobal(QPoint(10, 5)));
     QMetaObject::invokeMethod(main->TimerTablet, "timeout");
     EXPECT_EQ(form->brushList->hovered, -1);
+}
+
+// The brush under the pointer is marked at once, in the tiles and in the
+// list: the panel shows after the move what a fresh repaint draws.
+TEST_F(BrushWindowTest, TheBrushUnderThePointerIsMarkedAsItMoves)
+{
+    Start();
+    const struct {
+        const char* name;
+        QAction* item;
+        int x, y; // over brush 2 below the list's top
+    } cases[] = {
+        { "tiles", form->ViewBrushNormalItem, 2 * 40 + 17, 23 },
+        { "list", form->ViewBrushListItem, 60, 2 * 20 + 7 },
+    };
+    for (const auto& c : cases) {
+        Move(10, 5); // over the panel above the list: nothing hovered
+        c.item->trigger();
+        ASSERT_EQ(form->brushList->hovered, -1) << c.name;
+        const QImage before = Client()->grab().toImage();
+        Move(c.x, form->brushList->top + c.y);
+        ASSERT_EQ(form->brushList->hovered, 2) << c.name;
+        const QImage shown = Client()->grab().toImage();
+        form->Repaint();
+        const QImage fresh = Client()->grab().toImage();
+        EXPECT_FALSE(fresh == before) << c.name << ": the hovered brush draws no mark";
+        EXPECT_TRUE(shown == fresh) << c.name << ": the mark waited for another repaint";
+    }
 }
 
 // A double click on a brush row opens the program's designer on that
