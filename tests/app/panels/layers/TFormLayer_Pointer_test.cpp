@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace kiln {
 namespace {
@@ -188,6 +189,35 @@ TEST_F(LayerPointerTest, TheCursorFollowsTheKeysWithoutAMove)
     EXPECT_EQ(form->shownCursor, 62);
     key(QEvent::KeyRelease, Qt::Key_Shift, VK_SHIFT, Qt::AltModifier);
     EXPECT_EQ(form->shownCursor, 60);
+}
+
+// Shift pressed with the pointer resting on a row's eye moves the eye's
+// highlight at once from that row to every other row (Shift+click shows only
+// the other layers), and back when Shift is let go.
+TEST_F(LayerPointerTest, ShiftMovesTheEyeHighlightWithoutAMove)
+{
+    AddLayers({ TLayerKind::Bits32, TLayerKind::Bits32 });
+    ClearKeyState();
+    Move(Row(1, 10));
+    const auto key = [this](QEvent::Type type, int vk, Qt::KeyboardModifiers held) {
+        SetKeyDown(vk, type == QEvent::KeyPress);
+        QKeyEvent event(type, Qt::Key_Shift, held);
+        QApplication::sendEvent(form, &event);
+    };
+    // The eye cells' corners of the row under the pointer and of the one below.
+    const auto eyes = [this] {
+        const QImage shown = client->grab().toImage();
+        return std::pair { shown.pixel(Row(1, 3, 4)), shown.pixel(Row(0, 3, 4)) };
+    };
+    const auto [hoveredPlain, otherPlain] = eyes();
+    ASSERT_NE(hoveredPlain, otherPlain);
+    key(QEvent::KeyPress, VK_SHIFT, Qt::ShiftModifier);
+    const auto [hoveredShift, otherShift] = eyes();
+    EXPECT_EQ(hoveredShift, otherPlain);
+    EXPECT_EQ(otherShift, hoveredPlain);
+    key(QEvent::KeyRelease, VK_SHIFT, Qt::NoModifier);
+    EXPECT_EQ(eyes(), std::pair(hoveredPlain, otherPlain));
+    ClearKeyState();
 }
 
 // Letting Alt go gives the plain cursor back at once, after a short hold
