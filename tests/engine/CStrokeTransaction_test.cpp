@@ -292,5 +292,46 @@ TEST(StrokeTransactionByArea, AnEditAfterPartOfTheSnapshotWasCopiedIsCopiedAgain
     EXPECT_FALSE(whole.Plane().prepareBase);
 }
 
+// A stroke redrawn whole (straightened, guided, corrected) takes back the
+// drawn area grown by a margin, which may reach a tile the stroke's dabs
+// never touched and whose pixels the snapshot, owed whole, has not copied
+// yet: the rewind copies those first, so the layer there keeps its pixels.
+TEST(StrokeTransactionByArea, ARewindPastTheDabsKeepsTheLayerWhereTheSnapshotWasOwed)
+{
+    CMangaSystem system;
+    CMangaEngine doc { nullptr, &system };
+    doc.NewCanvas(300, 200, TLayerKind::Bits32);
+    CMangaLayer& layer = *doc.GetActiveLayer();
+    layer.prop.ofsx = 37;
+    layer.prop.ofsy = -12;
+    for (int32_t y = 0; y < 200; ++y)
+        for (int32_t x = 0; x < 300; ++x)
+            layer.pixels32.SetPixel(x, y, 0x80301808u + static_cast<uint32_t>(x % 7));
+    doc.SnapshotActiveLayer();
+    // The dabs stay in the first tile column; the margin reaches the next.
+    const NRECT dabs(101, 60, 26, 19);
+    const auto paint = [&](const TStrokePlane& p, NRECT& r) {
+        p.prepareBase(dabs);
+        return Dab(p, dabs, r);
+    };
+    std::vector<uint32_t> single;
+    for (int32_t y = 0; y < 200; ++y)
+        for (int32_t x = 0; x < 300; ++x) {
+            const bool inside = x >= dabs.x && x < dabs.x + dabs.width && y >= dabs.y && y < dabs.y + dabs.height;
+            single.push_back(inside ? 0xff10c080u + static_cast<uint32_t>(x) : layer.pixels32.GetPixel(x, y));
+        }
+
+    CStrokeTransaction t(doc, false, CStrokeTransaction::TSettle::ByArea);
+    ASSERT_TRUE(t.Plane().prepareBase);
+    ASSERT_TRUE(t.Draw(paint, {}).drawn);
+    NRECT area = dabs;
+    area.Inflate(8, 8);
+    t.Rewind(area);
+    ASSERT_TRUE(t.Draw(paint, {}).drawn);
+    for (int32_t y = 0; y < 200; ++y)
+        for (int32_t x = 0; x < 300; ++x)
+            ASSERT_EQ(layer.pixels32.GetPixel(x, y), single[static_cast<size_t>(y * 300 + x)]) << x << "," << y;
+}
+
 } // namespace
 } // namespace kiln
