@@ -503,5 +503,75 @@ TEST_F(LayerCommandsTest, ANewGreyLayerTakesTheInkAndUndoesAway)
     EXPECT_EQ(page->GetLayerCount(), 1);
 }
 
+// The navigator beside the layer panel: its thumbnail rebuilt on the watch
+// timer once the page has been quiet.
+class LayerCombineNaviTest : public test::MenuRoadSuite {
+protected:
+    void SetUp() override
+    {
+        test::MenuRoadSuite::SetUp();
+        StartMainWindow({ "FormNew", "FormLayer", "FormNavi" });
+        form = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
+        ASSERT_NE(form, nullptr);
+        window = test::NewPageOfSize(*main, "300", "200");
+        ASSERT_NE(window, nullptr);
+        page = window->engine.get();
+    }
+    // The watch timer's tick once the page has been quiet long enough.
+    void QuietTick()
+    {
+        ticks += 5000;
+        main->TimerWatchTimer();
+        QApplication::processEvents();
+    }
+    uint32_t Thumbnail() const
+    {
+        return page->previewImage.GetPixel(page->previewImage.width / 2, page->previewImage.height / 2);
+    }
+
+    TFormLayer* form = nullptr;
+    TMDIChild* window = nullptr;
+    CMangaEngine* page = nullptr;
+};
+
+// Combining a layer into one of partial opacity shows it at that opacity:
+// the page's picture changes, and the navigator's thumbnail follows it on
+// the combine, its undo (which marks no part of the page changed: the
+// thumbnail is made anew with the layer list) and its redo.
+TEST_F(LayerCombineNaviTest, TheThumbnailFollowsTheCombineItsUndoAndRedo)
+{
+    CMangaLayer* upper = page->InsertLayer(1, TLayerKind::Bits32);
+    ASSERT_NE(upper, nullptr);
+    upper->prop.ofsx = 37;
+    upper->prop.ofsy = -12;
+    for (int32_t y = 0; y < 240; ++y)
+        for (int32_t x = 0; x < 300; ++x)
+            upper->pixels32.SetPixel(x, y, 0xFFC02010u);
+    page->GetLayer(0)->prop.alpha = 90;
+    page->SetActiveLayer(1);
+    page->SetAllDirty();
+    UpdatePanels(*main, RefreshLayerPanelLayout);
+    QuietTick();
+    ASSERT_TRUE(page->dirtyRect.IsNull());
+    const uint32_t apart = Thumbnail();
+    ASSERT_NE(apart, 0xFFFFFFFFu);
+
+    emit form->EditItem->aboutToShow();
+    ASSERT_TRUE(form->EditCombineItem->isEnabled());
+    form->EditCombineItem->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(page->GetLayerCount(), 1);
+    QuietTick();
+    const uint32_t combined = Thumbnail();
+    EXPECT_NE(combined, apart) << "the upper layer now shows at the lower one's opacity";
+
+    Pick("EditUndoItem", "EditItem");
+    QuietTick();
+    EXPECT_EQ(Thumbnail(), apart);
+    Pick("EditRedoItem", "EditItem");
+    QuietTick();
+    EXPECT_EQ(Thumbnail(), combined);
+}
+
 } // namespace
 } // namespace kiln
