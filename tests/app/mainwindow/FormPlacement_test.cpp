@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -160,6 +161,8 @@ bool ReadOut(const QString& text)
 // How one control is built, and the controls it holds: what its window's
 // code gives it once, not the values and states that follow what the
 // artist did before (those are the business of each window's own tests).
+void DescribeChildren(const QWidget& widget, const std::string& indent, std::ostringstream& out);
+
 void Describe(const QWidget& widget, const std::string& indent, std::ostringstream& out)
 {
     out << indent << widget.metaObject()->className();
@@ -202,10 +205,23 @@ void Describe(const QWidget& widget, const std::string& indent, std::ostringstre
     // A spin box's or combo box's own parts say nothing more.
     if (qobject_cast<const QAbstractSpinBox*>(&widget) || qobject_cast<const QComboBox*>(&widget))
         return;
+    DescribeChildren(widget, indent + "  ", out);
+}
+
+// The window's own controls below the widget; the pages of a tab widget
+// and the inside of a scroll area are told as the widget's own, through
+// the containers Qt puts between.
+void DescribeChildren(const QWidget& widget, const std::string& indent, std::ostringstream& out)
+{
     for (QObject* child : widget.children()) {
         auto* control = qobject_cast<QWidget*>(child);
-        if (control && !control->isWindow() && OwnControl(*control))
-            Describe(*control, indent + "  ", out);
+        if (!control || control->isWindow())
+            continue;
+        if (OwnControl(*control))
+            Describe(*control, indent, out);
+        else if (qobject_cast<const QStackedWidget*>(control)
+            || control->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            DescribeChildren(*control, indent, out);
     }
 }
 
