@@ -147,19 +147,4 @@ inline TMDIChild* MakeFingerprintPage(TMainForm& main, const TVariant& v)
     return window;
 }
 
-// The account against the one kept at path (PW_UPDATE_GOLDEN=1 writes
-// it anew), line by line, so a difference names its line.
-inline void ExpectKeptAccount(const std::string& path, const std::string& account)
-{
-    const std::optional<std::string> kept = KeptAccount(path, account);
-    ASSERT_TRUE(kept) << path;
-    std::istringstream got(account), want(*kept);
-    std::string a, b;
-    while (std::getline(want, b)) {
-        std::getline(got, a);
-        EXPECT_EQ(a, b);
-    }
-    EXPECT_FALSE(std::getline(got, a)) << "more lines than kept: " << a;
-}
-
 } // namespace kiln::test

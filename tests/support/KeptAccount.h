@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace kiln::test {
 
 // The account kept at path for a test to compare against; with
@@ -22,6 +24,21 @@ inline std::optional<std::string> KeptAccount(const std::string& path, const std
     std::stringstream kept;
     kept << in.rdbuf();
     return kept.str();
+}
+
+// The account against the one kept at path (PW_UPDATE_GOLDEN=1 writes
+// it anew), line by line, so a difference names its line.
+inline void ExpectKeptAccount(const std::string& path, const std::string& account)
+{
+    const std::optional<std::string> kept = KeptAccount(path, account);
+    ASSERT_TRUE(kept) << path;
+    std::istringstream got(account), want(*kept);
+    std::string a, b;
+    while (std::getline(want, b)) {
+        std::getline(got, a);
+        EXPECT_EQ(a, b);
+    }
+    EXPECT_FALSE(std::getline(got, a)) << "more lines than kept: " << a;
 }
 
 } // namespace kiln::test

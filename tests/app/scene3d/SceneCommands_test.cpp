@@ -416,16 +416,8 @@ TEST_F(SceneCommandsTest, EverySceneCommandLeavesTheSceneKeptAndUndoesExactly)
         }
 
     const std::string path = std::string(PW_TEST_DATA) + "/app/scene_commands.txt";
-    const std::optional<std::string> kept = test::KeptAccount(path, account);
-    ASSERT_TRUE(kept) << path;
     // Line by line, so a difference names its command.
-    std::istringstream got(account), want(*kept);
-    std::string a, b;
-    while (std::getline(want, b)) {
-        std::getline(got, a);
-        EXPECT_EQ(a, b);
-    }
-    EXPECT_FALSE(std::getline(got, a)) << "more lines than kept: " << a;
+    test::ExpectKeptAccount(path, account);
 }
 
 } // namespace

@@ -82,35 +82,54 @@ void PutStripes(const std::string& path)
     PutPattern(path, 32, [](int32_t, int32_t y) { return y < 4; });
 }
 
+// Little-endian v at byte at of file.
+void Put32(std::string& file, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        file[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// A bottom-up w x h bitmap of bits per pixel, its palette of colours
+// entries zeroed and its rows of rowBytes each zeroed, for the caller to
+// fill: the palette from byte 54, the rows from the offset returned.
+size_t BitmapFile(std::string& file, int32_t w, int32_t h, int bits, uint32_t colours, int32_t rowBytes)
+{
+    const size_t rows = 54 + 4 * static_cast<size_t>(colours);
+    file.assign(rows + static_cast<size_t>(rowBytes * h), '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    Put32(file, 2, static_cast<uint32_t>(file.size()));
+    Put32(file, 10, static_cast<uint32_t>(rows));
+    Put32(file, 14, 40);
+    Put32(file, 18, static_cast<uint32_t>(w));
+    Put32(file, 22, static_cast<uint32_t>(h));
+    file[26] = 1;
+    file[28] = static_cast<char>(bits);
+    Put32(file, 38, 2835);
+    Put32(file, 42, 2835);
+    return rows;
+}
+
+void WriteFile(const std::string& path, const std::string& file)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << file;
+}
+
 // A w x h greyscale bitmap, black where inked says and white elsewhere: a
 // pattern of ink amounts, pasted as one. w is a multiple of 4, so rows need
 // no padding.
 template <class Inked> void PutGrey(const std::string& path, int32_t w, int32_t h, Inked inked)
 {
-    std::string file(54 + 1024 + static_cast<size_t>(w * h), '\0');
-    const auto put32 = [&file](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            file[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, static_cast<uint32_t>(file.size()));
-    put32(10, 54 + 1024);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(w));
-    put32(22, static_cast<uint32_t>(h));
-    file[26] = 1;
-    file[28] = 8;
-    put32(38, 2835);
-    put32(42, 2835);
+    std::string file;
+    const size_t rows = BitmapFile(file, w, h, 8, 256, w);
     for (uint32_t i = 0; i < 256; ++i)
-        put32(54 + 4 * i, i * 0x010101u);
+        Put32(file, 54 + 4 * i, i * 0x010101u);
     // Rows bottom up.
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            file[54 + 1024 + static_cast<size_t>((h - 1 - y) * w + x)] = inked(x, y) ? '\0' : '\xff';
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << file;
+            file[rows + static_cast<size_t>((h - 1 - y) * w + x)] = inked(x, y) ? '\0' : '\xff';
+    WriteFile(path, file);
 }
 
 // A 16 x 12 greyscale bitmap, white but for a 4 x 4 black dot at (3, 5).
@@ -124,30 +143,15 @@ void PutGreyDots(const std::string& path)
 void PutBitsDots(const std::string& path)
 {
     constexpr int32_t w = 16, h = 12, row = 4;
-    std::string file(62 + row * h, '\0');
-    const auto put32 = [&file](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            file[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, static_cast<uint32_t>(file.size()));
-    put32(10, 62);
-    put32(14, 40);
-    put32(18, w);
-    put32(22, h);
-    file[26] = 1;
-    file[28] = 1;
-    put32(38, 2835);
-    put32(42, 2835);
-    put32(58, 0xFFFFFFu); // index 0 black, 1 white
+    std::string file;
+    const size_t rows = BitmapFile(file, w, h, 1, 2, row);
+    Put32(file, 58, 0xFFFFFFu); // index 0 black, 1 white
     // Rows bottom up, the first pixel in the top bit.
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             if (!(x >= 3 && x < 7 && y >= 5 && y < 9))
-                file[62 + static_cast<size_t>((h - 1 - y) * row + x / 8)] |= static_cast<char>(0x80 >> (x % 8));
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << file;
+                file[rows + static_cast<size_t>((h - 1 - y) * row + x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+    WriteFile(path, file);
 }
 
 class PatternPasteRoadTest : public test::MenuRoadSuite {
