@@ -254,6 +254,38 @@ TEST(TgaCodec, FailedReadsFreeTheRecordAndLeaveTheOutput)
     EXPECT_EQ(image.GetPixel(2, 4), 0x12345678u);
 }
 
+// The address of a pixel follows the record's orientation as the loader
+// places pixels: the first stored pixel at each corner the bits describe.
+TEST(TgaCodec, PixelAddressFollowsTheOrientationBits)
+{
+    struct Case {
+        uint8_t descriptor;
+        uint8_t topLeft, topRight, bottomLeft; // first bytes of the stored pixels
+    };
+    const Case cases[] = {
+        { 0x20, 1, 11, 21 },
+        { 0x00, 21, 31, 1 },
+        { 0x30, 11, 1, 31 },
+        { 0x10, 31, 21, 11 },
+    };
+    for (const Case& c : cases) {
+        THeader h;
+        h.width = 2;
+        h.height = 2;
+        h.descriptor = c.descriptor;
+        const Bytes file = Tga(h, kFour);
+        TgaImage record;
+        TgaSource source { file.data(), file.size(), 0 };
+        ASSERT_EQ(TgaRead(record, source), kTgaOk) << int { c.descriptor };
+        const uint8_t* at[]
+            = { TgaPixelAddress(record, 0, 0), TgaPixelAddress(record, 1, 0), TgaPixelAddress(record, 0, 1) };
+        ASSERT_TRUE(at[0] && at[1] && at[2]) << int { c.descriptor };
+        EXPECT_EQ(*at[0], c.topLeft) << int { c.descriptor };
+        EXPECT_EQ(*at[1], c.topRight) << int { c.descriptor };
+        EXPECT_EQ(*at[2], c.bottomLeft) << int { c.descriptor };
+    }
+}
+
 TEST(TgaCodec, PixelAddressAndGetPixelRefuseWhatIsOutside)
 {
     THeader h;
