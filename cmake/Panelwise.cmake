@@ -74,7 +74,8 @@ function(pw_test_pch target)
   target_precompile_headers(${target} REUSE_FROM pw_test_pch)
 endfunction()
 
-# pw_tests(<folder> [RECURSE] [SHARDS <n>] [LINKS <targets>...] [APART <files>...])
+# pw_tests(<folder> [RECURSE] [SHARDS <n>] [LINKS <targets>...] [APART <files>...]
+#          [LIBRARY <library> FOLDERS <subfolders>...])
 # One test executable <folder>_tests from every *_test.cpp of tests/<folder>
 # (with RECURSE, of its subfolders too), linked with the folder's library,
 # GoogleTest and the shared test support.
@@ -82,23 +83,48 @@ endfunction()
 # SHARDS splits the executable's tests into n ctest entries (<folder>,
 # <folder>_2 ...) that run side by side: the long suites would otherwise
 # leave the other cores idle at the end of a sanitizer run.
+# A folder whose tests run too long for one executable is cut into several:
+# each pw_tests line then names its own executable, the LIBRARY it tests and
+# the subfolders (with everything below them) whose sources it takes. Each
+# such executable lives in a build folder of its own name, as if it had a
+# source folder, so whatever runs a folder's executable finds it there and
+# the parts of one suite run side by side.
 function(pw_tests name)
-  cmake_parse_arguments(PW "RECURSE" "SHARDS" "LINKS;APART" ${ARGN})
-  pw_sources(_srcs "${PW_RECURSE}" "*_test.cpp")
+  cmake_parse_arguments(PW "RECURSE" "SHARDS;LIBRARY" "LINKS;APART;FOLDERS" ${ARGN})
+  if(PW_FOLDERS)
+    set(_srcs "")
+    foreach(_folder ${PW_FOLDERS})
+      file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_folder}/*_test.cpp)
+      list(APPEND _srcs ${_found})
+    endforeach()
+  else()
+    pw_sources(_srcs "${PW_RECURSE}" "*_test.cpp")
+  endif()
   if(NOT _srcs)
     return()
   endif()
+  if(NOT PW_LIBRARY)
+    set(PW_LIBRARY ${name})
+  endif()
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR})
+  if(PW_FOLDERS)
+    set(_dir ${CMAKE_BINARY_DIR}/tests/${name})
+  endif()
   add_executable(${name}_tests ${_srcs} ${CMAKE_SOURCE_DIR}/tests/support/PlatformReset.cpp)
+  set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_dir})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name}_tests PRIVATE ${name} ${PW_LINKS} platform GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${PW_LIBRARY} ${PW_LINKS} platform GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE PW_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   pw_unity(${name}_tests "${PW_APART}")
   pw_test_pch(${name}_tests)
   if(NOT PW_SHARDS)
     set(PW_SHARDS 1)
   endif()
-  # The long suites start first.
+  # The long suites start first: the parts of a cut folder are long too.
   math(EXPR _cost "${PW_SHARDS} * 10")
+  if(PW_FOLDERS)
+    set(_cost 40)
+  endif()
   set(_entries)
   foreach(_shard RANGE 1 ${PW_SHARDS})
     set(_entry ${name})
@@ -110,7 +136,7 @@ function(pw_tests name)
       math(EXPR _index "${_shard} - 1")
       list(APPEND _env "GTEST_TOTAL_SHARDS=${PW_SHARDS}" "GTEST_SHARD_INDEX=${_index}")
     endif()
-    add_test(NAME ${_entry} COMMAND ${name}_tests)
+    add_test(NAME ${_entry} COMMAND ${name}_tests WORKING_DIRECTORY ${_dir})
     # A sanitizer build on a loaded machine runs the long suites several
     # times slower than an idle one: the limit only catches a hang.
     set_tests_properties(${_entry} PROPERTIES ENVIRONMENT "${_env}" COST ${_cost} TIMEOUT 3600)

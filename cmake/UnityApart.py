@@ -84,8 +84,12 @@ def sources(folder, suffix, recurse):
     return sorted(found)
 
 
-def apart_sources(folder, suffix, recurse=False):
-    files = sources(folder, suffix, recurse)
+def apart_sources(folder, suffix, recurse=False, parts=()):
+    """With parts, the sources of those subfolders only, all below them."""
+    if parts:
+        files = [os.path.join(part, f) for part in parts for f in sources(os.path.join(folder, part), suffix, True)]
+    else:
+        files = sources(folder, suffix, recurse)
     holders = collections.defaultdict(list)  # name -> [(source, origin)]
     for f in files:
         for name in local_names(os.path.join(folder, f)):
@@ -102,11 +106,21 @@ def apart_sources(folder, suffix, recurse=False):
     return sorted(apart)
 
 
-def rewrite(cmake_path, call, apart):
-    text = open(cmake_path, encoding='utf-8').read()
-    m = re.search(r'%s\((\w+)([^)]*)\)' % call, text)
-    if not m:
-        return
+def calls(text, call):
+    """Each call of the folder's CMakeLists.txt: its match, its sources'
+    RECURSE flag and the subfolders it takes its sources from (FOLDERS, for a
+    folder cut into several executables; empty: the whole folder)."""
+    found = []
+    for m in re.finditer(r'%s\((\w+)([^)]*)\)' % call, text):
+        args = m.group(2)
+        recurse = re.match(r'\s+RECURSE\b', args) is not None
+        folders = re.search(r'\bFOLDERS((?:\s+[\w/]+)+?)(?=\s+[A-Z]+\b|\s*$)', args)
+        found.append((m, recurse, folders.group(1).split() if folders else []))
+    return found
+
+
+def rewrite(text, m, call, apart):
+    """The text with the call's APART list (which stays last) made anew."""
     args = m.group(2)
     args = re.sub(r'\n\s*# Compiled on their own:.*?\n\s*# source of .*?\n', '\n', args, flags=re.S)
     args = re.sub(r'\s*APART[\s\S]*$', '', args)
@@ -114,8 +128,7 @@ def rewrite(cmake_path, call, apart):
         lines = [' '.join(apart[i:i + 4]) for i in range(0, len(apart), 4)]
         args += ('\n  # Compiled on their own: each names a file-local helper that another\n'
                  '  # source of the folder names too.\n  APART ' + '\n  '.join(lines))
-    text = text[:m.start()] + '%s(%s%s)' % (call, m.group(1), args) + text[m.end():]
-    open(cmake_path, 'w', encoding='utf-8').write(text)
+    return text[:m.start()] + '%s(%s%s)' % (call, m.group(1), args) + text[m.end():]
 
 
 def main():
@@ -123,10 +136,13 @@ def main():
         for sub in sorted(os.listdir(area)):
             folder = os.path.join(area, sub)
             cmake_path = os.path.join(folder, 'CMakeLists.txt')
-            if os.path.isfile(cmake_path):
-                text = open(cmake_path, encoding='utf-8').read()
-                recurse = re.search(r'%s\(\w+\s+RECURSE\b' % call, text) is not None
-                rewrite(cmake_path, call, apart_sources(folder, suffix, recurse))
+            if not os.path.isfile(cmake_path):
+                continue
+            text = open(cmake_path, encoding='utf-8').read()
+            # From the last call back, so the earlier calls' places hold.
+            for m, recurse, parts in reversed(calls(text, call)):
+                text = rewrite(text, m, call, apart_sources(folder, suffix, recurse, parts))
+            open(cmake_path, 'w', encoding='utf-8').write(text)
 
 
 if __name__ == '__main__':
