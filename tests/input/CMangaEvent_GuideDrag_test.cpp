@@ -175,6 +175,9 @@ TEST_F(GuideDragTest, CtrlOverACurvePointShowsItAndDragsThatPointAlone)
         { "out of reach of all", 150, 110, -1 },
     };
     for (const Case& c : cases) {
+        // A longer ruler before leaves its last point in the storage past
+        // the end of the shorter one: it is no point of the ruler.
+        Guide().curvePoints = { { 100, 100 }, { 140, 100 }, { 140, 120 }, { 100, 120 }, { 150, 110 } };
         FourPointRuler();
         const std::vector<CVector2<double>> before = Guide().curvePoints;
         Hold({ VK_CONTROL });
