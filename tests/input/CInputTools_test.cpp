@@ -751,6 +751,13 @@ const Case kReleaseCases[] = {
         "M 90,71 cursor 8 pos #68 ( 90, 71 )\n"
         "U 90,71 cursor 8 pos #68 ( 90, 71 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "a middle button drag paints nothing", kBrushKind, kBrushSub,
+        { Down(40, 30, 2), Move(62, 36), Move(90, 45), Up(90, 45) },
+        "D 40,30 b2 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
+        "M 62,36 cursor 1 hint #135 pos #68 ( 62, 36 )\n"
+        "M 90,45 cursor 1 hint #135 pos #68 ( 90, 45 )\n"
+        "U 90,45 cursor 1 hint #135 pos #68 ( 90, 45 )\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "a polygon closed by a double click takes the foreground", kFillKind, kFillPolygonSub,
         { Down(40, 30, 1), Up(40, 30), Down(40, 30), Up(40, 30), Down(80, 33), Up(80, 33), Down(75, 90), Up(75, 90),
             DoubleClick(), Down(75, 90), Up(75, 90) },
