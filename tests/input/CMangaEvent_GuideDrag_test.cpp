@@ -71,6 +71,29 @@ TEST_F(GuideDragTest, PlacingTheRadialOrCircleGuideMovesItsCentreToThePointer)
     }
 }
 
+// While a guide is placed every move shows a new frame with it; the
+// parallel guide's direction also shows as a band from its mark.
+TEST_F(GuideDragTest, PlacingAGuideShowsANewFrameAtEachMove)
+{
+    BandWindow window;
+    handler.window = &window;
+    for (const int8_t mode : { kSnapParallel, kSnapRadial, kSnapCircles }) {
+        if (mode == kSnapParallel) {
+            Guide().RestartParallel(100, 110);
+        } else {
+            Guide().SetSnapMode(mode);
+            Guide().placing = true;
+        }
+        window.blits = 0;
+        window.log.clear();
+        MoveTo(77, 143);
+        EXPECT_GT(window.blits, 0) << int(mode);
+        EXPECT_EQ(window.log,
+            mode == kSnapParallel ? std::vector<std::string> { "line 100,110 77,143" } : std::vector<std::string> {})
+            << int(mode);
+    }
+}
+
 TEST_F(GuideDragTest, ACurveOfUnderThreePointsEndedByADoubleClickBringsTheOldOneBack)
 {
     FourPointRuler();
