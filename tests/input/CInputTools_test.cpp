@@ -6,6 +6,8 @@
 #include "platform/Clock.h"
 #include "support/ChangeText.h"
 #include "util/MessageCatalogue.h"
+#include "view/CViewOverlayHooks.h"
+#include "view/ViewFrameFixture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -749,6 +751,13 @@ const Case kReleaseCases[] = {
         "M 90,71 cursor 8 pos #68 ( 90, 71 )\n"
         "U 90,71 cursor 8 pos #68 ( 90, 71 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "a middle button drag paints nothing", kBrushKind, kBrushSub,
+        { Down(40, 30, 2), Move(62, 36), Move(90, 45), Up(90, 45) },
+        "D 40,30 b2 cursor 1 hint #135 pos #68 ( 40, 30 )\n"
+        "M 62,36 cursor 1 hint #135 pos #68 ( 62, 36 )\n"
+        "M 90,45 cursor 1 hint #135 pos #68 ( 90, 45 )\n"
+        "U 90,45 cursor 1 hint #135 pos #68 ( 90, 45 )\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "a polygon closed by a double click takes the foreground", kFillKind, kFillPolygonSub,
         { Down(40, 30, 1), Up(40, 30), Down(40, 30), Up(40, 30), Down(80, 33), Up(80, 33), Down(75, 90), Up(75, 90),
             DoubleClick(), Down(75, 90), Up(75, 90) },
@@ -859,6 +868,61 @@ const Case kReleaseCases[] = {
         } },
 };
 INSTANTIATE_TEST_SUITE_P(Release, ToolSequenceTest, ::testing::ValuesIn(kReleaseCases), CaseName);
+
+// The move tool's drag, of the whole layer or of the selected pixels: at
+// each step of the drag the window shows the half-opaque ink where the
+// pointer took it and the paper layer below where it was.
+// The view draws the lifted pixels through the hooks a document hands it.
+class MoveFrameTest : public PressTest, public ::testing::WithParamInterface<bool> {
+protected:
+    CViewOverlayHooks hooks;
+};
+
+TEST_P(MoveFrameTest, EachStepOfTheDragShowsTheInkMoved)
+{
+    const bool selection = GetParam();
+    test::RecordingWindow window { 256, 256 };
+    CMangaLayer& paper = Layer();
+    for (int32_t y = 0; y < 256; ++y)
+        for (int32_t x = 0; x < 256; ++x)
+            paper.pixels32.SetPixel(x, y, 0xFFF0E8D0u);
+    paper.UpdateRect(0, 0, 256, 256);
+    CMangaLayer& ink = *doc.InsertLayer(1, TLayerKind::Bits32);
+    doc.SetActiveLayer(1);
+    for (int32_t y = 32; y < 37; ++y)
+        for (int32_t x = 42; x < 48; ++x)
+            ink.pixels32.SetPixel(x, y, 0xFF2050A0u);
+    ink.UpdateRect(0, 0, 256, 256);
+    ink.prop.alpha = 160;
+    doc.SnapshotActiveLayer();
+    if (selection)
+        for (int32_t y = 30; y < 40; ++y)
+            for (int32_t x = 40; x < 50; ++x)
+                doc.GetActiveSelection()->mask.SetPixel(x, y, 255);
+    handler.window = &window;
+    view.hooks = &hooks;
+    view.Redraw(&window, true, false, true);
+    const auto shown = [&](double x, double y) {
+        const DPoint s = Screen(x, y);
+        return window.screen.GetPixel(int32_t(s.x), int32_t(s.y));
+    };
+    const uint32_t inkShown = shown(44, 34), paperShown = shown(150, 150);
+    ASSERT_NE(inkShown, paperShown);
+    tool.Clear();
+    tool.kind = TMangaToolMode::kMoveLayer;
+    const DPoint press = Screen(44, 34);
+    handler.MouseMove(0, int32_t(press.x), int32_t(press.y));
+    Press(44, 34);
+    ASSERT_EQ(handler.movingSelection, selection);
+    // Two steps, (20, -5) and on to (37, -12).
+    for (const auto& [dx, dy] : { std::pair { 20, -5 }, std::pair { 37, -12 } }) {
+        handler.MouseMove(0, int32_t(press.x) + dx, int32_t(press.y) + dy);
+        EXPECT_EQ(shown(44 + dx, 34 + dy), inkShown) << selection << " " << dx;
+        EXPECT_EQ(shown(43, 33), paperShown) << selection << " " << dx;
+    }
+    handler.MouseUp(0, int32_t(press.x) + 37, int32_t(press.y) - 12);
+}
+INSTANTIATE_TEST_SUITE_P(LayerOrSelection, MoveFrameTest, ::testing::Bool());
 
 } // namespace
 } // namespace kiln

@@ -1,6 +1,8 @@
 #include "PressFixture.h"
 
+#include "commands/CommandPage.h"
 #include "engine/CMangaVector.h"
+#include "engine/UndoRedo.h"
 #include "input/AnchorDrag.h"
 
 #include <algorithm>
@@ -605,6 +607,104 @@ TEST_F(AnchorTest, VectorHintsByToolAndObject)
     view.Info().SetMirror(-1, 1);
     handler.UpdateStatusText();
     EXPECT_EQ(handler.HintText(), M(152));
+}
+
+// Every path edit of the object tool, by tool and keys, over a line, an
+// outline, a stroke and a box: what the object becomes, that the window
+// shows a new frame as soon as the press changed something, the one undo
+// step and its caption, and that undoing it gives the object back whole.
+// Ctrl with the point tool both starts a point move and deletes the point:
+// the move's step stays under the deletion's, unchanged.
+TEST_F(AnchorTest, EveryPathEditChangesTheObjectShowsItAndUndoesInOneStep)
+{
+    struct Case {
+        const char* name;
+        TMangaVectorKind kind;
+        uint8_t mode;
+        std::initializer_list<uint16_t> keys;
+        CVector2<double> press, release;
+        bool framePressed; // the press itself puts a new frame on the window
+        const char* after;
+        const char* caption;
+        int32_t steps = 1;
+    };
+    const Case cases[] = {
+        { "point drag of a line", TMangaVectorKind::Line, kPathVertexSub, {}, { 60, 45 }, { 73, 52 }, true,
+            "20,30@0 73,52@0 110,35@0", "Anchor (Move)" },
+        { "Shift drag of a line's point keeps the larger move", TMangaVectorKind::Line, kPathVertexSub, { VK_SHIFT },
+            { 60, 45 }, { 73, 49 }, true, "20,30@0 73,45@0 110,35@0", "Anchor (Move)" },
+        { "point drag of a stroke", TMangaVectorKind::Stroke, kPathVertexSub, {}, { 110, 35 }, { 97, 61 }, true,
+            "20,30@0.25 60,45@0.75 97,61@0.5", "Anchor (Move)" },
+        { "add tool on a line's first edge", TMangaVectorKind::Line, kPathAddVertexSub, {}, { 40, 30 }, { 40, 30 },
+            true, "20,30@0 40,30@0 60,30@0 110,35@0", "Anchor (Add)" },
+        { "Shift adds on an outline's closing edge", TMangaVectorKind::Poly, kPathVertexSub, { VK_SHIFT }, { 20, 55 },
+            { 20, 55 }, true, "20,20@0 120,20@0 120,90@0 20,90@0 20,55@0", "Anchor (Add)" },
+        { "add tool on a stroke's second edge", TMangaVectorKind::Stroke, kPathAddVertexSub, {}, { 85, 30 }, { 85, 30 },
+            true, "20,30@0.25 60,30@0.75 85,30@0.62 110,30@0.5", "Anchor (Add)" },
+        { "delete tool on an outline's corner", TMangaVectorKind::Poly, kPathDeleteVertexSub, {}, { 120, 90 },
+            { 120, 90 }, true, "20,20@0 120,20@0 20,90@0", "Remove Vertex" },
+        { "Ctrl deletes a stroke's point", TMangaVectorKind::Stroke, kPathVertexSub, { VK_CONTROL }, { 60, 45 },
+            { 60, 45 }, true, "20,30@0.25 110,35@0.5", "Remove Vertex", 2 },
+        { "bend of a line", TMangaVectorKind::Line, kPathDeformSub, {}, { 60, 45 }, { 70, 62 }, false,
+            "20,30@0 70,62@0 110,35@0", "Transform (Line)" },
+        { "bend of a stroke", TMangaVectorKind::Stroke, kPathDeformSub, {}, { 60, 45 }, { 70, 62 }, false,
+            "20,30@0.25 70,62@0.75 110,35@0.5", "Transform (Stroke)" },
+        { "width of a stroke's point", TMangaVectorKind::Stroke, kPathWidthSub, {}, { 60, 45 }, { 50, 71 }, false,
+            "20,30@0.25 60,45@0.65 110,35@0.5", "Stroke Width" },
+        { "Ctrl+Alt drags a stroke's width", TMangaVectorKind::Stroke, kPathVertexSub, { VK_CONTROL, VK_MENU },
+            { 60, 45 }, { 80, 40 }, false, "20,30@0.25 60,45@0.95 110,35@0.5", "Stroke Width" },
+        { "corner drag of a box", TMangaVectorKind::Rect, kPathVertexSub, {}, { 100, 50 }, { 131, 57 }, true,
+            "rect 40,30 91x27", "Anchor (Rect)" },
+    };
+    BandWindow window;
+    handler.window = &window;
+    const auto text = [](const CMangaVector& object) {
+        std::string out;
+        if (object.prop.IsBoxOrScene())
+            return "rect " + std::to_string(object.rect.x) + "," + std::to_string(object.rect.y) + " "
+                + std::to_string(object.rect.width) + "x" + std::to_string(object.rect.height);
+        if (object.prop.IsStroke())
+            for (const CStrokePoint& p : object.strokePoints)
+                out += (out.empty() ? "" : " ") + LoggedCommands::Dec(p.x) + "," + LoggedCommands::Dec(p.y) + "@"
+                    + LoggedCommands::Dec(p.pressure);
+        else
+            for (const CVector2<double>& p : object.points)
+                out += (out.empty() ? "" : " ") + LoggedCommands::Dec(p.x) + "," + LoggedCommands::Dec(p.y) + "@0";
+        return out;
+    };
+    for (const Case& c : cases) {
+        while (vectors->vectors.objects.GetCount() > 0)
+            vectors->vectors.RemoveAt(0);
+        const bool flat = c.mode == kPathAddVertexSub;
+        CMangaVector& object = c.kind == TMangaVectorKind::Rect ? AddRect(40, 30, 60, 20)
+            : c.kind == TMangaVectorKind::Stroke
+            ? AddStroke({ { 20, 30, 0.25 }, { 60, flat ? 30.0 : 45.0, 0.75 }, { 110, flat ? 30.0 : 35.0, 0.5 } })
+            : c.kind == TMangaVectorKind::Poly
+            ? AddPoints(c.kind, { { 20, 20 }, { 120, 20 }, { 120, 90 }, { 20, 90 } })
+            : AddPoints(c.kind, { { 20, 30 }, { 60, flat ? 30.0 : 45.0 }, { 110, 35 } });
+        const std::string before = text(object);
+        tool.SetSubMode(c.mode);
+        undo.Clear();
+        LetGo();
+        Hold(c.keys);
+        handler.MouseMove(0, int32_t(c.press.x), int32_t(c.press.y));
+        window.blits = 0;
+        Press(c.press.x, c.press.y);
+        EXPECT_EQ(window.blits > 0, c.framePressed) << c.name;
+        window.blits = 0;
+        handler.MouseMove(0, int32_t(c.release.x), int32_t(c.release.y));
+        if (c.release.x != c.press.x) {
+            EXPECT_GT(window.blits, 0) << c.name;
+        }
+        handler.MouseUp(0, int32_t(c.release.x), int32_t(c.release.y));
+        LetGo();
+        EXPECT_EQ(text(object), c.after) << c.name;
+        ASSERT_EQ(undo.GetCount(), c.steps) << c.name;
+        EXPECT_EQ(undo.PeekUndo()->caption, c.caption) << c.name;
+        SilentUndoDisplay display;
+        ExecuteUndoRedo(0, doc, undo, display);
+        EXPECT_EQ(text(*vectors->vectors.objects.Get(0)), before) << c.name;
+    }
 }
 
 } // namespace

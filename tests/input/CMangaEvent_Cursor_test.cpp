@@ -103,6 +103,39 @@ TEST_F(CursorTest, QuickMaskAndSelectionShapes)
     system.quickMaskMode = 0;
 }
 
+// With the curve ruler on, every stroke cursor (the brush tools' and any
+// tool's in quick mask) shows the stroke refused away from the curve; near
+// it the brush shows the guided cursor and other tools their own.
+TEST_F(CursorTest, StrokeCursorsAreRefusedAwayFromTheCurveRuler)
+{
+    struct Case {
+        const char* name;
+        uint8_t kind;
+        int quickMask; // -1: off, else its mode
+        bool nearCurve;
+        uint8_t id;
+    };
+    const Case cases[] = {
+        { "brush away", TMangaToolMode::kBrush, -1, false, 27 },
+        { "brush near", TMangaToolMode::kBrush, -1, true, 29 },
+        { "selection in quick mask away", TMangaToolMode::kSelect, 0, false, 27 },
+        { "selection in quick mask near", TMangaToolMode::kSelect, 1, true, 12 },
+        { "selection away", TMangaToolMode::kSelect, -1, false, 12 },
+    };
+    PointAt(20, 30);
+    handler.Guide().snapMode = kSnapCurve;
+    for (const Case& c : cases) {
+        tool.Clear();
+        tool.kind = c.kind;
+        system.quickMask = c.quickMask >= 0;
+        system.quickMaskMode = c.quickMask;
+        handler.Guide().drawnCurve = { c.nearCurve ? CVector2<double> { 24, 27 } : CVector2<double> { 140, 30 } };
+        EXPECT_EQ(handler.GetCursorId(), c.id) << c.name;
+    }
+    system.quickMask = false;
+    system.quickMaskMode = 0;
+}
+
 TEST_F(CursorTest, BrushCursorFollowsBrushLayerAndPen)
 {
     CBrushInfo pen;

@@ -71,6 +71,29 @@ TEST_F(GuideDragTest, PlacingTheRadialOrCircleGuideMovesItsCentreToThePointer)
     }
 }
 
+// While a guide is placed every move shows a new frame with it; the
+// parallel guide's direction also shows as a band from its mark.
+TEST_F(GuideDragTest, PlacingAGuideShowsANewFrameAtEachMove)
+{
+    BandWindow window;
+    handler.window = &window;
+    for (const int8_t mode : { kSnapParallel, kSnapRadial, kSnapCircles }) {
+        if (mode == kSnapParallel) {
+            Guide().RestartParallel(100, 110);
+        } else {
+            Guide().SetSnapMode(mode);
+            Guide().placing = true;
+        }
+        window.blits = 0;
+        window.log.clear();
+        MoveTo(77, 143);
+        EXPECT_GT(window.blits, 0) << int(mode);
+        EXPECT_EQ(window.log,
+            mode == kSnapParallel ? std::vector<std::string> { "line 100,110 77,143" } : std::vector<std::string> {})
+            << int(mode);
+    }
+}
+
 TEST_F(GuideDragTest, ACurveOfUnderThreePointsEndedByADoubleClickBringsTheOldOneBack)
 {
     FourPointRuler();
@@ -156,6 +179,45 @@ TEST_F(GuideDragTest, APointMovedAloneIsNotSavedAndALaterTurnPutsItBack)
     MoveTo(160, 110);
     EXPECT_NEAR(Guide().curvePoints[1].x, 140, 1e-9);
     EXPECT_NEAR(Guide().curvePoints[1].y, 100, 1e-9);
+}
+
+// With Ctrl held the curve ruler's points are in reach within 8 window
+// pixels: the cursor shows the nearest, the press takes it and the drag
+// moves that point alone by the pointer's move.
+TEST_F(GuideDragTest, CtrlOverACurvePointShowsItAndDragsThatPointAlone)
+{
+    struct Case {
+        const char* name;
+        double x, y;
+        int32_t index;
+    };
+    const Case cases[] = {
+        { "beside the first point", 98, 104, 0 },
+        { "between two points, nearer the lower", 141, 114, 2 },
+        { "below the last point", 103, 126, 3 },
+        { "out of reach of all", 150, 110, -1 },
+    };
+    for (const Case& c : cases) {
+        // A longer ruler before leaves its last point in the storage past
+        // the end of the shorter one: it is no point of the ruler.
+        Guide().curvePoints = { { 100, 100 }, { 140, 100 }, { 140, 120 }, { 100, 120 }, { 150, 110 } };
+        FourPointRuler();
+        const std::vector<CVector2<double>> before = Guide().curvePoints;
+        Hold({ VK_CONTROL });
+        MoveTo(c.x, c.y);
+        EXPECT_EQ(handler.GetCursorId() == kCursorPathVertex, c.index >= 0) << c.name;
+        Press(c.x, c.y);
+        EXPECT_EQ(Guide().pointDrag, c.index >= 0) << c.name;
+        EXPECT_EQ(Guide().pointDragIndex, c.index) << c.name;
+        MoveTo(c.x + 7, c.y - 4);
+        for (int32_t i = 0; i < 4; ++i) {
+            const CVector2<double> moved { before[size_t(i)].x + 7, before[size_t(i)].y - 4 };
+            EXPECT_EQ(Guide().curvePoints[size_t(i)], i == c.index ? moved : before[size_t(i)]) << c.name << " " << i;
+        }
+        Release(c.x + 7, c.y - 4);
+        LetGo();
+        EXPECT_FALSE(Guide().pointDrag) << c.name;
+    }
 }
 
 // Two boxes side by side in a 320 x 240 scene at (20, 30), the right one

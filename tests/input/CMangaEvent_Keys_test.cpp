@@ -134,6 +134,44 @@ TEST_F(KeysTest, SpacePansWhileHeldAndItsReleaseEndsTheDragWithAFullFrame)
     EXPECT_EQ(handler.KeyDragAnchor().y, 80);
 }
 
+// A view whose scroll bars count their updates.
+class ScrollBarView : public CMangaView {
+public:
+    void UpdateScrollPosition() override { ++updates; }
+    int updates = 0;
+};
+
+// Dragging the view with the hand or turning it with the rotate tool moves
+// the scroll bars along at each step.
+TEST(ViewDragScrollBars, EachStepOfAPanOrTurnUpdatesThem)
+{
+    ClearKeyState();
+    SetTickSource(FakeNow);
+    test::FakeViewDocument page { 1000, 800, false };
+    ScrollBarView view;
+    view.SetDocument(&page);
+    view.SetViewSize(400, 300);
+    TMangaToolMode tool;
+    FrameCounter window;
+    CMangaEvent handler;
+    handler.Attach(&view, &tool, nullptr, nullptr, nullptr, nullptr);
+    handler.window = &window;
+    tool.kind = TMangaToolMode::kView;
+    for (const uint8_t mode : { uint8_t(0), uint8_t(1) }) {
+        tool.viewMode = mode;
+        g_now += 5000;
+        handler.MouseMove(0, 100, 100);
+        handler.MouseDown(0, 100, 100);
+        view.updates = 0;
+        handler.MouseMove(0, 137, 88);
+        EXPECT_GT(view.updates, 0) << int(mode);
+        EXPECT_EQ(view.Info().Rotation() != 0.0, mode == 1) << int(mode);
+        handler.MouseUp(0, 137, 88);
+    }
+    SetTickSource(nullptr);
+    ClearKeyState();
+}
+
 TEST_F(KeysTest, HandAndRotateToolsDragTheViewWithoutKeys)
 {
     handler.buttonHeld = true;

@@ -120,6 +120,27 @@ TEST_F(StatusTest, EdgeBrushHintByOpacity)
     }
 }
 
+// A program brush that draws from a base point says how to set it; the
+// same flag on any other brush, or that brush without it, says nothing of
+// a base point.
+TEST_F(StatusTest, BasePointHintOnlyForAProgramBrushThatUsesIt)
+{
+    struct Case {
+        bool program;
+        bool useBase;
+        bool hint;
+    };
+    ASSERT_NE(control.stroke.GetBrushInfo(), nullptr);
+    CBrushInfo& brush = *control.stroke.GetBrushInfo();
+    const uint8_t plain = brush.type;
+    for (const Case& c : { Case { true, true, true }, Case { true, false, false }, Case { false, true, false } }) {
+        brush.type = c.program ? uint8_t(kBrushProgram) : plain;
+        brush.useBase = c.useBase;
+        handler.UpdateStatusText();
+        EXPECT_EQ(handler.HintText() == M(144), c.hint) << c.program << " " << c.useBase;
+    }
+}
+
 TEST_F(StatusTest, BucketLockHintProbesOnlyTheCanvas)
 {
     tool.kind = TMangaToolMode::kFill;

@@ -574,6 +574,8 @@ TEST(StrokeRefreshRect, ExactLevelsWidenToTheirOwnPixelsOnly)
     EXPECT_EQ(StrokeRefreshRect(NRECT(130, 131, 10, 9), true, 7, -3, 2), NRECT(136, 128, 12, 10));
     EXPECT_EQ(StrokeRefreshRect(NRECT(-5, 6, 3, 3), true, 0, 0, 4), NRECT(-8, 4, 8, 8));
     EXPECT_EQ(StrokeRefreshRect(NRECT(130, 131, 10, 9), true, 7, -3, 1), NRECT(137, 128, 10, 9));
+    // A wide short rectangle keeps its own height.
+    EXPECT_EQ(StrokeRefreshRect(NRECT(130, 131, 30, 9), true, 7, -3, 4), NRECT(136, 128, 32, 12));
 }
 
 // A script host whose every main puts a 3 x 3 dab of 0xff204060 at the

@@ -89,6 +89,29 @@ TEST_F(TransformBoxTest, NearestHandleInsideOrOutsideAsTheBoxIsMovedScaledAndTur
     }
 }
 
+// The cursor over the box says what a press there does: a corner moves
+// freely, a side handle scales along its axis, inside moves, outside turns.
+TEST_F(TransformBoxTest, CursorByWhatThePointerIsOver)
+{
+    struct Case {
+        const char* name;
+        int32_t x, y;
+        uint8_t id;
+    } cases[] = {
+        { "corner 2", 143, 57, 47 },
+        { "top handle 1", 91, 62, 56 },
+        { "bottom handle 5", 88, 98, 56 },
+        { "right handle 3", 138, 81, 55 },
+        { "left handle 7", 38, 81, 55 },
+        { "inside", 120, 95, 2 },
+        { "outside", 148, 80, 4 },
+    };
+    for (const Case& c : cases) {
+        handler.MouseMove(0, c.x, c.y);
+        EXPECT_EQ(handler.GetCursorId(), c.id) << c.name;
+    }
+}
+
 TEST_F(TransformBoxTest, HandlesEquallyNearGoToTheLowerNumber)
 {
     Box().sourceRect = NRECT(50, 50, 12, 8); // handles 0 (50, 50) and 1 (56, 50)

@@ -143,6 +143,17 @@ TEST(StrokeGuides, ThreeDChoiceTakesTheLastBoxHoldingTheCentreAndTheBestLine)
     EXPECT_EQ(guide.choice3D.found, -1);
     ExpectPoint(Guide3DPoint(guide, { 0, 0 }, { 7, 8 }), 7, 8, "unset choice leaves samples");
 
+    // The nearest centre is the middle of the box: a long box nearer by
+    // its middle wins over a short one nearer by its left part.
+    TGuide3DObject wide = first;
+    wide.layer = 3;
+    wide.box = { 0, 0, 90, 10 };
+    TGuide3DObject narrow = first;
+    narrow.layer = 4;
+    narrow.box = { 100, 0, 10, 10 };
+    Choose3DDirection(guide, { 0, 0 }, { 100, 100 }, { 72, 50 }, { wide, narrow });
+    EXPECT_EQ(guide.choice3D.layer, 3);
+
     Choose3DDirection(guide, { 1, 0 }, { 100, 100 }, { 50, 50 }, {});
     EXPECT_EQ(guide.choice3D.object, -1);
 }
