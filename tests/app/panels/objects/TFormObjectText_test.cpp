@@ -114,6 +114,15 @@ protected:
         });
         panel->AddTextObject(x, y);
     }
+    // A page with one text object, the dialog opened on it with text.
+    CMangaVector* OpenOnOneText(const QString& text)
+    {
+        AddTexts(NewVectorPage(), 1);
+        CMangaVector* object = layer->vectors.objects.Get(0);
+        dialog->previewObject = object;
+        dialog->Memo->setPlainText(text);
+        return object;
+    }
     std::string Names() const
     {
         std::string out;
@@ -319,11 +328,7 @@ TEST_F(FormObjectTextTest, PreviewRestsFiveHundredMillisecondsAndWritesTheOpened
 // preview redraws the object after the rest, without Enter or leaving the box.
 TEST_F(FormObjectTextTest, TypedDigitsInTheNumberBoxesRedrawThePreview)
 {
-    TMDIChild* window = NewVectorPage();
-    AddTexts(window, 1);
-    CMangaVector* opened = layer->vectors.objects.Get(0);
-    dialog->previewObject = opened;
-    dialog->Memo->setPlainText(QStringLiteral("漫画 text\nline two"));
+    CMangaVector* opened = OpenOnOneText(QStringLiteral("漫画 text\nline two"));
     dialog->ComboBoxSize->setEditText(QStringLiteral("12"));
     dialog->show();
     g_now = 1000;
@@ -794,11 +799,7 @@ TEST_F(TextRoadTest, TypedTextStandsAtTheViewCentreAndUndoTakesItAway)
 // object previewed takes the box's width.
 TEST_F(FormObjectTextTest, TheEdgeWidthStaysWithinOneToSixtyFourPixels)
 {
-    TMDIChild* window = NewVectorPage();
-    AddTexts(window, 1);
-    CMangaVector* object = layer->vectors.objects.Get(0);
-    dialog->previewObject = object;
-    dialog->Memo->setPlainText(QStringLiteral("ink"));
+    CMangaVector* object = OpenOnOneText(QStringLiteral("ink"));
     dialog->CheckBoxEdge->setChecked(true);
     dialog->show();
     dialog->TimerTimer();
