@@ -1,6 +1,7 @@
 #include "lists/CMangaPaletteView.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace kiln {
@@ -134,6 +135,58 @@ TEST(CMangaPaletteView, SelectColorTakesTheFirstEqualEntryAndDeleteClearsMarks)
     EXPECT_EQ(view.selected, -1);
     EXPECT_EQ(view.hover, -1);
     EXPECT_EQ(view.GetSelectedEntry(), nullptr);
+}
+
+bool Reddish(uint32_t p)
+{
+    return (p >> 16 & 0xFF) > (p >> 8 & 0xFF) + 40 && (p >> 16 & 0xFF) > (p & 0xFF) + 40;
+}
+
+TEST(CMangaPaletteView, EachCellShowsItsSwatchWithTheHoverAndTheSelectionApart)
+{
+    // Colours far from red and from white.
+    TPaletteGroup group;
+    for (int i = 0; i < 9; ++i)
+        group.push_back({ 0xFF000000u | static_cast<uint32_t>(0x00204060 + i * 0x000A0B05), "c" + std::to_string(i) });
+    CMangaPaletteView view;
+    view.Attach(nullptr, 25, &group);
+    view.Resize(80, 60); // 5 columns, 2 rows
+    view.SetHover(5);
+    view.SetSelected(2);
+    view.Paint();
+    ASSERT_EQ(view.columns, 5);
+    constexpr int32_t cell = CMangaPaletteView::kCell;
+    enum Mark { Plain, Hovered, Selected };
+    for (int i = 0; i < 9; ++i) {
+        const Mark mark = i == 5 ? Hovered : i == 2 ? Selected : Plain;
+        const int32_t x0 = (i % 5) * cell, y0 = (i / 5) * cell;
+        const uint32_t colour = group[static_cast<size_t>(i)].color;
+        for (int32_t y = 0; y < cell; ++y)
+            for (int32_t x = 0; x < cell; ++x) {
+                const uint32_t p = view.image.GetPixel(x0 + x, y0 + y);
+                const bool edge = x == 0 || y == 0 || x == cell - 1 || y == cell - 1;
+                const bool ring = !edge && (x == 1 || y == 1 || x == cell - 2 || y == cell - 2);
+                const std::string where
+                    = "cell " + std::to_string(i) + " at " + std::to_string(x) + "," + std::to_string(y);
+                if (edge) {
+                    EXPECT_NE(p, colour) << where;
+                    EXPECT_EQ(Reddish(p), mark != Plain) << where;
+                    // The faint grey edge of a plain cell, dark on white.
+                    if (mark == Plain) {
+                        EXPECT_TRUE((p & 0xFF) < 0xFF && (p & 0xFF) > 0xC0) << where;
+                    }
+                } else if (ring && mark == Selected) {
+                    EXPECT_TRUE(Reddish(p)) << where;
+                } else {
+                    EXPECT_EQ(p, colour) << where;
+                }
+            }
+    }
+    // The hover's edge lighter than the selection's.
+    EXPECT_GT(view.image.GetPixel(5, cell) & 0xFF, view.image.GetPixel(2 * cell + 5, 0) & 0xFF);
+    // Past the last entry the checkerboard.
+    const uint32_t past = view.image.GetPixel(4 * cell + 3, cell + 3);
+    EXPECT_TRUE(past == 0xFFFFFFFFu || past == 0xFFE8E8E8u);
 }
 
 } // namespace

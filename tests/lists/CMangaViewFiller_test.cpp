@@ -10,6 +10,8 @@
 #include "image/CFiller.h"
 #include "lists/CMangaViewLayer.h"
 #include "lists/PanelScrollBar.h"
+#include "lists/PanelText.h"
+#include "util/MessageCatalogue.h"
 #include "view/CViewScrollBar.h"
 #include "view/ViewFrameFixture.h"
 
@@ -221,6 +223,51 @@ TEST(CMangaViewLayer, SettersKeepTheirIndexRanges)
     layers.SetScrollBar(&bar, 24);
     EXPECT_EQ(layers.scrollBar, &bar);
     EXPECT_EQ(layers.headerHeight, 24);
+}
+
+// Each row names its fill's kind and its wrap on two lines that start at
+// one left edge, the current fill's kind in bold; rows run top fill first.
+TEST_F(CMangaViewFillerTest, EachRowNamesItsKindAndWrapOnTwoAlignedLines)
+{
+    struct Written {
+        int32_t x, y;
+        std::string text;
+        int32_t height;
+        bool bold;
+        bool operator==(const Written&) const = default;
+    };
+    struct Log final : IPanelText {
+        void Draw(
+            CImage32&, int32_t x, int32_t y, const std::string& text, int32_t height, bool bold, uint32_t) override
+        {
+            written.push_back({ x, y, text, height, bold });
+        }
+        std::vector<Written> written;
+    } log;
+    filler->layers.Get(0)->gradient.wrap = 1;
+    filler->layers.Get(1)->gradient.grad = 1;
+    filler->layers.Get(1)->gradient.wrap = 2;
+    filler->layers.SetCurrent(1);
+    list.captions = &log;
+    list.SetSize(&panel, filler, 200, 120);
+    const std::string linear = GetMessageText(100), radial = GetMessageText(101);
+    const std::string fixed = GetMessageText(102), foldBack = GetMessageText(103), symmetric = GetMessageText(104);
+    ASSERT_FALSE(linear.empty());
+    const std::vector<Written> expected = {
+        { 68, 5, linear, 10, false },
+        { 68, 20, fixed, 10, false },
+        { 68, 5, radial, 10, true },
+        { 68, 20, symmetric, 10, false },
+        { 68, 5, linear, 10, false },
+        { 68, 20, foldBack, 10, false },
+    };
+    ASSERT_EQ(log.written.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Written& w = log.written[i];
+        EXPECT_EQ(w, expected[i]) << i << ": " << w.x << "," << w.y << " " << w.text << " " << w.height << " "
+                                  << w.bold;
+    }
+    list.captions = nullptr;
 }
 
 } // namespace

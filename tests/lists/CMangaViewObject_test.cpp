@@ -434,5 +434,33 @@ TEST_F(LayerInfoTest, RampRunsToTheHeightArgumentItself)
     EXPECT_EQ(image.GetPixel(30, 19), 0xFF123456u);
 }
 
+// Each kind of object has its own icon in the row, whatever made it.
+TEST(CMangaViewObjectLabels, EachKindHasItsOwnIconSlot)
+{
+    const struct {
+        TMangaVectorKind kind;
+        int slot;
+    } cases[] = {
+        { TMangaVectorKind::Text, 0 },
+        { TMangaVectorKind::Rect, 1 },
+        { TMangaVectorKind::Poly, 2 },
+        { TMangaVectorKind::Ellipse, 3 },
+        { TMangaVectorKind::Image, 4 },
+        { TMangaVectorKind::Stroke, 5 },
+        { TMangaVectorKind::Frame, 6 },
+        { TMangaVectorKind::Line, 7 },
+        { TMangaVectorKind::Comic, 8 },
+        { TMangaVectorKind::Scene3D, 9 },
+        { TMangaVectorKind::FRect, 10 },
+        { TMangaVectorKind::None, -1 },
+        { TMangaVectorKind::Reserved, -1 },
+    };
+    for (const auto& c : cases) {
+        CMangaVector object;
+        object.prop.kind = c.kind;
+        EXPECT_EQ(CMangaViewObject::IconSlot(object), c.slot) << static_cast<int>(c.kind);
+    }
+}
+
 } // namespace
 } // namespace kiln

@@ -302,14 +302,24 @@ void TFormObjectText::SaveSettings(CConfigFile& config) const
     config.SetInt(kSection, "LastFontIndex", lastFontIndex);
 }
 
-void TFormObjectText::showEvent(QShowEvent* event)
+// Memo and status bar below the panels that are shown: the edge row, when
+// it comes or goes, takes its height from the text box or gives it back.
+void TFormObjectText::PlaceMemo()
 {
-    QDialog::showEvent(event);
-    // Memo and status bar below the panels that are shown.
-    const int top = kTopPanelHeight + (CheckBoxEdge->isChecked() ? kEdgePanelHeight : 0);
+    const int top = kTopPanelHeight + (PanelEdge->isVisibleTo(this) ? kEdgePanelHeight : 0);
     const int status = StatusBar->sizeHint().height();
     Memo->setGeometry(0, top, width(), height() - top - status);
     StatusBar->setGeometry(0, height() - status, width(), status);
+}
+
+void TFormObjectText::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (PanelEdge->isVisibleTo(this) != CheckBoxEdge->isChecked()) {
+        PanelEdge->setVisible(CheckBoxEdge->isChecked());
+        PlaceMemo();
+    }
+    PlaceMemo();
     CheckSize();
     StatusBar->clearMessage();
     if (Memo->isVisible() && Memo->isEnabled())
@@ -575,7 +585,10 @@ void TFormObjectText::TimerTimer()
 {
     if (!isVisible())
         return;
-    PanelEdge->setVisible(CheckBoxEdge->isChecked());
+    if (PanelEdge->isVisibleTo(this) != CheckBoxEdge->isChecked()) {
+        PanelEdge->setVisible(CheckBoxEdge->isChecked());
+        PlaceMemo();
+    }
     BitBtnOk->setEnabled(HasText(LinesOf(Memo)) || Memo->isHidden());
     if (previewPending && GetTickMs() - lastChange > kPreviewRestMs) {
         ApplyPreview();

@@ -141,6 +141,7 @@ protected:
 
 private:
     void BuildControls();
+    void PlaceMemo();
     void Touch();
     void StepMargin(QComboBox* box, int steps);
 

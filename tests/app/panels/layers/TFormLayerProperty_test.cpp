@@ -21,10 +21,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -442,6 +444,147 @@ TEST(DrawHalftonePreviewTest, RampAndScreen)
     }
     EXPECT_GT(black, 10);
     EXPECT_LT(black, 54);
+}
+
+// The page's frame and the offset read-out in the status bar follow an
+// offset on either axis alone: a layer moved only down, or only across,
+// still shows where the page lies and says by how much.
+TEST_F(LayerDialogsTest, AnOffsetOnEitherAxisShowsTheFrameAndTheStatus)
+{
+    const struct {
+        int32_t ofsx, ofsy;
+        const char* status;
+        // Thumbnail points on the frame's left column and top row.
+        bool leftRed, topRed;
+    } cases[] = {
+        { 0, 6, "ofsx:0 ofsy:6", true, false },
+        { 8, 0, "ofsx:8 ofsy:0", false, true },
+        { 0, 0, "", false, false },
+    };
+    for (const auto& c : cases) {
+        CMangaLayer& layer = AddLayer(TLayerKind::Bits8);
+        layer.prop.ofsx = c.ofsx;
+        layer.prop.ofsy = c.ofsy;
+        dialog->SetFromLayer(&layer);
+        const auto reddish = [&](int x, int y) {
+            const uint32_t p = dialog->thumbnail.GetPixel(x, y);
+            return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 100;
+        };
+        EXPECT_EQ(dialog->StatusBar->currentMessage(), QString::fromLatin1(c.status)) << c.ofsx << "," << c.ofsy;
+        EXPECT_EQ(reddish(0, 60), c.leftRed) << c.ofsx << "," << c.ofsy;
+        EXPECT_EQ(reddish(60, 0), c.topRed) << c.ofsx << "," << c.ofsy;
+    }
+}
+
+// The preview shows the layer's thumbnail in the middle of its box, on the
+// checkerboard, as the dialog's window draws it.
+TEST_F(LayerDialogsTest, ThePreviewShowsTheThumbnailInTheMiddle)
+{
+    CMangaLayer& layer = AddLayer(TLayerKind::Bits8);
+    layer.pixels8.FillAbsentTiles(255);
+    RunProperty(
+        [&] {
+            const QImage shown = dialog->PaintBoxPreview->grab().toImage();
+            ASSERT_EQ(shown.width(), dialog->preview.width);
+            // The ink's box in the picture.
+            int left = shown.width(), right = -1, top = shown.height(), bottom = -1;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (qRed(shown.pixel(x, y)) < 40) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            ASSERT_GE(right, left);
+            EXPECT_EQ(right - left + 1, dialog->thumbnail.width);
+            EXPECT_EQ(bottom - top + 1, dialog->thumbnail.height);
+            EXPECT_LE(std::abs(left - (shown.width() - 1 - right)), 1);
+            EXPECT_LE(std::abs(top - (shown.height() - 1 - bottom)), 1);
+            EXPECT_GT(top, 10);
+            // Above it the checkerboard.
+            EXPECT_TRUE(shown.pixel(0, 0) == 0xFFFFFFFFu || shown.pixel(0, 0) == 0xFFE0E0E0u);
+        },
+        false);
+}
+
+// A click on the colour box of a grey layer opens the colour dialog and
+// takes its colour, and nothing else: the page stays where the view had it.
+TEST_F(LayerDialogsTest, AClickOnTheColourBoxOnlyChoosesTheColour)
+{
+    window->ZoomTo(4.0);
+    CMangaLayer& layer = AddLayer(TLayerKind::Bits8);
+    layer.prop.color = 0xFF102030u;
+    const DPoint before = window->view.GetCenterDocPoint();
+    RunProperty(
+        [&] {
+            QTimer::singleShot(0, [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<QColorDialog*>(w); box && box->isVisible()) {
+                        box->setCurrentColor(QColor(0x40, 0x50, 0x60));
+                        box->accept();
+                        return;
+                    }
+            });
+            QTest::mouseClick(dialog->PaintBox, Qt::LeftButton, {}, QPoint(20, 12));
+            EXPECT_EQ(layer.prop.color, 0xFF405060u);
+            // The box, the picker and the read-outs show the new colour.
+            EXPECT_EQ(dialog->PaintBox->grab().toImage().pixel(5, 10), 0xFF405060u);
+            EXPECT_EQ(dialog->LabelR->text(), QStringLiteral("R : 64"));
+            EXPECT_EQ(dialog->LabelG->text(), QStringLiteral("G : 80"));
+            EXPECT_EQ(dialog->LabelB->text(), QStringLiteral("B : 96"));
+            const DPoint centre = window->view.GetCenterDocPoint();
+            EXPECT_EQ(centre.x, before.x);
+            EXPECT_EQ(centre.y, before.y);
+        },
+        true);
+    EXPECT_EQ(layer.prop.color, 0xFF405060u);
+}
+
+// The ">>" button offers the preset layer names of the settings; the one
+// chosen stands in the name box and is the layer's name at OK.
+TEST_F(LayerDialogsTest, ThePresetNameMenuFillsTheNameBox)
+{
+    auto& names = main->settings.layerNames;
+    for (size_t i = 0; i < names.size(); ++i)
+        names[i] = "preset " + std::to_string(i * 3 + 1);
+    CMangaLayer& layer = AddLayer(TLayerKind::Bits32);
+    layer.prop.name = "before";
+    RunProperty(
+        [&] {
+            QStringList offered;
+            QTimer::singleShot(0, [&] {
+                ASSERT_TRUE(dialog->PopupMenu->isVisible());
+                for (QAction* item : dialog->PopupMenu->actions())
+                    offered << item->text();
+                dialog->PopupMenu->actions().at(2)->trigger();
+                dialog->PopupMenu->close();
+            });
+            QTest::mouseClick(dialog->SpeedButton, Qt::LeftButton);
+            ASSERT_EQ(offered.size(), static_cast<qsizetype>(names.size()));
+            EXPECT_EQ(offered.front(), QStringLiteral("preset 1"));
+            EXPECT_EQ(offered.back(), QString::fromStdString(names.back()));
+            EXPECT_EQ(dialog->EditName->text(), QStringLiteral("preset 7"));
+        },
+        true);
+    EXPECT_EQ(layer.prop.name, "preset 7");
+}
+
+// The anti-alias box of a vector layer applies as it is chosen; Cancel
+// puts the layer's own choice back.
+TEST_F(LayerDialogsTest, TheAntiAliasChoiceAppliesLiveAndCancelPutsItBack)
+{
+    CMangaLayer& layer = AddLayer(TLayerKind::Vector);
+    layer.prop.aa = 2;
+    RunProperty(
+        [&] {
+            dialog->ComboBoxAA->setCurrentIndex(1);
+            emit dialog->ComboBoxAA->activated(1);
+            EXPECT_EQ(layer.prop.aa, 1);
+        },
+        false);
+    EXPECT_EQ(layer.prop.aa, 2);
+    EXPECT_FALSE(window->undo.CanUndo());
 }
 
 } // namespace

@@ -387,5 +387,25 @@ TEST_F(ObjectFillerTest, TheRefreshSignalsLayOutAndRepaintTheList)
     EXPECT_NE(Pixels(panel->fillerList->Picture()), before);
 }
 
+// A pen or a finger presses without moving there first: each press takes
+// the fill layer under it, not the row of the pointer's last move, and
+// moves nothing.
+TEST_F(ObjectFillerTest, APressWithoutAMoveTakesTheRowUnderIt)
+{
+    CMangaVector* object = Object(3, 0);
+    const auto row = [](int r) { return QPoint(60, CMangaViewFiller::kRowHeight * r + 12); };
+    const struct {
+        int row;
+        const char* letters;
+    } cases[] = { { 0, "AB[C]" }, { 2, "[A]BC" }, { 1, "A[B]C" } };
+    Send(QEvent::MouseMove, row(2), Qt::NoButton);
+    for (const auto& c : cases) {
+        Send(QEvent::MouseButtonPress, row(c.row), Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, row(c.row), Qt::LeftButton);
+        EXPECT_EQ(Letters(object->filler), c.letters) << c.row;
+    }
+    EXPECT_FALSE(window->undo.CanUndo());
+}
+
 } // namespace
 } // namespace kiln

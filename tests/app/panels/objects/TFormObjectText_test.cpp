@@ -114,6 +114,15 @@ protected:
         });
         panel->AddTextObject(x, y);
     }
+    // A page with one text object, the dialog opened on it with text.
+    CMangaVector* OpenOnOneText(const QString& text)
+    {
+        AddTexts(NewVectorPage(), 1);
+        CMangaVector* object = layer->vectors.objects.Get(0);
+        dialog->previewObject = object;
+        dialog->Memo->setPlainText(text);
+        return object;
+    }
     std::string Names() const
     {
         std::string out;
@@ -319,11 +328,7 @@ TEST_F(FormObjectTextTest, PreviewRestsFiveHundredMillisecondsAndWritesTheOpened
 // preview redraws the object after the rest, without Enter or leaving the box.
 TEST_F(FormObjectTextTest, TypedDigitsInTheNumberBoxesRedrawThePreview)
 {
-    TMDIChild* window = NewVectorPage();
-    AddTexts(window, 1);
-    CMangaVector* opened = layer->vectors.objects.Get(0);
-    dialog->previewObject = opened;
-    dialog->Memo->setPlainText(QStringLiteral("漫画 text\nline two"));
+    CMangaVector* opened = OpenOnOneText(QStringLiteral("漫画 text\nline two"));
     dialog->ComboBoxSize->setEditText(QStringLiteral("12"));
     dialog->show();
     g_now = 1000;
@@ -787,6 +792,47 @@ TEST_F(TextRoadTest, TypedTextStandsAtTheViewCentreAndUndoTakesItAway)
     EXPECT_FALSE(rows.Wrote("漫画"));
     EXPECT_EQ(list->grab().toImage(), emptyList);
     EXPECT_EQ(test::CountDark(Shown(*window)), inkBefore);
+}
+
+// The edge width box runs from 1 to 64 pixels: the arrow keys stop at
+// either end, a typed width past the end stops there too, and the text
+// object previewed takes the box's width.
+TEST_F(FormObjectTextTest, TheEdgeWidthStaysWithinOneToSixtyFourPixels)
+{
+    CMangaVector* object = OpenOnOneText(QStringLiteral("ink"));
+    dialog->CheckBoxEdge->setChecked(true);
+    dialog->show();
+    dialog->TimerTimer();
+    ASSERT_TRUE(dialog->PanelEdge->isVisible());
+    QSpinBox* box = dialog->UpDownEdge;
+    box->setFocus();
+    const struct {
+        int start;
+        Qt::Key key;
+        int presses, shown;
+    } cases[] = {
+        { 2, Qt::Key_Down, 3, 1 },
+        { 62, Qt::Key_Up, 5, 64 },
+        { 5, Qt::Key_Up, 2, 7 },
+    };
+    for (const auto& c : cases) {
+        box->setValue(c.start);
+        for (int i = 0; i < c.presses; ++i)
+            QTest::keyClick(box, c.key);
+        EXPECT_EQ(box->value(), c.shown) << c.start;
+    }
+    for (const char* typed : { "0", "99" }) {
+        box->setValue(7);
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+        QTest::keyClick(box, Qt::Key_Enter);
+        EXPECT_LE(box->value(), 64) << typed;
+        EXPECT_GE(box->value(), 1) << typed;
+    }
+    dialog->ApplyPreview();
+    EXPECT_EQ(object->balloon->edgeWidth, box->value());
+    dialog->hide();
+    dialog->previewObject = nullptr;
 }
 
 } // namespace

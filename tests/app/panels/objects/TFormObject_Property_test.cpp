@@ -18,6 +18,7 @@
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
+#include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "lists/CMangaViewObject.h"
@@ -370,6 +371,51 @@ TEST_F(ObjectPropertyTest, ImageStatusNamesEachDepth)
     panel->ShowObjectProperty(0);
     EXPECT_EQ(status, "1200 * 800 (32bpp)");
     EXPECT_EQ(middle & 0xFFFFFFu, 0x3060C0u);
+}
+
+// The image property dialog for an image object of each depth: the status
+// line names the raster's own size and depth, and the picture keeps the
+// raster's shape, as wide as the preview or as high, never squeezed.
+TEST_F(ObjectPropertyTest, ImagePictureKeepsTheRastersShapeAtEachDepth)
+{
+    auto* dialog = qobject_cast<TFormObjectImg*>(main->FindForm("FormObjectImg"));
+    ASSERT_NE(dialog, nullptr);
+    VectorLayer({});
+    CMangaVector* wide = AddImageObject(Doc(), layer, 0, 32);
+    CMangaVector* grey = AddImageObject(Doc(), layer, 1, 8);
+    CMangaVector* tall = Doc().AddVectorObject(layer, 2);
+    CImage1 bits;
+    ASSERT_TRUE(bits.Resize(640, 960));
+    tall->SetRasterImage1(bits, TMangaVectorKind::Image);
+    const struct {
+        CMangaVector* object;
+        const char* status;
+        int32_t w, h;
+    } cases[] = {
+        { wide, "1200 * 800 (32bpp)", 1200, 800 },
+        { grey, "1200 * 800 (8bpp)", 1200, 800 },
+        { tall, "640 * 960 (1bpp)", 640, 960 },
+    };
+    for (const auto& c : cases) {
+        int32_t index = -1;
+        for (int32_t i = 0; i < layer->vectors.objects.GetCount(); ++i)
+            if (layer->vectors.objects.Get(i) == c.object)
+                index = i;
+        std::string status;
+        int32_t w = 0, h = 0;
+        WhenShown([&](QDialog& shown) {
+            status = dialog->StatusBar->currentMessage().toStdString();
+            w = dialog->objectImage.width;
+            h = dialog->objectImage.height;
+            shown.reject();
+        });
+        panel->ShowObjectProperty(index);
+        EXPECT_EQ(status, c.status);
+        EXPECT_TRUE(w == TFormObjectImg::kPreviewWidth || h == TFormObjectImg::kPreviewHeight) << c.status;
+        EXPECT_LE(w, TFormObjectImg::kPreviewWidth) << c.status;
+        EXPECT_LE(h, TFormObjectImg::kPreviewHeight) << c.status;
+        EXPECT_NEAR(static_cast<double>(w) / h, static_cast<double>(c.w) / c.h, 0.02) << c.status;
+    }
 }
 
 // Text objects need the vector objects' own code for their faces and

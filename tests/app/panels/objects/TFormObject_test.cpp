@@ -359,6 +359,29 @@ TEST_F(FormObjectTest, EachLayerKeepsItsScrollAndTheStatusLineShowsTexts)
     EXPECT_EQ(form->StatusBar->currentMessage(), QStringLiteral("Histogram updated (3 [ms])"));
 }
 
+// A pen or a finger presses without moving there first: each press selects
+// the object under it, not the row of the pointer's last move, and moves
+// nothing.
+TEST_F(FormObjectTest, APressWithoutAMoveSelectsTheRowUnderIt)
+{
+    Create();
+    TMDIChild* window = NewPage();
+    CMangaLayer* layer
+        = VectorLayer(window, { TMangaVectorKind::Rect, TMangaVectorKind::Ellipse, TMangaVectorKind::FRect });
+    Mouse(client, QEvent::MouseMove, QPoint(80, 90), Qt::NoButton);
+    // Rows from the top: objects 2, 1, 0.
+    for (const auto& [y, object] : { std::pair { 10, 2 }, std::pair { 90, 0 }, std::pair { 50, 1 } }) {
+        Mouse(client, QEvent::MouseButtonPress, QPoint(80, y));
+        Mouse(client, QEvent::MouseButtonRelease, QPoint(80, y));
+        EXPECT_EQ(layer->vectors.objects.GetCurrentIndex(), object) << y;
+        EXPECT_EQ(layer->vectors.CountSelected(), 1) << y;
+        EXPECT_TRUE(layer->vectors.IsSelected(object)) << y;
+    }
+    EXPECT_EQ(layer->vectors.objects.Get(0)->prop.kind, TMangaVectorKind::Rect);
+    EXPECT_EQ(layer->vectors.objects.Get(2)->prop.kind, TMangaVectorKind::FRect);
+    EXPECT_FALSE(window->undo.CanUndo());
+}
+
 TEST_F(FormObjectTest, HoverIsClearedOnceThePointerLeaves)
 {
     Create();
