@@ -315,10 +315,7 @@ void TFormObjectText::PlaceMemo()
 void TFormObjectText::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (PanelEdge->isVisibleTo(this) != CheckBoxEdge->isChecked()) {
-        PanelEdge->setVisible(CheckBoxEdge->isChecked());
-        PlaceMemo();
-    }
+    PanelEdge->setVisible(CheckBoxEdge->isChecked());
     PlaceMemo();
     CheckSize();
     StatusBar->clearMessage();
