@@ -157,10 +157,22 @@ TEST_F(SceneObjectListTest, TheListSelectsTintsHidesReordersAndScrollsByHand)
     QTimer::singleShot(0, editor, [&] {
         // Stage, a camera, three boxes, a plane, a roof and a stairway: eight
         // rows of 40 in a list of 280.
+        // Each new object at once in the top row, selected, the rows before
+        // it moved down.
+        int32_t count = 1;
         for (QAction* add :
             { editor->CameraAddItem, editor->ObjectAddBoxItem, editor->ObjectAddBoxItem, editor->ObjectAddBoxItem,
-                editor->ObjectAddPlaneItem, editor->ObjectAddRoofItem, editor->ObjectAddStairwayItem })
+                editor->ObjectAddPlaneItem, editor->ObjectAddRoofItem, editor->ObjectAddStairwayItem }) {
             add->trigger();
+            if (++count > 7)
+                continue;
+            const QImage screen = Screen();
+            EXPECT_EQ(TintOf(screen.pixel(RowPoint(0, 100, 37))), Tint::Blue) << count;
+            EXPECT_EQ(TintOf(screen.pixel(RowPoint(count - 1, 100, 37))), Tint::White) << count;
+            if (count < 7) {
+                EXPECT_EQ(screen.pixel(RowPoint(count, 100, 37)), qRgb(0x80, 0x80, 0x80)) << count;
+            }
+        }
         QApplication::processEvents();
         ASSERT_EQ(editor->objects.GetCount(), 8);
         ASSERT_EQ(Names(editor->objects), "Stage Camera1 Box1 Box2 Box3 Plane1 Roof1 Stairway1* ");
