@@ -555,6 +555,14 @@ TEST_F(SceneCommandsTest, EveryPageControlLeavesTheSceneThePageAndTheListKept)
         PageKey("EditBoxDivShort", Qt::Key_Down, "down"),
         PageCount("EditBoxDivLong", "7"),
         PageCount("EditBoxDivShort", "5"),
+        PageCount("EditBoxDivLong", "0"),
+        PageCount("EditBoxDivShort", "2000"),
+        // Past the largest count again: the count the box keeps, not the
+        // digits typed.
+        { "EditBoxDivShort = 2000, then 5000",
+            [](TFormObject3D& e) {
+                return PageCount("EditBoxDivShort", "2000").run(e) && PageCount("EditBoxDivShort", "5000").run(e);
+            } },
         PageKey("EditPlaneDivLong", Qt::Key_Up, "up"),
         PageKey("EditPlaneDivShort", Qt::Key_Down, "down"),
         PageCount("EditPlaneDivLong", "7"),

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -154,7 +155,9 @@ TEST_F(SceneObjectListTest, TheListSelectsTintsHidesReordersAndScrollsByHand)
     QAction* item = panel->ObjectItem->findChild<QAction*>(QStringLiteral("ObjectAdd3DItem"));
     ASSERT_TRUE(item && item->isEnabled());
     std::string dialogName;
-    QTimer::singleShot(0, editor, [&] {
+    // The editor's work apart, so that a failed assertion still leaves
+    // the editor by OK.
+    const auto work = [&] {
         // Stage, a camera, three boxes, a plane, a roof and a stairway: eight
         // rows of 40 in a list of 280.
         // Each new object at once in the top row, selected, the rows before
@@ -174,6 +177,9 @@ TEST_F(SceneObjectListTest, TheListSelectsTintsHidesReordersAndScrollsByHand)
             }
         }
         QApplication::processEvents();
+        // The window can be sized from its corner.
+        const QSizeGrip* grip = editor->findChild<QSizeGrip*>();
+        EXPECT_TRUE(grip && grip->isVisible());
         ASSERT_EQ(editor->objects.GetCount(), 8);
         ASSERT_EQ(Names(editor->objects), "Stage Camera1 Box1 Box2 Box3 Plane1 Roof1 Stairway1* ");
         ASSERT_EQ(editor->list->image->height, 280);
@@ -274,6 +280,9 @@ TEST_F(SceneObjectListTest, TheListSelectsTintsHidesReordersAndScrollsByHand)
         Mouse(QEvent::MouseButtonDblClick, plane, Qt::LeftButton, Qt::LeftButton);
         Mouse(QEvent::MouseButtonRelease, plane, Qt::LeftButton, Qt::NoButton);
         EXPECT_EQ(Names(editor->objects), "Stage Roof1 Camera1 Box1 Box2 Box3 Plane1* Stairway1 ");
+    };
+    QTimer::singleShot(0, editor, [&] {
+        work();
         QTest::mouseClick(editor->BitBtnOk, Qt::LeftButton);
     });
     item->trigger();
