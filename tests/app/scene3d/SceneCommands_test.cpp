@@ -13,6 +13,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
+#include "lists/CMangaViewList3D.h"
 #include "platform/KeyState.h"
 
 #include "app/MenuRoad.h"
@@ -20,10 +21,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -132,6 +137,34 @@ uint64_t PictureHash(const QImage& picture)
 const char* const kLeaningPyramid = "v 1 1 0\nv 3 1 0\nv 3 1 1\nv 1 1 1\nv 2.5 5 0.25\n"
                                     "f 1 2 3 4\nf 1 2 5\nf 2 3 5\nf 3 4 5\nf 4 1 5\n";
 
+// What the current object's page shows: each control in order, its text,
+// value or tick, and "(off)" when it is disabled.
+std::string PageAccount(const TFormObject3D& e)
+{
+    QWidget* page = e.PageControl->currentWidget();
+    std::string out = page->objectName().toStdString() + ":";
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        out += " ";
+        if (const auto* spin = qobject_cast<QSpinBox*>(w))
+            out += spin->text().toStdString();
+        else if (const auto* edit = qobject_cast<QLineEdit*>(w))
+            out += "[" + edit->text().toStdString() + "]";
+        else if (const auto* label = qobject_cast<QLabel*>(w))
+            out += label->text().toStdString();
+        else if (const auto* slider = qobject_cast<QSlider*>(w))
+            out += "<" + std::to_string(slider->value()) + ">";
+        else if (const auto* check = qobject_cast<QCheckBox*>(w))
+            out += check->isChecked() ? "[x]" : "[ ]";
+        else if (const auto* combo = qobject_cast<QComboBox*>(w))
+            out += "{" + std::to_string(combo->currentIndex()) + "}";
+        else
+            out += "#";
+        if (!w->isEnabled())
+            out += "(off)";
+    }
+    return out;
+}
+
 // A command: what it does inside the open editor.
 struct TSceneCommand {
     std::string name;
@@ -196,6 +229,9 @@ protected:
         SCOPED_TRACE(command.name + " on " + std::to_string(selected));
         Stored().objects3D->SelectOnly(selected);
         const std::string made = StoredFingerprint();
+        // The steps are counted from an empty history: a full one counts no
+        // more.
+        window->undo.Clear();
         const int32_t count = window->undo.GetCount() + window->undo.GetOffset();
         out += std::to_string(selected) + " " + command.name + ": ";
         bool offered = false;
@@ -220,6 +256,15 @@ protected:
                 SaveScreenshot(picture, shot.c_str());
                 out += SceneFingerprint(editor->objects, editor->scene) + " new colour "
                     + SceneHex(editor->NewObjectColor).substr(8) + " picture " + SceneHex(PictureHash(picture));
+                if (withPage) {
+                    const int32_t top = TFormObject3D::kPageHeight + TFormObject3D::kToolRowHeight;
+                    const QImage rows
+                        = client
+                              ->grab(QRect(editor->ViewportWidth(), top,
+                                  TFormObject3D::kPageWidth - TFormObject3D::kScrollWidth, editor->list->image->height))
+                              .toImage();
+                    out += " list " + SceneHex(PictureHash(rows)) + " page " + PageAccount(*editor);
+                }
             }
             QTest::mouseClick(editor->BitBtnOk, Qt::LeftButton);
         });
@@ -248,6 +293,7 @@ protected:
     TFormObject* panel = nullptr;
     TFormObject3D* editor = nullptr;
     TFormObject3DProperty* property = nullptr;
+    bool withPage = false; // the account also tells the page and the list
 };
 
 // A menu item picked as a hand picks it: only when enabled.
@@ -418,6 +464,162 @@ TEST_F(SceneCommandsTest, EverySceneCommandLeavesTheSceneKeptAndUndoesExactly)
     const std::string path = std::string(PW_TEST_DATA) + "/app/scene_commands.txt";
     // Line by line, so a difference names its command.
     test::ExpectKeptAccount(path, account);
+}
+
+// A key pressed on the named control of the current object's page, as a
+// hand does it once the control has the focus; not offered where the page
+// has no such control or it is disabled.
+TSceneCommand PageKey(const char* name, Qt::Key key, const char* what)
+{
+    return { std::string(name) + " " + what, [name, key](TFormObject3D& e) {
+                auto* control = e.PageControl->currentWidget()->findChild<QWidget*>(QString::fromLatin1(name));
+                if (!control || !control->isEnabled())
+                    return false;
+                control->setFocus();
+                QTest::keyClick(control, key);
+                return true;
+            } };
+}
+
+// The named division count of the current page retyped.
+TSceneCommand PageCount(const char* name, const char* text)
+{
+    return { std::string(name) + " = " + text, [name, text](TFormObject3D& e) {
+                auto* spin = e.PageControl->currentWidget()->findChild<QSpinBox*>(QString::fromLatin1(name));
+                if (!spin || !spin->isEnabled())
+                    return false;
+                spin->setFocus();
+                spin->selectAll();
+                QTest::keyClick(spin, Qt::Key_Backspace);
+                QTest::keyClicks(spin, QString::fromLatin1(text));
+                return true;
+            } };
+}
+
+// A plane template picked from the list.
+TSceneCommand PlaneTemplate(int index)
+{
+    return { "ComboBoxPlaneTemplate " + std::to_string(index), [index](TFormObject3D& e) {
+                QComboBox* combo = e.ComboBoxPlaneTemplate;
+                if (e.PageControl->currentWidget() != e.TabSheetPlane)
+                    return false;
+                combo->setCurrentIndex(index);
+                emit combo->activated(index);
+                return true;
+            } };
+}
+
+// Every control of every option page, on a scene that holds one object of
+// each kind and two cameras, each selected in turn: the scene, the view,
+// the list's picture and every control of the page afterwards are the ones
+// kept in tests/data/app/scene_pages.txt, and undo gives the scene back.
+TEST_F(SceneCommandsTest, EveryPageControlLeavesTheSceneThePageAndTheListKept)
+{
+    QTimer::singleShot(0, editor, [this] {
+        editor->ObjectAddPlaneItem->trigger();
+        CObject3D& plane = *editor->objects.GetCurrent();
+        plane.MakePlane(150.0, 70.0, 3, 2);
+        plane.px = -41.0, plane.pz = 17.0, plane.ry = 0.3;
+        editor->ObjectAddRoofItem->trigger();
+        CObject3D& roof = *editor->objects.GetCurrent();
+        roof.MakeRoof(80.0, 30.0, 50.0, 0.3);
+        roof.SetDivLong(2);
+        roof.SetDivShort(3);
+        roof.px = 20.0, roof.py = 40.0, roof.rz = 0.2;
+        editor->ObjectAddStairwayItem->trigger();
+        CObject3D& stairs = *editor->objects.GetCurrent();
+        stairs.MakeStairway(60.0, 40.0, 90.0, 4);
+        stairs.px = -70.0, stairs.pz = -20.0;
+        CObject3D& box = *editor->objects.Get(2);
+        box.SetDivLong(3);
+        box.SetDivShort(2);
+        box.Rebuild();
+        // The standard camera at the working view, a second one elsewhere.
+        editor->CameraAddItem->trigger();
+        editor->scene.rx = 0.25;
+        editor->scene.distance = 380.0;
+        editor->scene.angle = 70.0;
+        editor->scene.UpdateEye();
+        editor->CameraAddItem->trigger();
+        QTest::mouseClick(editor->BitBtnOk, Qt::LeftButton);
+    });
+    panel->ShowObjectProperty(0);
+    QApplication::processEvents();
+    ASSERT_EQ(Stored().objects3D->GetCount(), 8);
+    window->undo.Clear();
+    withPage = true;
+
+    const std::vector<TSceneCommand> commands = {
+        { "nothing", [](TFormObject3D&) { return true; } },
+        PageKey("EditBoxDivLong", Qt::Key_Up, "up"),
+        PageKey("EditBoxDivShort", Qt::Key_Down, "down"),
+        PageCount("EditBoxDivLong", "7"),
+        PageCount("EditBoxDivShort", "5"),
+        PageCount("EditBoxDivLong", "0"),
+        PageCount("EditBoxDivShort", "2000"),
+        // Past the largest count again: the count the box keeps, not the
+        // digits typed.
+        { "EditBoxDivShort = 2000, then 5000",
+            [](TFormObject3D& e) {
+                return PageCount("EditBoxDivShort", "2000").run(e) && PageCount("EditBoxDivShort", "5000").run(e);
+            } },
+        PageKey("EditPlaneDivLong", Qt::Key_Up, "up"),
+        PageKey("EditPlaneDivShort", Qt::Key_Down, "down"),
+        PageCount("EditPlaneDivLong", "7"),
+        PageCount("EditPlaneDivShort", "5"),
+        PlaneTemplate(1),
+        PlaneTemplate(4),
+        PageKey("EditRoofDivLong", Qt::Key_Up, "up"),
+        PageKey("EditRoofDivShort", Qt::Key_Down, "down"),
+        PageCount("EditRoofDivLong", "7"),
+        PageCount("EditRoofDivShort", "5"),
+        PageKey("TrackBarRoofCenter", Qt::Key_PageUp, "page up"),
+        PageKey("TrackBarRoofCenter", Qt::Key_Home, "home"),
+        PageKey("EditStairwayDivLong", Qt::Key_Up, "up"),
+        PageKey("EditStairwayDivShort", Qt::Key_Up, "up"),
+        PageKey("EditStairwayStep", Qt::Key_Down, "down"),
+        PageCount("EditStairwayDivLong", "7"),
+        PageCount("EditStairwayStep", "9"),
+        PageKey("TrackBarCameraAngle", Qt::Key_PageDown, "page down"),
+        PageKey("TrackBarCameraRot", Qt::Key_PageUp, "page up"),
+        PageKey("CheckBoxDefaultCamera", Qt::Key_Space, "space"),
+        { "CameraInitItem then ButtonCameraUpdate",
+            [](TFormObject3D& e) {
+                if (e.PageControl->currentWidget() != e.TabSheetCamera)
+                    return false;
+                e.CameraInitItem->trigger();
+                QTest::mouseClick(e.ButtonCameraUpdate, Qt::LeftButton);
+                return true;
+            } },
+        PageKey("CheckBoxObjAspect", Qt::Key_Space, "space"),
+        PageEdit(1, "23.5"),
+    };
+    std::string account;
+    for (int32_t selected = 1; selected < 6; ++selected)
+        for (const TSceneCommand& command : commands) {
+            Run(selected, command, account);
+            if (HasFatalFailure())
+                return;
+        }
+    // A scene is kept with a solid current: a camera's page is reached by a
+    // press on its row in the editor's list.
+    for (const int32_t camera : { 6, 7 })
+        for (const TSceneCommand& command : commands) {
+            const TSceneCommand pressed { "row " + std::to_string(camera) + " then " + command.name,
+                [camera, run = command.run](TFormObject3D& e) {
+                    const int32_t x = e.ViewportWidth() + 60;
+                    const int32_t y = TFormObject3D::kPageHeight + TFormObject3D::kToolRowHeight
+                        + CMangaViewList3D::kRowHeight * (e.objects.GetCount() - 1 - camera) + 20;
+                    e.ClientMouseMove(x, y);
+                    e.ClientMouseDown(x, y, 0);
+                    e.ClientMouseUp(x, y, 0);
+                    return run(e);
+                } };
+            Run(0, pressed, account);
+            if (HasFatalFailure())
+                return;
+        }
+    test::ExpectKeptAccount(std::string(PW_TEST_DATA) + "/app/scene_pages.txt", account);
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -686,6 +687,47 @@ TEST_F(Object3DTest, PropertiesPickColoursAndPositions)
     });
     editor->ShowObjectProperties(editor->objects.GetCurrentIndex());
     EXPECT_EQ(editor->NewObjectColor, Current().color);
+}
+
+// The property dialog's colour: a box shows its colour in the swatch inside
+// a red frame, its values and the picker; a camera, which has none, a
+// chequer of 8-pixel squares in the swatch, the square and the hue strip,
+// "---" values and no position; the next box its colour again.
+TEST_F(Object3DTest, ThePropertyDialogShowsTheColourOrAChequer)
+{
+    editor->ObjectAddBoxItemClick();
+    Current().color = 0xFF3070C0u;
+    editor->CameraAddItemClick();
+    const auto shown = [this](int32_t index) {
+        std::string out;
+        QTimer::singleShot(0, property, [&] {
+            const QImage swatch = property->PaintBox->grab().toImage();
+            const QImage square = property->PaintBoxGrad->grab().toImage();
+            const QImage hue = property->PaintBoxHue->grab().toImage();
+            char text[160];
+            std::snprintf(text, sizeof text, "swatch %06x %06x %06x %06x square %06x %06x %06x hue %06x %06x",
+                swatch.pixel(0, 0) & 0xFFFFFFu, swatch.pixel(1, 1) & 0xFFFFFFu, swatch.pixel(4, 4) & 0xFFFFFFu,
+                swatch.pixel(8, 4) & 0xFFFFFFu, square.pixel(4, 4) & 0xFFFFFFu, square.pixel(8, 4) & 0xFFFFFFu,
+                square.pixel(120, 120) & 0xFFFFFFu, hue.pixel(4, 4) & 0xFFFFFFu, hue.pixel(8, 4) & 0xFFFFFFu);
+            out = text;
+            for (QLabel* label : { property->LabelR, property->LabelG, property->LabelB })
+                out += " " + label->text().toStdString() + (label->isEnabled() ? "" : "(off)");
+            out += property->EditBoxX->isEnabled() ? " movable" : " fixed";
+            property->reject();
+        });
+        editor->objects.SelectOnly(index);
+        editor->ShowObjectProperties(index);
+        return out;
+    };
+    const std::string box = shown(1);
+    EXPECT_EQ(box.substr(0, 34), "swatch ff0000 ff0000 3070c0 3070c0") << box;
+    EXPECT_NE(box.substr(42, 6), box.substr(56, 6)) << "the square shades: " << box;
+    EXPECT_EQ(box.substr(box.find(" R :")), " R : 48 G : 112 B : 192 movable");
+    const std::string camera = shown(2);
+    EXPECT_EQ(camera,
+        "swatch ffffff ffffff ffffff e0e0e0 square ffffff e0e0e0 ffffff hue ffffff e0e0e0 R : ---(off) G : "
+        "---(off) B : ---(off) fixed");
+    EXPECT_EQ(shown(1), box);
 }
 
 // A drag over the colour square with the mouse: the colour is the one the
