@@ -436,6 +436,22 @@ TEST_F(WorkTabTest, ManageMenuRulesAndViewSizes)
     EXPECT_TRUE(layers->ManageExportOptionItem->isEnabled());
     EXPECT_TRUE(layers->ManageViewLargeItem->isChecked());
     EXPECT_FALSE(layers->ManageViewSmallItem->isChecked());
+    // Each size chosen from the menu is the one marked the next time it
+    // opens, whichever was marked before.
+    const struct {
+        QAction* item;
+        int size;
+    } sizes[] = { { layers->ManageViewMiddleItem, 110 }, { layers->ManageViewSmallItem, 70 },
+        { layers->ManageViewMiddleItem, 110 }, { layers->ManageViewLargeItem, 150 } };
+    for (const auto& s : sizes) {
+        s.item->trigger();
+        EXPECT_EQ(work.thumbSize, s.size);
+        emit layers->ManageItem->aboutToShow();
+        EXPECT_EQ(
+            States({ layers->ManageViewLargeItem, layers->ManageViewMiddleItem, layers->ManageViewSmallItem }, true),
+            (std::vector<bool> { s.size == 150, s.size == 110, s.size == 70 }))
+            << s.size;
+    }
     const bool preview = work.preview;
     layers->ManageViewPreviewItem->trigger();
     EXPECT_EQ(work.preview, !preview);
