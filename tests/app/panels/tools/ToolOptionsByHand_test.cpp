@@ -4,6 +4,7 @@
 // then draws with the new value (the tool state), the panel shows what a
 // fresh repaint shows, and the next start finds the value again when it
 // is one that is kept.
+#include "app/panels/brushes/TFormTextureProperty.h"
 #include "app/panels/tools/TFormControl.h"
 #include "app/panels/tools/TFormToolbar.h"
 
@@ -17,11 +18,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -279,6 +282,48 @@ TEST_F(ToolOptionsByHandTest, CornerRatesPathButtonsAndWidthArrowsReachTheDrawin
     QTest::keyClick(options->UpDownFillWidth, Qt::Key_Down);
     options->ApplyToToolSettings();
     EXPECT_DOUBLE_EQ(State().lineWidth, 8.0);
+}
+
+// A press on the pattern stamp's preview without a pattern prepared offers
+// to add one from a file; with one prepared, or for the clone stamp, the
+// press asks nothing.
+TEST_F(ToolOptionsByHandTest, APressOnThePatternPreviewOffersAFileOnlyWithoutAPattern)
+{
+    test::CreateForms(*main, { "FormBrush", "FormTextureProperty" });
+    auto* brush = main->FindForm("FormBrush");
+    auto* pattern = qobject_cast<TFormTextureProperty*>(main->FindForm("FormTextureProperty"));
+    ASSERT_NE(brush, nullptr);
+    ASSERT_NE(pattern, nullptr);
+    toolbar->SelectTool(kStamp, false);
+    QApplication::processEvents();
+    int offered = 0;
+    const auto press = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = brush->findChild<QFileDialog*>(QStringLiteral("OpenPatternDialog"))) {
+                ++offered;
+                dialog->reject();
+            }
+        });
+        QTest::mouseClick(options->PaintBoxStamp, Qt::LeftButton, {}, QPoint(25, 25));
+        QApplication::processEvents();
+    };
+    struct Step {
+        int mode; // 0 clone, 1 pattern
+        bool prepared;
+        int offered;
+    };
+    for (const Step s : { Step { 0, false, 0 }, Step { 1, false, 1 }, Step { 1, true, 0 } }) {
+        SCOPED_TRACE(testing::Message() << "mode " << s.mode << " prepared " << s.prepared);
+        options->ComboBoxStampMode->setFocus();
+        if (options->ComboBoxStampMode->currentIndex() != s.mode)
+            QTest::keyClick(options->ComboBoxStampMode, s.mode ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(options->ComboBoxStampMode->currentIndex(), s.mode);
+        options->ApplyToToolSettings();
+        pattern->prepared = s.prepared;
+        offered = 0;
+        press();
+        EXPECT_EQ(offered, s.offered);
+    }
 }
 
 } // namespace
