@@ -5,11 +5,14 @@
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/brushes/TFormBrush.h"
+#include "app/panels/brushes/TFormTextureProperty.h"
 #include "app/panels/tools/TFormAlign.h"
 #include "app/panels/tools/TFormControl.h"
 #include "app/panels/tools/TFormToolbar.h"
 
 #include "engine/CMangaAlign.h"
+#include "fileio/ImageWriters.h"
+#include "image/CImageTile.h"
 #include "lists/CMangaBrushListView.h"
 #include "platform/KeyState.h"
 #include "shortcuts/TShortcutKeys.h"
@@ -21,7 +24,9 @@
 
 #include <QLabel>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
 
@@ -134,6 +139,60 @@ TEST_F(ShortcutActionsRoadTest, BracketsStepThroughTheBrushList)
     Hold({ 219 });
     EXPECT_EQ(brushes->brushList->selected, 0);
     EXPECT_EQ(services.control->GetBrushInfo(), first);
+}
+
+// The held paste-pattern key: with a page open and a pattern chosen in the
+// brush window, the paste dialog comes up, at most once in 150 ms however
+// often the key repeats; without a page it never comes.
+TEST_F(ShortcutActionsRoadTest, TheHeldPasteKeyOpensThePasteDialogAtMostEvery150Ms)
+{
+    main.reset();
+    main = test::MakeScratchMainForm(scratch, services);
+    CImageTile32 dots;
+    dots.Resize(16, 16);
+    dots.Fill(0xFF000000u);
+    std::filesystem::create_directories(main->settingsFolder + "pattern/--/");
+    ASSERT_TRUE(WritePngImage(main->settingsFolder + "pattern/--/dots.png", dots, 72, nullptr));
+    test::CreateForms(*main, { "FormNew", "FormBrush", "FormTextureProperty" });
+    main->resize(900, 700);
+    main->show();
+    auto* brush = qobject_cast<TFormBrush*>(main->FindForm("FormBrush"));
+    auto* dialog = qobject_cast<TFormTextureProperty*>(main->FindForm("FormTextureProperty"));
+    ASSERT_NE(brush, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    brush->RefreshGroupLists();
+    services.toolMode.kind = TMangaToolMode::kBrush;
+    services.toolMode.brushMode = kStampSub;
+    brush->show();
+    brush->SelectPageForTool();
+    QApplication::processEvents();
+
+    int shown = 0;
+    const auto key = [&] {
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (dialog->isVisible()) {
+                ++shown;
+                dialog->reject();
+            }
+        });
+        timer.start(0);
+        main->KeyPastePattern();
+        QApplication::processEvents();
+    };
+    key();
+    EXPECT_EQ(shown, 0) << "no page";
+    ASSERT_NE(test::NewPageOfSize(*main, "300", "200", 2), nullptr);
+    ticks += 1000;
+    key();
+    EXPECT_EQ(shown, 1);
+    ticks += 149;
+    key();
+    EXPECT_EQ(shown, 1) << "a repeat within 150 ms";
+    ticks += 150;
+    key();
+    EXPECT_EQ(shown, 2);
 }
 
 } // namespace
