@@ -10,6 +10,8 @@
 
 #include "app/panels/tools/TControlOptions.h"
 #include "app/shell/ShellSteps.h"
+#include "engine/TChange.h"
+#include "shortcuts/ShortcutKeyList.h"
 #include "toolstate/CMangaControl.h"
 #include "toolstate/TMangaToolMode.h"
 #include "util/CConfigFile.h"
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -323,6 +326,26 @@ TEST_F(ToolOptionsByHandTest, APressOnThePatternPreviewOffersAFileOnlyWithoutAPa
         offered = 0;
         press();
         EXPECT_EQ(offered, s.offered);
+    }
+}
+
+// A tool made current elsewhere (a page's key, a command) and announced:
+// the toolbar takes it as its own choice, naming its key, and the options
+// show its panel under its name; a second time as well as the first.
+TEST_F(ToolOptionsByHandTest, AToolChosenElsewhereIsShownByTheToolbarAndTheOptions)
+{
+    toolbar->SelectTool(kBrush, false);
+    QApplication::processEvents();
+    const QString brushName = options->LabelTool->text();
+    for (const int button : { kBucket, kWand }) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(services.toolMode.SelectToolButton(button));
+        Announce(services, ChangeOf(&TChange::tool));
+        QApplication::processEvents();
+        EXPECT_EQ(toolbar->StatusBar->currentMessage().toStdString(), ShortcutKeyText(static_cast<int8_t>(button)));
+        EXPECT_EQ(options->LabelTool->text(), toolbar->ToolName());
+        EXPECT_NE(options->LabelTool->text(), brushName);
+        EXPECT_TRUE((button == kBucket ? options->PanelBucket : options->PanelWand)->isVisible());
     }
 }
 
