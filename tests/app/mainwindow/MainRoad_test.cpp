@@ -26,6 +26,7 @@
 #include "app/MainFormFixture.h"
 #include "app/MenuDriver.h"
 #include "app/MenuRoad.h"
+#include "app/NewPageOfSize.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -37,8 +38,10 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -395,6 +398,30 @@ TEST_F(MainRoadTest, ShortcutKeysOnANewPage)
     key(VK_PRIOR);
     EXPECT_GT(window->view.Info().Zoom(), 1.0) << "Page Up zooms a step in";
     ResetShortcutKeys();
+}
+
+// The pages' area of the main window: it fills the window between the menu
+// bar and the status bar, so a new page shows where the user looks for it.
+class PageAreaTest : public test::MenuRoadSuite { };
+
+TEST_F(PageAreaTest, ThePagesAreaFillsTheWindowBetweenTheMenuAndTheStatusBar)
+{
+    StartMainWindow({ "FormNew" });
+    TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 2);
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    QMdiArea* area = main->MDIArea;
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(main->centralWidget(), area);
+    EXPECT_TRUE(area->isVisible());
+    const QRect pages = area->geometry();
+    EXPECT_EQ(pages.left(), 0);
+    EXPECT_EQ(pages.width(), main->width());
+    EXPECT_GE(pages.top(), main->menuBar()->geometry().bottom());
+    EXPECT_LT(pages.top(), main->menuBar()->geometry().bottom() + 8);
+    EXPECT_EQ(pages.bottom() + 1, main->statusBar()->geometry().top());
+    EXPECT_TRUE(area->isAncestorOf(window));
+    EXPECT_TRUE(window->isVisible());
 }
 
 } // namespace
