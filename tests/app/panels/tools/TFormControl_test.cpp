@@ -275,10 +275,11 @@ TEST_F(FormControlTest, AFirstStartStoresEveryOptionsDefault)
         EXPECT_EQ(value, expected) << key;
     }
     // The controls that no run keeps start from their own state too.
-    const std::pair<const char*, int> unsaved[] = { { "CheckBoxBrushPress", 1 }, { "CheckBoxBrushDither", 0 },
-        { "CheckBoxEraseDither", 0 }, { "CheckBoxFillCenter", 0 }, { "CheckBoxFillAspect", 0 },
-        { "CheckBoxFillRound", 0 }, { "UpDownFillRound", 100 }, { "CheckBoxSelectCenter", 0 },
-        { "CheckBoxSelectAspect", 0 }, { "CheckBoxSelectRound", 0 }, { "UpDownSelectRound", 100 } };
+    const std::pair<const char*, int> unsaved[]
+        = { { "CheckBoxBrushPress", 1 }, { "CheckBoxBrushDither", 0 }, { "CheckBoxEraseDither", 0 },
+              { "CheckBoxFillCenter", 0 }, { "CheckBoxFillAspect", 0 }, { "CheckBoxFillRound", 0 },
+              { "UpDownFillRound", 100 }, { "CheckBoxSelectCenter", 0 }, { "CheckBoxSelectAspect", 0 },
+              { "CheckBoxSelectRound", 0 }, { "UpDownSelectRound", 100 }, { "UpDownFillAlpha", 100 } };
     for (const auto& [name, expected] : unsaved) {
         QWidget* control = fresh.findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(control, nullptr) << name;
