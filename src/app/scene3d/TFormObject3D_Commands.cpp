@@ -338,7 +338,8 @@ void TFormObject3D::CameraAddItemClick()
             camera->camera.defaultCamera = true;
     }
     UpdateOptionPanel();
-    Redraw();
+    // A new row as the adds make one: the list's scroll range grows with it.
+    Relayout();
 }
 
 void TFormObject3D::CameraDefaultItemClick()

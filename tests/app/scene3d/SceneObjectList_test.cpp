@@ -297,5 +297,31 @@ TEST_F(SceneObjectListTest, TheListSelectsTintsHidesReordersAndScrollsByHand)
     EXPECT_EQ(layer->vectors.objects.GetCount(), 0);
 }
 
+// A camera saved as the row that no longer fits lets the list scroll to it
+// at once, as an added shape does.
+TEST_F(SceneObjectListTest, ACameraAddedPastThePlaceLetsTheListScrollToIt)
+{
+    emit panel->ObjectItem->aboutToShow();
+    QAction* item = panel->ObjectItem->findChild<QAction*>(QStringLiteral("ObjectAdd3DItem"));
+    ASSERT_TRUE(item && item->isEnabled());
+    int32_t maximumBefore = -1, maximumAfter = -1;
+    bool enabledAfter = false;
+    QTimer::singleShot(0, editor, [&] {
+        // The stage and six boxes fill the list's seven rows of 40.
+        for (int i = 0; i < 6; ++i)
+            editor->ObjectAddBoxItem->trigger();
+        maximumBefore = editor->ScrollBar->maximum();
+        editor->CameraAddItem->trigger();
+        maximumAfter = editor->ScrollBar->maximum();
+        enabledAfter = editor->ScrollBar->isEnabled();
+        QTest::mouseClick(editor->BitBtnOk, Qt::LeftButton);
+    });
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(maximumBefore, 0);
+    EXPECT_EQ(maximumAfter, 40);
+    EXPECT_TRUE(enabledAfter);
+}
+
 } // namespace
 } // namespace kiln
