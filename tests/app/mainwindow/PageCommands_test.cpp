@@ -3,9 +3,11 @@
 // with and without a soft selection, every question and dialog answered OK
 // with what it offers: the page afterwards is the one kept in
 // tests/data/app/page_commands.txt (PW_UPDATE_GOLDEN=1 writes it anew),
-// undo gives back the page exactly, and redo the result.
+// undo gives back the page exactly, and redo the result; the screen shows
+// what a redraw from scratch shows, and the navigator's undo buttons follow.
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/navigator/TFormNavi.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -41,6 +44,9 @@ protected:
     {
         test::MenuRoadSuite::SetUp();
         StartMainWindow({});
+        // The marching ants move with the clock; the screen is compared
+        // with a redraw without them.
+        main->TimerAnt->stop();
     }
 
     TMDIChild* MakePage(const TVariant& v) { return test::MakeFingerprintPage(*main, v); }
@@ -107,6 +113,24 @@ protected:
         return true;
     }
 
+    // What a command leaves on the screen is what a redraw from scratch
+    // shows, and the navigator's undo buttons and step names follow the
+    // history at once.
+    void ExpectShownAsNew(TMDIChild& window)
+    {
+        const QImage shown = test::ShownCanvas(window);
+        const auto* navi = qobject_cast<TFormNavi*>(main->FindForm("FormNavi"));
+        ASSERT_NE(navi, nullptr);
+        const bool undoShown = navi->ToolButtonUndo->isEnabled(), redoShown = navi->ToolButtonRedo->isEnabled();
+        EXPECT_EQ(undoShown, window.CanUndoNow()) << "the navigator's undo button";
+        EXPECT_EQ(redoShown, window.CanRedoNow()) << "the navigator's redo button";
+        if (CMangaSelect* selection = window.engine->GetActiveSelection())
+            selection->RebuildMipmap();
+        window.engine->SetAllDirty();
+        window.RedrawDocument();
+        EXPECT_TRUE(shown == test::ShownCanvas(window)) << "the page on the screen";
+    }
+
     // Runs the command on the page, writes a line of what it left, and
     // checks undo and redo; the page is back as made afterwards.
     void Run(
@@ -124,6 +148,7 @@ protected:
         }
         window = ActiveDocumentWindow(*main);
         ASSERT_NE(window, nullptr);
+        ExpectShownAsNew(*window);
         const std::string result = Fingerprint(*window->engine);
         const int32_t steps = undoable(*window) - count;
         out += std::to_string(steps) + " steps " + (result == made ? "unchanged" : result) + "\n";
