@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace kiln {
 namespace {
@@ -119,6 +120,27 @@ TEST_F(PatternPreviewTest, OnlyATonesImageInTheUncoveredListCounts)
     brush->ComboBoxTexture->showPopup();
     EXPECT_FALSE(HoveredAt(ds3)) << "the group list dropped down";
     brush->ComboBoxTexture->hidePopup();
+    EXPECT_TRUE(HoveredAt(ds3));
+
+    // Over the list below its last entry no entry is hovered.
+    QPoint below;
+    for (int y = Client()->height() - 1; y > ds3.y() && below.isNull(); --y)
+        if (brush->textureView->HitTest(ds3.x(), y) == -1)
+            below = QPoint(ds3.x(), y);
+    ASSERT_FALSE(below.isNull());
+    Move(below);
+    ASSERT_EQ(brush->textureView->hovered, -1);
+    EXPECT_FALSE(HoveredAt(below)) << "below the entries";
+    Move(ds3);
+
+    // A grey sample one pixel across either way is no picture to show.
+    CImage8& tone = brush->patterns[2].toneImage;
+    const CImage8 kept = tone;
+    for (const auto& [w, h] : { std::pair { 1, 9 }, std::pair { 9, 1 } }) {
+        tone.Resize(w, h);
+        EXPECT_FALSE(HoveredAt(ds3)) << w << " x " << h;
+    }
+    tone = kept;
     EXPECT_TRUE(HoveredAt(ds3));
 
     QWidget* paste = main->FindForm("FormTextureProperty");
