@@ -323,5 +323,37 @@ TEST_F(SceneObjectListTest, ACameraAddedPastThePlaceLetsTheListScrollToIt)
     EXPECT_TRUE(enabledAfter);
 }
 
+// The standard camera box offers a camera the mark only beside another
+// camera; when the standard one is deleted the mark passes to the camera
+// left, whose box shows it ticked and greyed.
+TEST_F(SceneObjectListTest, TheStandardMarkPassesToTheCameraLeft)
+{
+    emit panel->ObjectItem->aboutToShow();
+    QAction* item = panel->ObjectItem->findChild<QAction*>(QStringLiteral("ObjectAdd3DItem"));
+    ASSERT_TRUE(item && item->isEnabled());
+    std::string names;
+    bool pairEnabled = false, aloneEnabled = true, aloneTicked = false;
+    QTimer::singleShot(0, editor, [&] {
+        // Rows from the top: Camera2, Camera1 (the standard one), Stage.
+        editor->CameraAddItem->trigger();
+        editor->CameraAddItem->trigger();
+        Click(RowPoint(0, 60, 20));
+        pairEnabled = editor->CheckBoxDefaultCamera->isEnabled();
+        Click(RowPoint(1, 60, 20));
+        editor->ObjectDeleteItem->trigger();
+        Click(RowPoint(0, 60, 20));
+        names = Names(editor->objects);
+        aloneEnabled = editor->CheckBoxDefaultCamera->isEnabled();
+        aloneTicked = editor->CheckBoxDefaultCamera->isChecked();
+        QTest::mouseClick(editor->BitBtnOk, Qt::LeftButton);
+    });
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(pairEnabled);
+    EXPECT_EQ(names, "Stage Camera2* ");
+    EXPECT_FALSE(aloneEnabled);
+    EXPECT_TRUE(aloneTicked);
+}
+
 } // namespace
 } // namespace kiln
