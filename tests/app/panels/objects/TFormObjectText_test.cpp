@@ -282,6 +282,13 @@ TEST_F(FormObjectTextTest, LoadingAnObject)
     EXPECT_EQ(object.balloon->edgeWidth, 0);
     EXPECT_NEAR(object.balloon->rotation, 57.0 * 3.14159265358979 / 180.0, 1e-9);
     EXPECT_EQ(object.balloon->Face(), "Gamma");
+
+    // A face this machine lacks leaves the chosen font in the box.
+    auto missing = std::make_shared<CTextBalloon>(*object.balloon);
+    missing->SetFont("Not Installed", 0);
+    object.balloon = missing;
+    dialog->LoadFromObject(object);
+    EXPECT_EQ(dialog->ComboBoxFont->currentText(), QStringLiteral("Gamma"));
 }
 
 TEST_F(FormObjectTextTest, PreviewRestsFiveHundredMillisecondsAndWritesTheOpenedObject)
