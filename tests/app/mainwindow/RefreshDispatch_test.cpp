@@ -230,6 +230,10 @@ TEST_F(RefreshDispatchTest, MasksServeTheirUpdatesInTheFixedOrder)
         { "layout before redraw is not asked", 0x200 | 0x100, true,
             { "ViewRedraw A", "ScrollBars", "ViewRedraw A", "View" } },
         { "tool options once for three bits", 0x10000 | 0x80000 | 0x40, false, { "ToolOptions" } },
+        { "snap panel, no document", RefreshSnapPanel, false, { "ToolOptions" } },
+        { "toolbar, no document", RefreshToolbar, false, { "ToolOptions" } },
+        { "navigator, no document", RefreshNavigator, false, { "View" } },
+        { "brush panel, no document", RefreshBrushPanel, false, { "BrushLists" } },
         { "a layer's row and the navigator's picture", 0x1 | 0x10, true, { "Properties", "View" } },
         { "the page's picture with them", 0x1 | 0x10 | 0x20, true, { "Pixels" } },
     };
