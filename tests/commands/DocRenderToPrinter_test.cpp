@@ -106,6 +106,23 @@ TEST(DocRenderToPrinter, OtherResolutionScalesTheWholePage)
     EXPECT_LT(job.bands.size(), 9000u / 256);
 }
 
+// A printable height that is no whole number of bands still prints its
+// last, partial band: the page's bottom rows reach it.
+TEST(DocRenderToPrinter, TheLastPartBandOfTheAreaPrints)
+{
+    // 350 x 500 at 300 dpi on 600 dpi paper: 700 x 1000 device pixels in
+    // an area 1000 high, three whole bands of 256 and 232 rows.
+    PrintPage page(350, 500, 300);
+    page.Ink(10, 490, 20, 10);
+    RecordingJob job;
+    ASSERT_TRUE(DocRenderToPrinter(job, page.doc, Area(600, 600, 800, 1000), PrintTopLeft));
+    ASSERT_EQ(job.bands.size(), 1u);
+    EXPECT_EQ(job.bands[0], std::make_pair(0, 768));
+    EXPECT_EQ(job.top, 980);
+    EXPECT_EQ(job.bottom, 1000);
+    EXPECT_EQ(job.inkPixels, 40 * 20);
+}
+
 TEST(DocRenderToPrinter, VerticalScaleFollowsTheVerticalResolution)
 {
     PrintPage page(600, 700, 600);
