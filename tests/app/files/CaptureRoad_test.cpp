@@ -10,6 +10,7 @@
 #include "image/CImage32.h"
 
 #include "app/MenuRoad.h"
+#include "support/MallocPeak.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace kiln {
 namespace {
@@ -84,6 +87,24 @@ TEST_F(CaptureRoadTest, GrabbedDesktopOpensAsAnOpaquePage)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(layer.pixels32.GetPixel(x, y), given[y * 3 + x] | 0xFF000000u) << x << "," << y;
     EXPECT_TRUE(boxes.asked.empty());
+}
+
+// A grabbed desktop that memory cannot make a page of is told, and opens
+// no page.
+TEST_F(CaptureRoadTest, AGrabbedDesktopShortOfMemoryTellsSoAndOpensNothing)
+{
+    if (!malloc_peak::Active())
+        GTEST_SKIP() << "the sanitizers keep their own malloc";
+    StartMainWindow({ "FormCapture" });
+    CImage32 desktop(700, 500);
+    desktop.Fill(0xFF708090u);
+    {
+        // The picture is had; the page's tiles are not.
+        const malloc_peak::RefuseFrom full(4 * 1024);
+        OpenDesktopPicture(*main, &desktop);
+    }
+    EXPECT_TRUE(DocumentWindows(*main).empty());
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "可用内存不足。" });
 }
 
 // Once its seconds are up, the desktop capture grabs the whole screen, every

@@ -24,7 +24,7 @@
 #include "works/CMangaViewProject.h"
 
 #include "image/AllocationLimit.h"
-#include "support/MallocPeak.h"
+#include "support/MallocPeakCounting.h"
 
 #include "app/MenuRoad.h"
 #include "app/WorkTabFixture.h"
