@@ -5,9 +5,11 @@
 // the one kept in tests/data/app/filter_controls/<dialog>.txt
 // (PW_UPDATE_GOLDEN=1 writes them anew), so a control whose value is
 // dropped, read for another or mapped one off changes a line. What the
-// canvas showed just before OK is what it shows after, and the dialog's
-// reset buttons after every control changed give the page of no change.
+// canvas showed just before OK is what it shows after, the dialog's paint
+// boxes show on the screen what they paint, and the dialog's reset buttons
+// after every control changed give the page of no change.
 #include "app/document/TMDIChild.h"
+#include "app/filters/CFilterPaintBox.h"
 #include "app/filters/TFormFilter.h"
 #include "app/filters/TFormFilterLine.h"
 #include "app/mainwindow/TMainForm.h"
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <algorithm>
@@ -174,6 +177,35 @@ protected:
         }
     }
 
+    // Every paint box of the dialog shows on the screen what painting it
+    // afresh draws: a change that redraws a box's picture also asks for
+    // the box to be shown again. The window shows what was asked at its
+    // next frame, so the screen is given a few seconds to follow; once a
+    // box has not followed, the rest of the run does not wait again.
+    void ExpectBoxesShownAsPainted()
+    {
+        if (screenBehind)
+            return;
+        QWidget* top = form->window();
+        for (QWidget* child : form->findChildren<QWidget*>()) {
+            // The paint box has no meta object of its own.
+            auto* box = dynamic_cast<CFilterPaintBox*>(child);
+            if (!box || !box->isVisible())
+                continue;
+            const QPoint at = box->mapTo(top, QPoint(0, 0));
+            const auto shown = [&] {
+                return top->screen()
+                    ->grabWindow(top->winId(), at.x(), at.y(), box->width(), box->height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+            };
+            const QImage painted = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            (void)QTest::qWaitFor([&] { return shown() == painted; }, 5000);
+            EXPECT_EQ(Differing(shown(), painted), "") << box->objectName().toStdString() << " on the screen";
+            screenBehind = screenBehind || shown() != painted;
+        }
+    }
+
     // Opens the dialog from the menu at the same tick each time (so the
     // same seed), runs whileOpen in it and presses OK, or Cancel when
     // cancel is set.
@@ -213,6 +245,7 @@ protected:
         Open([&] {
             offered = change();
             Rest();
+            ExpectBoxesShownAsPainted();
             auto* box = form->findChild<QCheckBox*>(QStringLiteral("CheckBoxPreview"));
             previewed = GetParam().canvasPreview && (!box || box->isChecked());
             preview = test::ShownCanvas(*window);
@@ -282,6 +315,7 @@ protected:
     QWidget* Widget(const char* name) { return form->findChild<QWidget*>(QString::fromLatin1(name)); }
 
     TFormFilter* form = nullptr;
+    bool screenBehind = false;
     // The page and the canvas before OK with no control changed.
     std::pair<std::string, QImage> noChange;
 };
