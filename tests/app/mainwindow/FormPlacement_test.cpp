@@ -187,10 +187,22 @@ void Describe(const QWidget& widget, const std::string& indent, std::ostringstre
         if (button->isCheckable())
             out << " checkable";
     }
-    if (const auto* spin = qobject_cast<const QSpinBox*>(&widget))
+    if (const auto* spin = qobject_cast<const QSpinBox*>(&widget)) {
         out << " in " << spin->minimum() << ".." << spin->maximum();
+        if (spin->singleStep() != 1)
+            out << " step " << spin->singleStep();
+    }
     if (const auto* spin = qobject_cast<const QDoubleSpinBox*>(&widget))
-        out << " in " << spin->minimum() << ".." << spin->maximum();
+        out << " in " << spin->minimum() << ".." << spin->maximum() << " step " << spin->singleStep();
+    // A box that shows a value it does not take typed; keys that never go
+    // into an input method's composition.
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(&widget); spin && spin->isReadOnly())
+        out << " read-only";
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&widget); edit && edit->isReadOnly())
+        out << " read-only";
+    if ((qobject_cast<const QAbstractSpinBox*>(&widget) || qobject_cast<const QLineEdit*>(&widget))
+        && !widget.testAttribute(Qt::WA_InputMethodEnabled))
+        out << " no-ime";
     if (const auto* slider = qobject_cast<const QAbstractSlider*>(&widget);
         slider && !qobject_cast<const QScrollBar*>(&widget))
         out << " in " << slider->minimum() << ".." << slider->maximum();
