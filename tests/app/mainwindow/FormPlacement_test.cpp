@@ -209,6 +209,17 @@ void Describe(const QWidget& widget, const std::string& indent, std::ostringstre
     if (const auto* slider = qobject_cast<const QSlider*>(&widget);
         slider && slider->tickPosition() != QSlider::NoTicks)
         out << " ticks " << slider->tickInterval() << (slider->tickPosition() == QSlider::TicksBelow ? " below" : "");
+    if (const auto* slider = qobject_cast<const QAbstractSlider*>(&widget);
+        slider && (slider->singleStep() != 1 || slider->pageStep() != 10))
+        out << " steps " << slider->singleStep() << "/" << slider->pageStep();
+    // A closed list's entries as built; the lists that follow the machine
+    // (its fonts) or the artist's files are longer and are left out.
+    if (const auto* combo = qobject_cast<const QComboBox*>(&widget); combo && combo->count() <= 16) {
+        out << (combo->isEditable() ? " editable" : "") << " [";
+        for (int i = 0; i < combo->count(); ++i)
+            out << (i ? "|" : "") << combo->itemText(i).toStdString();
+        out << "]";
+    }
     if (const auto* group = qobject_cast<const QGroupBox*>(&widget))
         out << " " << Text(group->title()) << (group->isCheckable() ? " checkable" : "");
     out << "\n";
