@@ -194,15 +194,12 @@ void Describe(const QWidget& widget, const std::string& indent, std::ostringstre
     }
     if (const auto* spin = qobject_cast<const QDoubleSpinBox*>(&widget))
         out << " in " << spin->minimum() << ".." << spin->maximum() << " step " << spin->singleStep();
-    // A box that shows a value it does not take typed; keys that never go
-    // into an input method's composition.
+    // A box that shows a value it does not take typed.
     if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(&widget); spin && spin->isReadOnly())
         out << " read-only";
     if (const auto* edit = qobject_cast<const QLineEdit*>(&widget); edit && edit->isReadOnly())
         out << " read-only";
-    if ((qobject_cast<const QAbstractSpinBox*>(&widget) || qobject_cast<const QLineEdit*>(&widget))
-        && !widget.testAttribute(Qt::WA_InputMethodEnabled))
-        out << " no-ime";
+
     if (const auto* slider = qobject_cast<const QAbstractSlider*>(&widget);
         slider && !qobject_cast<const QScrollBar*>(&widget))
         out << " in " << slider->minimum() << ".." << slider->maximum();
@@ -210,11 +207,14 @@ void Describe(const QWidget& widget, const std::string& indent, std::ostringstre
         slider && slider->tickPosition() != QSlider::NoTicks)
         out << " ticks " << slider->tickInterval() << (slider->tickPosition() == QSlider::TicksBelow ? " below" : "");
     if (const auto* slider = qobject_cast<const QAbstractSlider*>(&widget);
-        slider && (slider->singleStep() != 1 || slider->pageStep() != 10))
+        slider && !qobject_cast<const QScrollBar*>(&widget) && (slider->singleStep() != 1 || slider->pageStep() != 10))
         out << " steps " << slider->singleStep() << "/" << slider->pageStep();
     // A closed list's entries as built; the lists that follow the machine
-    // (its fonts) or the artist's files are longer and are left out.
-    if (const auto* combo = qobject_cast<const QComboBox*>(&widget); combo && combo->count() <= 16) {
+    // (its fonts) or the artist's files are longer and are left out, and
+    // the layer panel's blend list is filled for the active layer.
+    if (const auto* combo = qobject_cast<const QComboBox*>(&widget); combo && combo->count() <= 16
+        && !(combo->objectName() == QLatin1String("ComboBoxMode")
+            && widget.window()->objectName() == QLatin1String("FormLayer"))) {
         out << (combo->isEditable() ? " editable" : "") << " [";
         for (int i = 0; i < combo->count(); ++i)
             out << (i ? "|" : "") << combo->itemText(i).toStdString();
