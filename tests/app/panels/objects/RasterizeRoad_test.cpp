@@ -80,20 +80,36 @@ TEST_F(RasterizeRoadTest, CombineLayersOnOkOnly)
 TEST_F(RasterizeRoadTest, CopyTheFlatPictureAtTheChosenDepth)
 {
     test::FakeClipboard clipboard;
-    Answer(true, 1);
-    // The File menu keeps its item disabled; the command is the same.
-    EXPECT_TRUE(DocCopyRasterized(*main, *dialog));
-    EXPECT_TRUE(shownVisible);
-    ASSERT_FALSE(clipboard.contents.empty());
-    CImage32 image32;
-    CImage8 image8;
-    CImage1 image1;
-    int32_t depth = 0;
-    ASSERT_TRUE(PasteImageFromClipboard(&image32, &image8, &image1, depth));
-    EXPECT_EQ(depth, 8);
-    EXPECT_EQ(image8.width, 300);
-    EXPECT_EQ(image8.height, 200);
-    EXPECT_EQ(window->engine->GetLayerCount(), 2) << "the page is left as it was";
+    const struct {
+        int index, depth;
+    } depths[] = { { 0, 32 }, { 1, 8 } };
+    for (const auto& d : depths) {
+        SCOPED_TRACE(d.depth);
+        clipboard.contents.clear();
+        Answer(true, d.index);
+        // The File menu keeps its item disabled; the command is the same.
+        EXPECT_TRUE(DocCopyRasterized(*main, *dialog));
+        EXPECT_TRUE(shownVisible);
+        ASSERT_FALSE(clipboard.contents.empty());
+        CImage32 image32;
+        CImage8 image8;
+        CImage1 image1;
+        int32_t depth = 0;
+        ASSERT_TRUE(PasteImageFromClipboard(&image32, &image8, &image1, depth));
+        EXPECT_EQ(depth, d.depth);
+        if (d.depth == 32) {
+            // Both layers' pixels, each at its place, in colour.
+            EXPECT_EQ(image32.width, 300);
+            EXPECT_EQ(image32.height, 200);
+            EXPECT_EQ(image32.GetPixel(10, 20) & 0xFFFFFFu, 0x204060u);
+            EXPECT_EQ(image32.GetPixel(250, 150) & 0xFFFFFFu, 0x806040u);
+        } else {
+            EXPECT_EQ(image8.width, 300);
+            EXPECT_EQ(image8.height, 200);
+            EXPECT_NE(image8.GetPixel(250, 150), image8.GetPixel(100, 100)) << "the upper layer's pixel";
+        }
+        EXPECT_EQ(window->engine->GetLayerCount(), 2) << "the page is left as it was";
+    }
 
     clipboard.contents.clear();
     Answer(false);
