@@ -1,6 +1,7 @@
 #include "PressFixture.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaVector.h"
+#include "image/CImage32.h"
 #include "platform/Clock.h"
 #include "scene3d/SceneTestKit.h"
 #include "support/PointEquality.h"
@@ -273,13 +274,44 @@ TEST_F(ScenePickTest, HoveringAnotherBoxMakesItCurrentAndEndsTheMove)
 {
     ASSERT_LT(leftFace.x, rightFace.x - 20);
     ASSERT_EQ(List().GetCurrentIndex(), 1);
-    List().SetSelected(1, true);
+    // On both displays the frame shown after the pick is the whole picture
+    // as a full redraw shows it: with the active layer emphasised, the ink
+    // of the layer below not faded as during a view drag.
+    CMangaLayer& ink = *doc.GetLayer(0);
+    for (int32_t y = 40; y < 200; ++y)
+        for (int32_t x = 30; x < 90; ++x)
+            ink.pixels32.SetPixel(x, y, 0xFFC02010u);
+    ink.UpdateAllCaches();
+    doc.SetActiveLayer(1);
+    const bool newView = system.NewView;
+    system.ActiveEmphasis = true;
+    for (const bool direct : { false, true }) {
+        system.NewView = direct;
+        List().SelectOnly(1);
+        view.Redraw(&window, true, false, true);
+        window.blits = 0;
 
-    EXPECT_TRUE(HoverAt(leftFace).Empty());
-    EXPECT_EQ(List().GetCurrentIndex(), 0);
-    EXPECT_TRUE(List().IsSelected(0));
-    EXPECT_FALSE(List().IsSelected(1));
-    EXPECT_GT(window.blits, 0);
+        EXPECT_TRUE(HoverAt(leftFace).Empty()) << direct;
+        EXPECT_EQ(List().GetCurrentIndex(), 0) << direct;
+        EXPECT_TRUE(List().IsSelected(0)) << direct;
+        EXPECT_FALSE(List().IsSelected(1)) << direct;
+        EXPECT_GT(window.blits, 0) << direct;
+        const CImage32 shown = view.PresentedImage();
+        view.Redraw(&window, true, false, true);
+        const CImage32& full = view.PresentedImage();
+        ASSERT_EQ(shown.width, full.width);
+        ASSERT_EQ(shown.height, full.height);
+        int differing = 0, inkPixels = 0;
+        for (int32_t y = 0; y < full.height; ++y)
+            for (int32_t x = 0; x < full.width; ++x) {
+                differing += shown.GetPixel(x, y) != full.GetPixel(x, y);
+                inkPixels += full.GetPixel(x, y) == 0xFFC02010u;
+            }
+        EXPECT_GT(inkPixels, 5000) << direct;
+        EXPECT_EQ(differing, 0) << direct;
+    }
+    system.NewView = newView;
+    system.ActiveEmphasis = false;
 
     // The current box picks nothing: the move goes on, presenting no more
     // than a move over empty ground does (the rulers' pointer marks).

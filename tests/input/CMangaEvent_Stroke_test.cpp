@@ -225,6 +225,44 @@ TEST_F(StrokeTest, ProtectAlphaKeepsEveryPixelsAlpha)
     EXPECT_GT(recoloured, 500);
 }
 
+// The eraser with its dither on erases whole pixels or none while the
+// button is held, its edges a pattern, on a layer moved by unequal amounts
+// as on one in place; with it off the edges fade out.
+TEST_F(StrokeTest, TheDitheredEraserErasesWholePixelsWhileDrawing)
+{
+    const struct {
+        int32_t ofsx, ofsy;
+        bool dither;
+    } cases[] = { { 0, 0, true }, { 23, -9, true }, { 23, -9, false } };
+    for (const auto& c : cases) {
+        Layer().prop.ofsx = c.ofsx;
+        Layer().prop.ofsy = c.ofsy;
+        Layer().pixels32.Fill(0xFF2060A0u);
+        Layer().UpdateAllCaches();
+        doc.SnapshotActiveLayer();
+        tool.kind = TMangaToolMode::kBrush;
+        tool.brushMode = kEraserSub;
+        control.eraseDither = c.dither;
+        control.GetBrushInfo()->size = 14;
+        Drag({ { 40, 100 }, { 70, 101 }, { 100, 102 }, { 130, 103 }, { 160, 104 }, { 190, 105 } });
+        // The layer pixels along the part drawn so far, its edges with them.
+        int erased = 0, partial = 0;
+        for (int32_t y = 88; y < 118; ++y)
+            for (int32_t x = 40; x < 130; ++x) {
+                const uint32_t alpha = Layer().pixels32.GetPixel(x - c.ofsx, y - c.ofsy) >> 24;
+                erased += alpha == 0;
+                partial += alpha != 0 && alpha != 0xFF;
+            }
+        const std::string what = std::to_string(c.ofsx) + (c.dither ? " dithered" : " plain");
+        EXPECT_GT(erased, 1000) << what;
+        if (c.dither)
+            EXPECT_EQ(partial, 0) << what;
+        else
+            EXPECT_GT(partial, 20) << what;
+        Release({ 190, 105 });
+    }
+}
+
 TEST_F(StrokeTest, CutOffStrokesAreTakenBack)
 {
     const char* cases[] = { "layer hidden", "layer locked", "tool changed", "brush gone" };

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -553,6 +554,20 @@ TEST_F(Object3DTest, EachToolSaysItsHintAndShowsItsPointerOverTheScene)
         mouse(QEvent::MouseButtonPress, icon);
         mouse(QEvent::MouseButtonRelease, icon);
         EXPECT_EQ(editor->StatusBar->currentMessage().toStdString(), c.hint) << tool;
+        // The icons as shown: each on its light grey ground inside its
+        // frame, the current one clear and the others dimmed.
+        const QImage shown = client->grab().toImage();
+        for (int other = 0; other < 3; ++other) {
+            const QRgb corner = shown.pixel(left + TFormObject3D::kToolIconWidth * other + 1, 1);
+            if (other == tool) {
+                EXPECT_EQ(corner & 0xFFFFFFu, 0xF0F0F0u) << tool << " " << other;
+                continue;
+            }
+            EXPECT_EQ(qRed(corner), qGreen(corner)) << tool << " " << other;
+            EXPECT_EQ(qRed(corner), qBlue(corner)) << tool << " " << other;
+            EXPECT_GT(qRed(corner), 0x90) << tool << " " << other;
+            EXPECT_LT(qRed(corner), 0xF0) << tool << " " << other;
+        }
         editor->objects.SelectOnly(1);
         mouse(QEvent::MouseMove, QPoint(120 + tool, 90));
         EXPECT_EQ(client->cursor().shape(), c.overBox) << tool;
