@@ -17,6 +17,7 @@
 #include "platform/KeyState.h"
 
 #include "app/MenuRoad.h"
+#include "app/scene3d/SceneEditorSuite.h"
 #include "support/KeptAccount.h"
 
 #include <QAction>
@@ -171,20 +172,13 @@ struct TSceneCommand {
     std::function<bool(TFormObject3D&)> run; // false: not offered
 };
 
-class SceneCommandsTest : public test::MenuRoadSuite {
+class SceneCommandsTest : public test::SceneEditorSuite {
 protected:
     void SetUp() override
     {
-        MenuRoadSuite::SetUp();
-        StartMainWindow({});
-        window = test::NewPageFromDialog(*main, 9, 3);
-        ASSERT_NE(window, nullptr);
-        layer = window->engine->GetActiveLayer();
-        ASSERT_TRUE(layer && layer->IsVector());
-        panel = qobject_cast<TFormObject*>(main->FindForm("FormObject"));
-        editor = qobject_cast<TFormObject3D*>(main->FindForm("FormObject3D"));
-        property = qobject_cast<TFormObject3DProperty*>(main->FindForm("FormObject3DProperty"));
-        ASSERT_TRUE(panel && editor && property);
+        SceneEditorSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         const std::string file = scratch.Put("leaning.obj", kLeaningPyramid);
         editor->chooseModelFile = [file] { return file; };
         // The scene through the object panel's "3D 透视(&D)...": the model
@@ -288,11 +282,6 @@ protected:
         ASSERT_EQ(StoredFingerprint(), made) << "not back";
     }
 
-    TMDIChild* window = nullptr;
-    CMangaLayer* layer = nullptr;
-    TFormObject* panel = nullptr;
-    TFormObject3D* editor = nullptr;
-    TFormObject3DProperty* property = nullptr;
     bool withPage = false; // the account also tells the page and the list
 };
 

@@ -17,6 +17,7 @@
 #include "platform/KeyState.h"
 
 #include "app/MenuRoad.h"
+#include "app/scene3d/SceneEditorSuite.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,26 +82,19 @@ const char* TintName(Tint t)
     }
 }
 
-class SceneObjectListTest : public test::MenuRoadSuite {
+class SceneObjectListTest : public test::SceneEditorSuite {
 protected:
     void SetUp() override
     {
-        MenuRoadSuite::SetUp();
-        StartMainWindow({});
-        window = test::NewPageFromDialog(*main, 9, 3);
-        ASSERT_NE(window, nullptr);
-        layer = window->engine->GetActiveLayer();
-        ASSERT_TRUE(layer && layer->IsVector());
-        panel = qobject_cast<TFormObject*>(main->FindForm("FormObject"));
-        editor = qobject_cast<TFormObject3D*>(main->FindForm("FormObject3D"));
-        property = qobject_cast<TFormObject3DProperty*>(main->FindForm("FormObject3DProperty"));
-        ASSERT_TRUE(panel && editor && property);
+        SceneEditorSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         ClearKeyState();
     }
     void TearDown() override
     {
         ClearKeyState();
-        MenuRoadSuite::TearDown();
+        SceneEditorSuite::TearDown();
     }
 
     QWidget* Client() const { return editor->findChild<QWidget*>(QStringLiteral("ClientArea")); }
@@ -141,12 +135,6 @@ protected:
         }
         return out;
     }
-
-    TMDIChild* window = nullptr;
-    CMangaLayer* layer = nullptr;
-    TFormObject* panel = nullptr;
-    TFormObject3D* editor = nullptr;
-    TFormObject3DProperty* property = nullptr;
 };
 
 TEST_F(SceneObjectListTest, TheListSelectsTintsHidesReordersAndScrollsByHand)
