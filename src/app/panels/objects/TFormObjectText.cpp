@@ -312,6 +312,13 @@ void TFormObjectText::PlaceMemo()
     StatusBar->setGeometry(0, height() - status, width(), status);
 }
 
+// The text box fills the rest of a resized dialog too.
+void TFormObjectText::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    PlaceMemo();
+}
+
 void TFormObjectText::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

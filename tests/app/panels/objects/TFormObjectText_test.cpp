@@ -801,6 +801,25 @@ TEST_F(TextRoadTest, TypedTextStandsAtTheViewCentreAndUndoTakesItAway)
     EXPECT_EQ(test::CountDark(Shown(*window)), inkBefore);
 }
 
+// The text box fills the dialog below the rows shown, down to the status
+// bar, when the dialog is made larger or smaller.
+TEST_F(FormObjectTextTest, TheTextBoxFillsAResizedDialog)
+{
+    OpenOnOneText(QStringLiteral("ink"));
+    dialog->CheckBoxEdge->setChecked(true);
+    dialog->show();
+    dialog->TimerTimer();
+    for (const QSize size : { QSize(640, 430), QSize(500, 290) }) {
+        dialog->resize(size);
+        const QRect memo = dialog->Memo->geometry();
+        EXPECT_EQ(memo.top(), dialog->PanelEdge->geometry().bottom() + 1) << size.width();
+        EXPECT_EQ(memo.width(), size.width());
+        EXPECT_EQ(memo.bottom() + 1, dialog->StatusBar->geometry().top()) << size.width();
+        EXPECT_EQ(dialog->StatusBar->geometry().bottom() + 1, size.height()) << size.width();
+    }
+    dialog->hide();
+}
+
 // The edge width box runs from 1 to 64 pixels: the arrow keys stop at
 // either end, a typed width past the end stops there too, and the text
 // object previewed takes the box's width.
