@@ -21,6 +21,7 @@
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
+#include "app/PatternPageSuite.h"
 
 #include <QLabel>
 #include <QSlider>
@@ -144,28 +145,19 @@ TEST_F(ShortcutActionsRoadTest, BracketsStepThroughTheBrushList)
 // The held paste-pattern key: with a page open and a pattern chosen in the
 // brush window, the paste dialog comes up, at most once in 150 ms however
 // often the key repeats; without a page it never comes.
-TEST_F(ShortcutActionsRoadTest, TheHeldPasteKeyOpensThePasteDialogAtMostEvery150Ms)
+class PasteKeyRoadTest : public test::PatternPageSuite { };
+
+TEST_F(PasteKeyRoadTest, TheHeldPasteKeyOpensThePasteDialogAtMostEvery150Ms)
 {
-    main.reset();
-    main = test::MakeScratchMainForm(scratch, services);
-    CImageTile32 dots;
-    dots.Resize(16, 16);
-    dots.Fill(0xFF000000u);
-    std::filesystem::create_directories(main->settingsFolder + "pattern/--/");
-    ASSERT_TRUE(WritePngImage(main->settingsFolder + "pattern/--/dots.png", dots, 72, nullptr));
-    test::CreateForms(*main, { "FormNew", "FormBrush", "FormTextureProperty" });
-    main->resize(900, 700);
-    main->show();
-    auto* brush = qobject_cast<TFormBrush*>(main->FindForm("FormBrush"));
-    auto* dialog = qobject_cast<TFormTextureProperty*>(main->FindForm("FormTextureProperty"));
-    ASSERT_NE(brush, nullptr);
-    ASSERT_NE(dialog, nullptr);
-    brush->RefreshGroupLists();
-    services.toolMode.kind = TMangaToolMode::kBrush;
-    services.toolMode.brushMode = kStampSub;
-    brush->show();
-    brush->SelectPageForTool();
-    QApplication::processEvents();
+    Start([](const std::string& folder) {
+        CImageTile32 dots;
+        dots.Resize(16, 16);
+        dots.Fill(0xFF000000u);
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(WritePngImage(folder + "dots.png", dots, 72, nullptr));
+    });
+    if (HasFatalFailure())
+        return;
 
     int shown = 0;
     const auto key = [&] {

@@ -22,6 +22,7 @@
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
+#include "app/PatternPageSuite.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -154,28 +155,8 @@ void PutBitsDots(const std::string& path)
     WriteFile(path, file);
 }
 
-class PatternPasteRoadTest : public test::MenuRoadSuite {
+class PatternPasteRoadTest : public test::PatternPageSuite {
 protected:
-    // The main window with the pattern page of the brush window on the
-    // stamp, its group 0 holding what put writes into its folder.
-    void Start(const std::function<void(const std::string& folder)>& put)
-    {
-        main = test::MakeScratchMainForm(scratch, services);
-        put(main->settingsFolder + "pattern/--/");
-        test::CreateForms(*main, { "FormNew", "FormBrush", "FormTextureProperty" });
-        main->resize(900, 700);
-        main->show();
-        brush = qobject_cast<TFormBrush*>(main->FindForm("FormBrush"));
-        dialog = qobject_cast<TFormTextureProperty*>(main->FindForm("FormTextureProperty"));
-        ASSERT_NE(brush, nullptr);
-        ASSERT_NE(dialog, nullptr);
-        brush->RefreshGroupLists();
-        services.toolMode.kind = TMangaToolMode::kBrush;
-        services.toolMode.brushMode = kStampSub;
-        brush->show();
-        brush->SelectPageForTool();
-        QApplication::processEvents();
-    }
     void StartWithDots()
     {
         Start([](const std::string& folder) { PutDots(folder + "dots.png"); });
@@ -218,9 +199,6 @@ protected:
         selection.RebuildMipmap();
     }
     static bool Dark(const QImage& shown, QPoint p) { return qGray(shown.pixel(p)) < 64; }
-
-    TFormBrush* brush = nullptr;
-    TFormTextureProperty* dialog = nullptr;
 };
 
 TEST_F(PatternPasteRoadTest, ASecondClickOnTheSelectedDotsShowsThemPastesThemAndUndoTakesThemBack)
