@@ -313,6 +313,35 @@ TEST_F(ColorFilterRoadTest, ColourDialogsDrawTheirControlsAsTheyShow)
     EXPECT_EQ(window->undo.GetCount(), 0);
 }
 
+// On an 8-bit layer the levels histogram counts the layer's grey levels:
+// the blank layer's level 0 and a block of level 0x60 stand as its only
+// bars.
+TEST_F(ColorFilterRoadTest, TheLevelsHistogramCountsAnEightBitLayer)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "400", "300", 1);
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetActiveLayer();
+    ASSERT_EQ(layer->kind, TLayerKind::Bits8);
+    for (int32_t y = 40; y < 240; ++y)
+        for (int32_t x = 30; x < 330; ++x)
+            layer->pixels8.SetPixel(x, y, 0x60);
+    layer->UpdateAllCaches();
+    auto* form = qobject_cast<TFormFilterLevel*>(main->FindForm("FormFilterLevel"));
+    ASSERT_NE(form, nullptr);
+    QImage shown;
+    QTimer::singleShot(0, form, [&] {
+        shown = form->Surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        form->reject();
+    });
+    Pick("FilterColorLevelItem", "FilterItem");
+    ASSERT_FALSE(shown.isNull());
+    std::string inked;
+    for (int value = 0; value < 256; ++value)
+        if (qGray(shown.pixel(44 + value, 54)) < 64)
+            inked += std::to_string(value) + " ";
+    EXPECT_EQ(inked, "0 96 ");
+}
+
 // The levels dialog with its RGB histogram, opened through the menu on an
 // orange block (200, 100, 50): each channel's bar stands at its own value
 // in its own colour, red at 200, green at 100, blue at 50.
