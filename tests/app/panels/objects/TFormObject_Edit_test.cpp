@@ -337,12 +337,14 @@ TEST_F(ObjectEditTest, ExportSavesAndImportOpensThroughTheirOwnDialogs)
     struct TAsked {
         QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
         QFileDialog::FileMode files = QFileDialog::AnyFile;
+        // The program's own dialog, with its preview, not the desktop's.
+        bool own = false;
     };
     const auto answer = [&](TAsked& asked) {
         QTimer::singleShot(0, [&] {
             auto* dialog = panel->findChild<QFileDialog*>(QStringLiteral("VectorFileDialog"));
             ASSERT_NE(dialog, nullptr);
-            asked = { dialog->acceptMode(), dialog->fileMode() };
+            asked = { dialog->acceptMode(), dialog->fileMode(), dialog->testOption(QFileDialog::DontUseNativeDialog) };
             dialog->selectFile(path);
             QMetaObject::invokeMethod(dialog, "accept");
         });
@@ -352,6 +354,7 @@ TEST_F(ObjectEditTest, ExportSavesAndImportOpensThroughTheirOwnDialogs)
     EXPECT_TRUE(panel->ExportVectorFile());
     EXPECT_EQ(saved.mode, QFileDialog::AcceptSave);
     EXPECT_EQ(saved.files, QFileDialog::AnyFile);
+    EXPECT_TRUE(saved.own);
     EXPECT_TRUE(std::filesystem::exists(path.toStdString()));
 
     layer->vectors.objects.Get(0)->prop.name = "Z";
@@ -359,6 +362,7 @@ TEST_F(ObjectEditTest, ExportSavesAndImportOpensThroughTheirOwnDialogs)
     panel->ObjectImportFileItemClick();
     EXPECT_EQ(opened.mode, QFileDialog::AcceptOpen);
     EXPECT_EQ(opened.files, QFileDialog::ExistingFile);
+    EXPECT_TRUE(opened.own);
     EXPECT_EQ(Names(), "A[B]");
     EXPECT_EQ(LastCaption(), "Vector (Import)");
 }
