@@ -10,6 +10,7 @@
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
+#include "platform_qt/CBitmapWindow.h"
 #include "support/KeptAccount.h"
 
 #include <QAbstractButton>
@@ -27,6 +28,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -34,6 +37,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -265,6 +269,155 @@ TEST_F(FormPlacementTest, EveryWindowIsBuiltAsTheArtistKnowsIt)
     std::ostringstream menu;
     DescribeActions(*main->menuBar(), "", menu);
     check("MainMenu", menu.str());
+}
+
+// Each control's state as a first start shows it, with a page open: what
+// the window's code sets before the artist touches anything (values, ticks,
+// choices, what is greyed or hidden, the read-outs, the pictures of the
+// paint boxes), where the build account above tells only what never
+// changes.
+void DescribeStateOfChildren(
+    const QWidget& widget, const QWidget& form, const std::string& indent, std::ostringstream& out);
+
+uint64_t PictureHash(QWidget& box)
+{
+    const QImage picture = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            hash = (hash ^ (row[x] & 0xffffffu)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// Each item's tick and grey as the menus show them.
+void DescribeActionStates(const QWidget& owner, const std::string& indent, std::ostringstream& out)
+{
+    for (QAction* action : owner.actions()) {
+        if (action->isSeparator())
+            continue;
+        out << indent << Text(action->text()) << (action->isEnabled() ? "" : " greyed");
+        if (action->isCheckable())
+            out << (action->isChecked() ? " ticked" : " unticked");
+        out << "\n";
+        if (QMenu* menu = action->menu())
+            DescribeActionStates(*menu, indent + "  ", out);
+    }
+}
+
+void DescribeState(const QWidget& widget, const QWidget& form, const std::string& indent, std::ostringstream& out)
+{
+    out << indent << widget.metaObject()->className();
+    if (!widget.objectName().isEmpty())
+        out << " " << widget.objectName().toStdString();
+    if (widget.isWindow())
+        out << (widget.isVisible() ? " shown" : " hidden");
+    else if (!widget.isVisibleTo(&form))
+        out << " hidden";
+    if (widget.testAttribute(Qt::WA_Disabled))
+        out << " greyed";
+    if (widget.isWindow() && widget.isVisible()) {
+        out << " @" << widget.x() << "," << widget.y();
+        if (widget.testAttribute(Qt::WA_Resized))
+            out << " " << widget.width() << "x" << widget.height();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        out << " " << Text(label->text());
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget); button && button->isCheckable())
+        out << (button->isChecked() ? " ticked" : " unticked");
+    if (const auto* group = qobject_cast<const QGroupBox*>(&widget); group && group->isCheckable())
+        out << (group->isChecked() ? " ticked" : " unticked");
+    if (const auto* spin = qobject_cast<const QSpinBox*>(&widget))
+        out << " = " << spin->value();
+    if (const auto* spin = qobject_cast<const QDoubleSpinBox*>(&widget))
+        out << " = " << spin->value();
+    if (const auto* slider = qobject_cast<const QAbstractSlider*>(&widget);
+        slider && !qobject_cast<const QScrollBar*>(&widget))
+        out << " = " << slider->value();
+    // The long lists follow the machine's fonts or the artist's files.
+    if (const auto* combo = qobject_cast<const QComboBox*>(&widget); combo && combo->count() <= 16) {
+        out << " = " << combo->currentIndex();
+        if (combo->isEditable())
+            out << " " << Text(combo->currentText());
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&widget))
+        out << " " << Text(edit->text());
+    if (const auto* tabs = qobject_cast<const QTabWidget*>(&widget))
+        out << " page " << tabs->currentIndex();
+    if (const auto* tabs = qobject_cast<const QTabBar*>(&widget))
+        out << " tab " << tabs->currentIndex();
+    if (const auto* list = qobject_cast<const QListWidget*>(&widget))
+        out << " row " << list->currentRow() << " of " << list->count();
+    // A paint box's picture, as the window's own code drew it (the boxes
+    // a layout sizes follow the font and are left out).
+    const QWidget* parent = widget.parentWidget();
+    const bool laidOut = parent && parent->layout() && parent->layout()->indexOf(&widget) >= 0;
+    if (qobject_cast<const CBitmapWindow*>(&widget) && !laidOut && !widget.size().isEmpty())
+        out << " picture " << std::hex << PictureHash(const_cast<QWidget&>(widget)) << std::dec;
+    out << "\n";
+    if (qobject_cast<const QAbstractSpinBox*>(&widget) || qobject_cast<const QComboBox*>(&widget))
+        return;
+    DescribeStateOfChildren(widget, form, indent + "  ", out);
+}
+
+void DescribeStateOfChildren(
+    const QWidget& widget, const QWidget& form, const std::string& indent, std::ostringstream& out)
+{
+    for (QObject* child : widget.children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (!control || control->isWindow())
+            continue;
+        if (OwnControl(*control))
+            DescribeState(*control, form, indent, out);
+        else if (qobject_cast<const QStackedWidget*>(control)
+            || control->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            DescribeStateOfChildren(*control, form, indent, out);
+    }
+}
+
+// A start is a first start in a process of its own: the tests before in
+// this one leave what the program keeps for the session (a filter's last
+// values) behind, so the account is taken in a child of this executable.
+TEST_F(FormPlacementTest, EveryWindowStartsAsAFirstStartSetsIt)
+{
+    if (!std::getenv("PW_FIRST_START_CHILD")) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PW_FIRST_START_CHILD"), QStringLiteral("1"));
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_filter=FormPlacementTest.EveryWindowStartsAsAFirstStartSetsIt") });
+        ASSERT_TRUE(child.waitForFinished(300000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    ASSERT_NE(test::NewPageOfSize(*main, "640", "480", 2), nullptr);
+    std::ostringstream shown;
+    for (QWidget* form : main->forms)
+        if (form)
+            shown << form->objectName().toStdString() << (form->isVisible() ? " shown\n" : " hidden\n");
+    DescribeActionStates(*main->menuBar(), "", shown);
+    test::ExpectKeptAccount(std::string(PW_TEST_DATA) + "/app/first_start/MainMenu.txt", shown.str());
+    ForEachWindow([&](QWidget& form) {
+        // What a window's timers update shows a moment after it opens;
+        // each ticks once here, so the account does not hang on whether
+        // the machine let them tick before.
+        for (QTimer* timer : form.findChildren<QTimer*>())
+            if (timer->isActive())
+                QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+        QApplication::processEvents();
+        std::ostringstream out;
+        DescribeState(form, form, "", out);
+        test::ExpectKeptAccount(
+            std::string(PW_TEST_DATA) + "/app/first_start/" + form.objectName().toStdString() + ".txt", out.str());
+    });
 }
 
 } // namespace
