@@ -317,7 +317,11 @@ void DescribeState(const QWidget& widget, const QWidget& form, const std::string
         out << " hidden";
     if (widget.testAttribute(Qt::WA_Disabled))
         out << " greyed";
-    if (widget.isWindow() && widget.isVisible()) {
+    // Where a panel or a window of fixed size opens; the others are sized
+    // by what they hold, which follows the font.
+    if (widget.isWindow() && widget.isVisible()
+        && (qobject_cast<const TFloatingPanel*>(&widget)
+            || (!widget.layout() && widget.minimumSize() == widget.maximumSize()))) {
         out << " @" << widget.x() << "," << widget.y();
         if (widget.testAttribute(Qt::WA_Resized))
             out << " " << widget.width() << "x" << widget.height();
@@ -336,7 +340,8 @@ void DescribeState(const QWidget& widget, const QWidget& form, const std::string
         slider && !qobject_cast<const QScrollBar*>(&widget))
         out << " = " << slider->value();
     // The long lists follow the machine's fonts or the artist's files.
-    if (const auto* combo = qobject_cast<const QComboBox*>(&widget); combo && combo->count() <= 16) {
+    if (const auto* combo = qobject_cast<const QComboBox*>(&widget);
+        combo && combo->count() <= 16 && combo->objectName() != QLatin1String("ComboBoxFont")) {
         out << " = " << combo->currentIndex();
         if (combo->isEditable())
             out << " " << Text(combo->currentText());
@@ -350,10 +355,12 @@ void DescribeState(const QWidget& widget, const QWidget& form, const std::string
     if (const auto* list = qobject_cast<const QListWidget*>(&widget))
         out << " row " << list->currentRow() << " of " << list->count();
     // A paint box's picture, as the window's own code drew it (the boxes
-    // a layout sizes follow the font and are left out).
+    // a layout sizes follow the font and are left out, and so are the
+    // lists' client areas, which write names in it).
     const QWidget* parent = widget.parentWidget();
     const bool laidOut = parent && parent->layout() && parent->layout()->indexOf(&widget) >= 0;
-    if (qobject_cast<const CBitmapWindow*>(&widget) && !laidOut && !widget.size().isEmpty())
+    if (qobject_cast<const CBitmapWindow*>(&widget) && !laidOut && !widget.size().isEmpty()
+        && widget.objectName() != QLatin1String("ClientArea"))
         out << " picture " << std::hex << PictureHash(const_cast<QWidget&>(widget)) << std::dec;
     out << "\n";
     if (qobject_cast<const QAbstractSpinBox*>(&widget) || qobject_cast<const QComboBox*>(&widget))
