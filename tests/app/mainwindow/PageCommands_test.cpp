@@ -15,6 +15,7 @@
 
 #include "app/MenuRoad.h"
 #include "app/PageFingerprint.h"
+#include "app/WindowState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +51,27 @@ protected:
     }
 
     TMDIChild* MakePage(const TVariant& v) { return test::MakeFingerprintPage(*main, v); }
+
+    // What the panels show (each control's value, tick, grey and read-out,
+    // each paint box's picture), after their timers' next tick, as one
+    // hash: a panel left behind by a command changes it.
+    std::string PanelsShown()
+    {
+        std::ostringstream out;
+        for (QWidget* form : main->forms) {
+            if (!qobject_cast<TFloatingPanel*>(form) || !form->isVisible())
+                continue;
+            test::TickTimers(*form);
+            test::DescribeState(*form, *form, "", out);
+        }
+        const std::string shown = out.str();
+        uint64_t hash = 1469598103934665603ull;
+        for (unsigned char c : shown)
+            hash = (hash ^ c) * 1099511628211ull;
+        char text[20];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+        return text;
+    }
 
     // The items of the windows' menus, each menu opened as a hand opens
     // it: those not enabled, and those ticked.
@@ -151,7 +173,8 @@ protected:
         ExpectShownAsNew(*window);
         const std::string result = Fingerprint(*window->engine);
         const int32_t steps = undoable(*window) - count;
-        out += std::to_string(steps) + " steps " + (result == made ? "unchanged" : result) + "\n";
+        out += std::to_string(steps) + " steps " + (result == made ? "unchanged" : result) + " panels " + PanelsShown()
+            + "\n";
         for (int32_t i = 0; i < steps; ++i)
             main->EditUndoRedo(0);
         EXPECT_EQ(Fingerprint(*window->engine), made) << "undo";
