@@ -559,7 +559,7 @@ TEST_F(PatternPasteRoadTest, DensityDragAndAngleStepsFollowTheDialogsRules)
     ASSERT_NE(window, nullptr);
     window->ZoomTo(2.0);
     PasteWith([](TFormTextureProperty& d) {
-        for (const auto& [percent, alpha] : { std::pair { 1, 3 }, { 50, 128 }, { 100, 255 } }) {
+        for (const auto& [percent, alpha] : { std::pair { 1, 3 }, { 50, 128 }, { 60, 153 }, { 100, 255 } }) {
             d.UpDownFillAlpha->setValue(percent);
             EXPECT_EQ(d.GetDensityAlpha(), alpha) << percent;
         }
@@ -568,6 +568,7 @@ TEST_F(PatternPasteRoadTest, DensityDragAndAngleStepsFollowTheDialogsRules)
         EXPECT_DOUBLE_EQ(d.positionX, -5);
         EXPECT_DOUBLE_EQ(d.positionY, 0);
         EXPECT_EQ(d.LabelX->text().toStdString(), "X : 5");
+        EXPECT_EQ(d.LabelDeg->text().toStdString(), "度");
         // Turned by 90 degrees the same drag moves y.
         d.UpDownDeg->setValue(90);
         test::DragMouse(d.PaintBox, Qt::LeftButton, { QPoint(50, 60), QPoint(60, 60) });

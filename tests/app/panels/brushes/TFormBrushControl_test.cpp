@@ -273,6 +273,12 @@ TEST_F(FormBrushControlTest, ParameterRowsSizeThePanelAndFollowThePointer)
         Release({ 70, 85 });
         EXPECT_EQ(p.values[1], want);
     }
+    // The switch's picture is 15 high: a press on the next row's bar, just
+    // below it, sets that bar and leaves the switch alone.
+    Press({ 70, 100 });
+    Release({ 70, 100 });
+    EXPECT_EQ(p.values[1], 0);
+    EXPECT_EQ(p.values[2], 5);
     EXPECT_EQ(panel.GetPixel(70, 88), form->uncheckedImage.GetPixel(5, 7));
     p.values[1] = 1;
     form->Redraw();
