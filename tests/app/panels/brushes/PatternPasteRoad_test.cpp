@@ -642,6 +642,37 @@ TEST_F(PatternPasteRoadTest, TheSlidersFollowTheirDrags)
     });
 }
 
+// The hue slider turns a colour pattern's colours: the page's preview of
+// red dots on a colour layer follows the drag, away from red.
+TEST_F(PatternPasteRoadTest, TheHueDragRecoloursAColourPatternsPreview)
+{
+    Start([](const std::string& folder) {
+        CImageTile32 image;
+        image.Resize(16, 16);
+        for (int32_t y = 5; y < 9; ++y)
+            for (int32_t x = 3; x < 7; ++x)
+                image.SetPixel(x, y, 0xFFFF0000u);
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(WritePngImage(folder + "red.png", image, 72, nullptr));
+    });
+    TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 2);
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom100Item", "ViewItem");
+    PasteWith([window](TFormTextureProperty& d) {
+        ASSERT_EQ(d.kind, 32);
+        const auto dot = [window] { return window->view.Preview().preview32.GetPixel(4, 6) & 0xFFFFFFu; };
+        EXPECT_EQ(dot(), 0xFF0000u) << "red before the drag";
+        const auto send = [&d](QEvent::Type type, QPoint p, Qt::MouseButtons held) {
+            QMouseEvent event(type, p, d.mapToGlobal(p), Qt::LeftButton, held, {});
+            QApplication::sendEvent(&d, &event);
+        };
+        send(QEvent::MouseButtonPress, QPoint(385, 55), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, QPoint(385, 55), Qt::NoButton);
+        EXPECT_DOUBLE_EQ(d.HueValue(), 90);
+        EXPECT_NE(dot(), 0xFF0000u) << "the hue turned on the page";
+    });
+}
+
 // The angle the user sets turns the pattern on the page: 30 degrees lay
 // the level stripes clockwise on the screen, going down to the right, and
 // -30 degrees the other way. A sign lost between the dialog and the paste

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
@@ -224,6 +225,23 @@ TEST_F(BrushWindowTest, TheEraserDimsTheListButAClickStillAppliesABrush)
         QMouseEvent(QEvent::MouseButtonRelease, to, Client()->mapToGlobal(to), Qt::RightButton, Qt::NoButton, {}));
     EXPECT_EQ(form->brushGroups[0][0].name, "喷枪");
     EXPECT_EQ(services.control->GetBrushInfo(), &form->brushGroups[0][0]);
+}
+
+// After a switch of group and back the list starts right below the panel
+// again: a click on the third row, counted from the panel's foot, picks
+// the third brush.
+TEST_F(BrushWindowTest, AGroupSwitchKeepsTheListRightBelowThePanel)
+{
+    Start();
+    for (const int group : { 1, 0 }) {
+        form->ComboBoxBrush->setCurrentIndex(group);
+        form->ComboBoxBrushSelect();
+    }
+    const int top = form->PanelBrush->height();
+    EXPECT_EQ(form->brushList->top, top);
+    Click(60, top + 20 * 2 + 8);
+    EXPECT_EQ(form->brushList->selected, 2);
+    EXPECT_EQ(services.control->GetBrushInfo()->name, "喷枪");
 }
 
 TEST_F(BrushWindowTest, PatternPageTreeKeepsItsMinimumAndTheSplitterItsLimits)
