@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace kiln {
 namespace {
@@ -558,11 +559,24 @@ TEST_F(PatternPasteRoadTest, DensityDragAndAngleStepsFollowTheDialogsRules)
     TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 1);
     ASSERT_NE(window, nullptr);
     window->ZoomTo(2.0);
-    PasteWith([](TFormTextureProperty& d) {
+    PasteWith([window](TFormTextureProperty& d) {
         for (const auto& [percent, alpha] : { std::pair { 1, 3 }, { 50, 128 }, { 60, 153 }, { 100, 255 } }) {
             d.UpDownFillAlpha->setValue(percent);
             EXPECT_EQ(d.GetDensityAlpha(), alpha) << percent;
         }
+        // An angle typed into its box turns the pattern on the page at once.
+        const auto corner = [window] {
+            std::vector<uint8_t> shown;
+            for (int32_t y = 0; y < 32; ++y)
+                for (int32_t x = 0; x < 32; ++x)
+                    shown.push_back(window->view.Preview().preview8.GetPixel(x, y));
+            return shown;
+        };
+        const std::vector<uint8_t> upright = corner();
+        d.UpDownDeg->setValue(45);
+        EXPECT_NE(corner(), upright);
+        d.UpDownDeg->setValue(0);
+        EXPECT_EQ(corner(), upright);
         // At zoom 2 a drag of 10 screen pixels moves 5 page pixels.
         test::DragMouse(d.PaintBox, Qt::LeftButton, { QPoint(50, 60), QPoint(55, 60), QPoint(60, 60) });
         EXPECT_DOUBLE_EQ(d.positionX, -5);

@@ -245,6 +245,13 @@ TEST_F(PatternPreviewTest, TheTimerOpensTheToneAtItsSizeBesideTheBrushWindow)
     QApplication::processEvents();
     Move(Over(1));
     EXPECT_EQ(preview->pos(), QPoint(brush->frameGeometry().x() - 300 - 1, brush->frameGeometry().y()));
+    // With just room for it on the right, up to the screen's last pixel,
+    // it opens there.
+    brush->move(ScreenRight() - brush->frameGeometry().width() - 1 - 300, 40);
+    QApplication::processEvents();
+    Move(Over(1));
+    EXPECT_EQ(preview->pos(),
+        QPoint(brush->frameGeometry().x() + brush->frameGeometry().width() + 1, brush->frameGeometry().y()));
 
     // Away from the tones for over 500 ms it closes.
     QCursor::setPos(Client()->mapToGlobal(QPoint(Over(1).x(), 5)));
