@@ -249,6 +249,9 @@ TEST_F(BrushWindowTest, PatternPageTreeKeepsItsMinimumAndTheSplitterItsLimits)
     Start();
     SetTool(TMangaToolMode::kSelect, 0, kSelectRectSub);
     form->SelectPageForTool();
+    // A first start gives the tree 97 pixels.
+    EXPECT_EQ(form->treeWidth, 97);
+    EXPECT_EQ(form->TreeView->width(), 97);
     form->resize(60, 300);
     // 60 - 17 = 43 beside the tree: the tree becomes 33, never below 20.
     EXPECT_EQ(form->treeWidth, 33);
