@@ -152,6 +152,8 @@ TEST_F(CMangaViewObjectTest, WithoutAPageTheAreaIsGreyAndPressesDoNothing)
     list.MouseMove(&panel, nullptr, 60, 10);
     EXPECT_EQ(list.MouseDown(&panel, nullptr, &undo, 60, 10), 0u);
     EXPECT_EQ(list.DblClick(&panel, &emptyView, &undo), -1);
+    EXPECT_EQ(list.MouseUp(&panel, nullptr, drop), 0u);
+    EXPECT_EQ(list.MouseUp(&panel, &emptyView, drop), 0u);
     list.Paint(&panel, &view, mode);
     EXPECT_EQ(mode, 1);
     doc.SetActiveLayer(0);
