@@ -211,6 +211,8 @@ TEST(CMangaViewLayer, SettersKeepTheirIndexRanges)
     layers.SetKindIcon(&icon, -1);
     for (const CImage32* i : layers.kindIcons)
         EXPECT_EQ(i, nullptr);
+    for (const CImage32* i : layers.pinIcons)
+        EXPECT_EQ(i, nullptr) << "nor written past the kind icons";
     layers.SetKindIcon(&icon, 5);
     EXPECT_EQ(layers.kindIcons[5], &icon);
     layers.SetPinIcon(&icon, 2);

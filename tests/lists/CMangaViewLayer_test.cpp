@@ -367,6 +367,14 @@ TEST_F(CMangaViewLayerTest, RowPictures)
     EXPECT_EQ(at(0, 200 - 15, 35), 0xFF808080u);
     // The visibility mark darkens the eye cell's centre.
     EXPECT_NE(at(0, 10, 23), 0xFFFFFFFFu);
+    // Layer 1's thumbnail is framed, centred on x = 47 of its row.
+    const int32_t w = doc.GetLayer(1)->thumbnail.width;
+    ASSERT_GT(w, 2);
+    const int32_t left = 22 + 25 - w / 2;
+    EXPECT_EQ(at(1, left - 1, 25), 0xFFFFFFFFu);
+    EXPECT_LT(at(1, left, 25) & 0xFFu, 0xC0u);
+    EXPECT_LT(at(1, left + w - 1, 25) & 0xFFu, 0xC0u);
+    EXPECT_EQ(at(1, left + w, 25), 0xFFFFFFFFu);
 }
 
 } // namespace
