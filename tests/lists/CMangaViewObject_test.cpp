@@ -329,6 +329,26 @@ TEST_F(CMangaViewObjectTest, EachLayerKeepsItsScroll)
     EXPECT_EQ(bar.position, 35);
 }
 
+// A shape's row shows its colour in an 8-pixel swatch 13 pixels in from the
+// right and 27 down, framed in grey.
+TEST_F(CMangaViewObjectTest, ShapeRowsShowTheirColourFramed)
+{
+    const uint32_t colour = 0xFF2080C0u;
+    Objects().objects.Get(4)->prop.color = colour;
+    int32_t mode = 0;
+    list.Paint(&panel, &view, mode);
+    const auto at = [&](int32_t x, int32_t y) { return list.image->GetPixel(x, 40 + y); };
+    EXPECT_EQ(at(140, 30), colour);
+    EXPECT_EQ(at(143, 33), colour);
+    const uint32_t frame = at(137, 30);
+    EXPECT_NE(frame, colour);
+    EXPECT_EQ(at(144, 30), frame);
+    EXPECT_EQ(at(140, 27), frame);
+    EXPECT_EQ(at(140, 34), frame);
+    EXPECT_NE(at(136, 30), frame);
+    EXPECT_NE(at(140, 26), frame);
+}
+
 TEST_F(CMangaViewObjectTest, CutObjectsAreFaded)
 {
     Objects().objects.Get(5)->cutMark = true;
