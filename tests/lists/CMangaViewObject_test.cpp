@@ -375,6 +375,25 @@ protected:
     test::RecordingWindow panel { 150, 200 };
 };
 
+// A 32-bit layer shows its value and its RGB histograms in two framed
+// boxes, one under the other.
+TEST_F(LayerInfoTest, AColourLayerShowsTwoFramedHistogramBoxes)
+{
+    doc.SetActiveLayer(0);
+    int32_t mode = -1;
+    list.Paint(&panel, &view, mode);
+    ASSERT_EQ(mode, 0);
+    const CImage32& shown = *list.image;
+    const int32_t box = CMangaViewObject::kBoxHeight;
+    for (const int32_t top : { 0, box }) {
+        const uint32_t frame = shown.GetPixel(0, top + box / 2);
+        EXPECT_LT(frame & 0xFFu, 0xA0u) << top;
+        EXPECT_EQ(shown.GetPixel(149, top + box / 2), frame) << top;
+        EXPECT_EQ(shown.GetPixel(75, top + box - 1), frame) << top;
+        EXPECT_NE(shown.GetPixel(1, top + box / 2), frame) << top << ": one pixel wide";
+    }
+}
+
 TEST_F(LayerInfoTest, BinarisationTitleAndRampFollowTheDither)
 {
     int32_t index = 0;
