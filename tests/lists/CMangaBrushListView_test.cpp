@@ -299,6 +299,31 @@ TEST_F(BrushListTest, ListRowsShowSizeNameAndScriptOfProgramBrushesOnly)
     EXPECT_GT(window.screen.GetPixel(60, kTop + 20 + 2) & 0xFF0000u, selectedRow & 0xFF0000u);
 }
 
+// A list wider than it is high reaches the window whole, and each row's
+// type swatch has its darker frame on its own 12 pixels from x = 2.
+TEST_F(BrushListTest, ListRowsReachTheWindowWithFramedTypeSwatches)
+{
+    view.SetViewMode(1);
+    view.Resize(110, 70, 60, 20);
+    view.Paint(&window, false);
+    const auto at = [&](int32_t x, int32_t y) { return window.screen.GetPixel(x, kTop + y); };
+    // Row 2's right end, past the list's height from the left.
+    EXPECT_EQ(at(105, 45), 0xFFFFFFFFu);
+    EXPECT_NE(at(109, 45), 0xFFFFFFFFu) << "the row's border";
+    for (const int32_t row : { 0, 2 }) {
+        const int32_t y = 20 * row + 10;
+        const uint32_t swatch = at(8, y);
+        EXPECT_NE(swatch, 0xFFFFFFFFu) << row;
+        EXPECT_EQ(at(3, y), swatch) << row;
+        EXPECT_EQ(at(12, y), swatch) << row;
+        EXPECT_LT(at(2, y) & 0xFFu, swatch & 0xFFu) << row << ": the frame's left line";
+        EXPECT_EQ(at(13, y), at(2, y)) << row << ": and its right one";
+        EXPECT_EQ(at(1, y), 0xFFFFFFFFu) << row;
+        EXPECT_EQ(at(14, y), 0xFFFFFFFFu) << row;
+        EXPECT_EQ(at(8, 20 * row + 4), at(2, y)) << row << ": and its top one";
+    }
+}
+
 TEST_F(BrushListTest, PreviewIsWhiteAndFramedWithoutASelection)
 {
     view.previewOn = true;

@@ -1,5 +1,7 @@
 #include "lists/CMangaPaletteView.h"
 
+#include "ListBar.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -50,6 +52,37 @@ TEST(CMangaPaletteView, ColumnsAndRowsFollowTheGridWidth)
     EXPECT_EQ(view.HitTest(7 * 14 + 2, kTop + 14 + 3), -1) << "past the last entry";
     EXPECT_EQ(view.HitTest(3, kTop - 2), -1) << "above the grid";
     EXPECT_EQ(view.HitTest(-3, kTop + 3), -1);
+}
+
+// The bar covers the rows of the last paint at 14 pixels each; scrolled,
+// the grid shows and hits the later rows, and a resize pulls a position
+// past the end back.
+TEST(CMangaPaletteView, TheScrollBarCoversTheRowsAndScrollsTheGrid)
+{
+    TPaletteGroup group = Numbered(20);
+    test::ListBar bar;
+    CMangaPaletteView view;
+    view.Attach(&bar, kTop, &group);
+    view.Resize(188, 20);
+    view.Paint();
+    view.Resize(188, 20);
+    EXPECT_EQ(bar.max, 28);
+    EXPECT_EQ(bar.page, 21);
+    EXPECT_TRUE(bar.enabled);
+    bar.position = 100;
+    view.Resize(188, 20);
+    EXPECT_EQ(bar.position, 7);
+    view.Paint();
+    EXPECT_EQ(view.HitTest(14 + 3, kTop + 7 + 3), 14);
+    EXPECT_EQ(view.image.GetPixel(14 + 5, 7 + 5), group[14].color);
+
+    // One row fits: nothing to scroll.
+    view.Resize(400, 20);
+    view.Paint();
+    view.Resize(400, 20);
+    EXPECT_EQ(bar.max, 14);
+    EXPECT_FALSE(bar.enabled);
+    EXPECT_EQ(bar.position, 0);
 }
 
 TEST(CMangaPaletteView, AnEmptyGroupPaintsTheCheckerboardAndHitsNothing)

@@ -140,6 +140,33 @@ TEST_F(TextureViewTest, PressesSelectThenAskForThePaste)
     EXPECT_EQ(entries[1].fileName, "p1.png");
 }
 
+// In both grids the selected cell is framed two pixels deep, the hovered
+// one a single paler pixel, each at its own cell.
+TEST_F(TextureViewTest, GridFramesTheSelectedAndHoveredCells)
+{
+    for (const int32_t mode : { 0, 2 }) {
+        Make(5);
+        view.SetViewMode(mode);
+        view.Select(1);
+        view.SetHover(3);
+        Lay(mode, 151);
+        const int32_t side = mode == 0 ? 50 : 25;
+        const int32_t hx = (3 % view.columns) * side;
+        const int32_t hy = (3 / view.columns) * side;
+        // Entry i's pictures have red 20 i + 5 and no green.
+        const auto red = [&](int32_t x, int32_t y) { return view.listImage.GetPixel(x, y) >> 16 & 0xFFu; };
+        const auto green = [&](int32_t x, int32_t y) { return view.listImage.GetPixel(x, y) >> 8 & 0xFFu; };
+        EXPECT_GT(red(side, 5), 190u) << mode << ": the selected cell's outer line";
+        EXPECT_GT(red(side + 1, 6), 190u) << mode << ": and its inner one";
+        EXPECT_LT(green(side + 1, 6), 60u) << mode;
+        EXPECT_EQ(red(side + 2, 7), 25u) << mode << ": two pixels deep";
+        EXPECT_GT(red(hx, hy + 5), 140u) << mode << ": the hovered cell's line";
+        EXPECT_LT(red(hx, hy + 5), 180u) << mode << ": paler than the selection";
+        EXPECT_EQ(red(hx + 1, hy + 6), 65u) << mode << ": one pixel deep";
+        EXPECT_LT(red(2 * side + 1, 6), 60u) << mode << ": other cells are not framed";
+    }
+}
+
 TEST_F(TextureViewTest, SelectionHoverAndModeRefuseValuesOutside)
 {
     Make(3);
@@ -148,6 +175,8 @@ TEST_F(TextureViewTest, SelectionHoverAndModeRefuseValuesOutside)
     EXPECT_EQ(view.hovered, 1);
     view.SetHover(7);
     EXPECT_EQ(view.hovered, 1);
+    view.SetHover(3);
+    EXPECT_EQ(view.hovered, 1) << "one past the last entry";
     view.Select(3);
     EXPECT_EQ(view.selected, -1);
     EXPECT_EQ(view.hovered, -1);

@@ -181,6 +181,10 @@ TEST_F(CMangaViewFillerTest, DraggingTheBottomFillOntoTheTopShiftsTheRowsThenMov
     // Column 80 lies beside the icons and below the dragged image.
     EXPECT_EQ(list.Picture().GetPixel(80, 50), 0xff000000u);
     EXPECT_NE(list.Picture().GetPixel(80, 40), 0xff000000u);
+    // The dragged row follows the pointer 10 pixels up and left: its black
+    // left and bottom edges at x 50 and y 5 + 28.
+    EXPECT_EQ(list.Picture().GetPixel(50, 10), 0xff000000u);
+    EXPECT_EQ(list.Picture().GetPixel(120, 33), 0xff000000u);
 
     EXPECT_EQ(list.MouseUp(&panel, &view, filler, drop), 0x103u);
     EXPECT_EQ(Tag(2), 1u);
@@ -211,6 +215,8 @@ TEST(CMangaViewLayer, SettersKeepTheirIndexRanges)
     layers.SetKindIcon(&icon, -1);
     for (const CImage32* i : layers.kindIcons)
         EXPECT_EQ(i, nullptr);
+    for (const CImage32* i : layers.pinIcons)
+        EXPECT_EQ(i, nullptr) << "nor written past the kind icons";
     layers.SetKindIcon(&icon, 5);
     EXPECT_EQ(layers.kindIcons[5], &icon);
     layers.SetPinIcon(&icon, 2);

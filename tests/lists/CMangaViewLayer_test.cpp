@@ -11,6 +11,8 @@
 #include "platform/KeyState.h"
 #include "view/ViewFrameFixture.h"
 
+#include <array>
+
 namespace kiln {
 namespace {
 
@@ -367,6 +369,60 @@ TEST_F(CMangaViewLayerTest, RowPictures)
     EXPECT_EQ(at(0, 200 - 15, 35), 0xFF808080u);
     // The visibility mark darkens the eye cell's centre.
     EXPECT_NE(at(0, 10, 23), 0xFFFFFFFFu);
+    // Layer 1's thumbnail is framed, centred on x = 47 of its row.
+    const int32_t w = doc.GetLayer(1)->thumbnail.width;
+    ASSERT_GT(w, 2);
+    const int32_t left = 22 + 25 - w / 2;
+    EXPECT_EQ(at(1, left - 1, 25), 0xFFFFFFFFu);
+    EXPECT_LT(at(1, left, 25) & 0xFFu, 0xC0u);
+    EXPECT_LT(at(1, left + w - 1, 25) & 0xFFu, 0xC0u);
+    EXPECT_EQ(at(1, left + w, 25), 0xFFFFFFFFu);
+}
+
+// Each row shows the icon of its layer's kind at x = 78, a masking layer's
+// by its masking type before its pixels' kind.
+TEST_F(CMangaViewLayerTest, EachRowShowsItsKindsIcon)
+{
+    std::array<CImage32, 6> icons;
+    for (int slot = 0; slot < 6; ++slot) {
+        icons[static_cast<size_t>(slot)].Resize(12, 12);
+        icons[static_cast<size_t>(slot)].Fill(0xFF000000u | static_cast<uint32_t>(0x102030 * (slot + 1)));
+        list.SetKindIcon(&icons[static_cast<size_t>(slot)], slot);
+    }
+    int32_t vectorIndex = 0;
+    doc.AddVectorLayer(&vectorIndex);
+    // The others, bottom up: 32-bit, 8-bit, 1-bit and the masking one.
+    std::vector<int32_t> others;
+    for (int32_t i = 0; i < 5; ++i)
+        if (i != vectorIndex)
+            others.push_back(i);
+    doc.GetLayer(others[1])->kind = TLayerKind::Bits8;
+    doc.GetLayer(others[2])->kind = TLayerKind::Bits1;
+    CMangaLayer& masking = *doc.GetLayer(others[3]);
+    const struct {
+        bool masking;
+        int maskingType, slot;
+    } rounds[] = { { true, 0, 4 }, { true, 1, 5 }, { false, 1, 0 } };
+    list.Resize(&panel, &view, 200, 260);
+    for (const auto& r : rounds) {
+        masking.prop.masking = r.masking;
+        masking.prop.maskingType = r.maskingType;
+        list.Paint(&panel, &view);
+        std::array<int, 5> slots {};
+        slots[static_cast<size_t>(vectorIndex)] = 3;
+        for (size_t k = 0; k < 4; ++k)
+            slots[static_cast<size_t>(others[k])] = k < 3 ? static_cast<int>(k) : r.slot;
+        for (int32_t i = 0; i < 5; ++i) {
+            // x 89 lies in the icon of an indented row and of a plain one.
+            const uint32_t icon = icons[static_cast<size_t>(slots[static_cast<size_t>(i)])].GetPixel(0, 0);
+            const int32_t top = RowTop(i);
+            const char* kind = r.masking ? " masking " : " plain ";
+            EXPECT_EQ(list.picture->GetPixel(89, top + 5), icon) << "layer " << i << kind << r.maskingType;
+            EXPECT_EQ(list.picture->GetPixel(89, top + 16), icon) << "layer " << i;
+            EXPECT_NE(list.picture->GetPixel(89, top + 4), icon) << "layer " << i;
+            EXPECT_NE(list.picture->GetPixel(89, top + 17), icon) << "layer " << i;
+        }
+    }
 }
 
 } // namespace

@@ -152,6 +152,8 @@ TEST_F(CMangaViewObjectTest, WithoutAPageTheAreaIsGreyAndPressesDoNothing)
     list.MouseMove(&panel, nullptr, 60, 10);
     EXPECT_EQ(list.MouseDown(&panel, nullptr, &undo, 60, 10), 0u);
     EXPECT_EQ(list.DblClick(&panel, &emptyView, &undo), -1);
+    EXPECT_EQ(list.MouseUp(&panel, nullptr, drop), 0u);
+    EXPECT_EQ(list.MouseUp(&panel, &emptyView, drop), 0u);
     list.Paint(&panel, &view, mode);
     EXPECT_EQ(mode, 1);
     doc.SetActiveLayer(0);
@@ -327,6 +329,26 @@ TEST_F(CMangaViewObjectTest, EachLayerKeepsItsScroll)
     EXPECT_EQ(bar.position, 35);
 }
 
+// A shape's row shows its colour in an 8-pixel swatch 13 pixels in from the
+// right and 27 down, framed in grey.
+TEST_F(CMangaViewObjectTest, ShapeRowsShowTheirColourFramed)
+{
+    const uint32_t colour = 0xFF2080C0u;
+    Objects().objects.Get(4)->prop.color = colour;
+    int32_t mode = 0;
+    list.Paint(&panel, &view, mode);
+    const auto at = [&](int32_t x, int32_t y) { return list.image->GetPixel(x, 40 + y); };
+    EXPECT_EQ(at(140, 30), colour);
+    EXPECT_EQ(at(143, 33), colour);
+    const uint32_t frame = at(137, 30);
+    EXPECT_NE(frame, colour);
+    EXPECT_EQ(at(144, 30), frame);
+    EXPECT_EQ(at(140, 27), frame);
+    EXPECT_EQ(at(140, 34), frame);
+    EXPECT_NE(at(136, 30), frame);
+    EXPECT_NE(at(140, 26), frame);
+}
+
 TEST_F(CMangaViewObjectTest, CutObjectsAreFaded)
 {
     Objects().objects.Get(5)->cutMark = true;
@@ -352,6 +374,25 @@ protected:
     CMangaViewObject list;
     test::RecordingWindow panel { 150, 200 };
 };
+
+// A 32-bit layer shows its value and its RGB histograms in two framed
+// boxes, one under the other.
+TEST_F(LayerInfoTest, AColourLayerShowsTwoFramedHistogramBoxes)
+{
+    doc.SetActiveLayer(0);
+    int32_t mode = -1;
+    list.Paint(&panel, &view, mode);
+    ASSERT_EQ(mode, 0);
+    const CImage32& shown = *list.image;
+    const int32_t box = CMangaViewObject::kBoxHeight;
+    for (const int32_t top : { 0, box }) {
+        const uint32_t frame = shown.GetPixel(0, top + box / 2);
+        EXPECT_LT(frame & 0xFFu, 0xA0u) << top;
+        EXPECT_EQ(shown.GetPixel(149, top + box / 2), frame) << top;
+        EXPECT_EQ(shown.GetPixel(75, top + box - 1), frame) << top;
+        EXPECT_NE(shown.GetPixel(1, top + box / 2), frame) << top << ": one pixel wide";
+    }
+}
 
 TEST_F(LayerInfoTest, BinarisationTitleAndRampFollowTheDither)
 {

@@ -425,9 +425,11 @@ TEST_F(CScene3DViewTest, ArrowKeysStepAnglesByFifteenDegrees)
     for (const auto& c : cases) {
         box.rx = DegToRad(c.rx);
         box.ry = DegToRad(c.ry);
+        window.blocks.clear();
         view.KeyDown(&window, c.key);
         EXPECT_NEAR(RadToDeg(box.rx), c.wantRx, 1e-9) << c.rx << " key " << c.key;
         EXPECT_NEAR(RadToDeg(box.ry), c.wantRy, 1e-9) << c.ry << " key " << c.key;
+        EXPECT_FALSE(window.blocks.empty()) << "the turned object is shown at once, key " << c.key;
     }
     // Other tools leave the angles alone; the stage's may be stepped.
     view.tool = ToolMove;

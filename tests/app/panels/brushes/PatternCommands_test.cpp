@@ -350,6 +350,9 @@ TEST_F(PatternCommandsTest, TheRenameDialogChecksTheNameAndTheRenameMovesTheCach
     bool opened = false;
     QTimer::singleShot(0, [&] {
         opened = dialog.isVisible();
+        // Of its own fixed size: the status line at its foot stays in view.
+        EXPECT_EQ(dialog.size(), QSize(188, 97));
+        EXPECT_EQ(dialog.maximumSize(), dialog.minimumSize());
         EXPECT_EQ(dialog.EditName->text().toStdString(), "a");
         EXPECT_EQ(dialog.LabelExt->text().toStdString(), ".png");
         EXPECT_EQ(dialog.StatusBar->currentMessage().toStdString(), "文件名重复");

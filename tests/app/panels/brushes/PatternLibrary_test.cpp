@@ -411,5 +411,17 @@ TEST(PatternLibrary, ColourLoadFallsBackToTheToneBitmap)
     EXPECT_EQ(image.width, 9);
 }
 
+// A grey PSD pastes as ink amounts, at its own size, like a grey bitmap.
+TEST_F(PatternGroupTest, AGreyPsdPastesAsInkAmounts)
+{
+    const std::string path = group + "grey.psd";
+    PutGreyPsd(path, 30, 20, 0x40);
+    CImage1 bits;
+    CImage8 values;
+    EXPECT_EQ(LoadPatternNative(path, bits, values, 600), 8);
+    EXPECT_EQ(values.width, 30);
+    EXPECT_EQ(values.height, 20);
+}
+
 } // namespace
 } // namespace kiln

@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace kiln {
 namespace {
@@ -558,16 +559,30 @@ TEST_F(PatternPasteRoadTest, DensityDragAndAngleStepsFollowTheDialogsRules)
     TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 1);
     ASSERT_NE(window, nullptr);
     window->ZoomTo(2.0);
-    PasteWith([](TFormTextureProperty& d) {
-        for (const auto& [percent, alpha] : { std::pair { 1, 3 }, { 50, 128 }, { 100, 255 } }) {
+    PasteWith([window](TFormTextureProperty& d) {
+        for (const auto& [percent, alpha] : { std::pair { 1, 3 }, { 50, 128 }, { 60, 153 }, { 100, 255 } }) {
             d.UpDownFillAlpha->setValue(percent);
             EXPECT_EQ(d.GetDensityAlpha(), alpha) << percent;
         }
+        // An angle typed into its box turns the pattern on the page at once.
+        const auto corner = [window] {
+            std::vector<uint8_t> shown;
+            for (int32_t y = 0; y < 32; ++y)
+                for (int32_t x = 0; x < 32; ++x)
+                    shown.push_back(window->view.Preview().preview8.GetPixel(x, y));
+            return shown;
+        };
+        const std::vector<uint8_t> upright = corner();
+        d.UpDownDeg->setValue(45);
+        EXPECT_NE(corner(), upright);
+        d.UpDownDeg->setValue(0);
+        EXPECT_EQ(corner(), upright);
         // At zoom 2 a drag of 10 screen pixels moves 5 page pixels.
         test::DragMouse(d.PaintBox, Qt::LeftButton, { QPoint(50, 60), QPoint(55, 60), QPoint(60, 60) });
         EXPECT_DOUBLE_EQ(d.positionX, -5);
         EXPECT_DOUBLE_EQ(d.positionY, 0);
         EXPECT_EQ(d.LabelX->text().toStdString(), "X : 5");
+        EXPECT_EQ(d.LabelDeg->text().toStdString(), "度");
         // Turned by 90 degrees the same drag moves y.
         d.UpDownDeg->setValue(90);
         test::DragMouse(d.PaintBox, Qt::LeftButton, { QPoint(50, 60), QPoint(60, 60) });
@@ -638,6 +653,37 @@ TEST_F(PatternPasteRoadTest, TheSlidersFollowTheirDrags)
         EXPECT_DOUBLE_EQ(d.HueValue(), 90);
         EXPECT_EQ(d.LabelColor->text().toStdString(), "90");
         EXPECT_DOUBLE_EQ(d.AngleValue(), 60);
+    });
+}
+
+// The hue slider turns a colour pattern's colours: the page's preview of
+// red dots on a colour layer follows the drag, away from red.
+TEST_F(PatternPasteRoadTest, TheHueDragRecoloursAColourPatternsPreview)
+{
+    Start([](const std::string& folder) {
+        CImageTile32 image;
+        image.Resize(16, 16);
+        for (int32_t y = 5; y < 9; ++y)
+            for (int32_t x = 3; x < 7; ++x)
+                image.SetPixel(x, y, 0xFFFF0000u);
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(WritePngImage(folder + "red.png", image, 72, nullptr));
+    });
+    TMDIChild* window = test::NewPageOfSize(*main, "300", "200", 2);
+    ASSERT_NE(window, nullptr);
+    Pick("ViewZoom100Item", "ViewItem");
+    PasteWith([window](TFormTextureProperty& d) {
+        ASSERT_EQ(d.kind, 32);
+        const auto dot = [window] { return window->view.Preview().preview32.GetPixel(4, 6) & 0xFFFFFFu; };
+        EXPECT_EQ(dot(), 0xFF0000u) << "red before the drag";
+        const auto send = [&d](QEvent::Type type, QPoint p, Qt::MouseButtons held) {
+            QMouseEvent event(type, p, d.mapToGlobal(p), Qt::LeftButton, held, {});
+            QApplication::sendEvent(&d, &event);
+        };
+        send(QEvent::MouseButtonPress, QPoint(385, 55), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, QPoint(385, 55), Qt::NoButton);
+        EXPECT_DOUBLE_EQ(d.HueValue(), 90);
+        EXPECT_NE(dot(), 0xFF0000u) << "the hue turned on the page";
     });
 }
 

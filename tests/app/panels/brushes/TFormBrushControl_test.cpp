@@ -273,6 +273,18 @@ TEST_F(FormBrushControlTest, ParameterRowsSizeThePanelAndFollowThePointer)
         Release({ 70, 85 });
         EXPECT_EQ(p.values[1], want);
     }
+    // The switch's picture is 15 high: a press on the next row's bar, just
+    // below it, sets that bar and leaves the switch alone.
+    Press({ 70, 100 });
+    Release({ 70, 100 });
+    EXPECT_EQ(p.values[1], 0);
+    EXPECT_EQ(p.values[2], 5);
+    // Its picture's foot, at 95, still flips it.
+    for (int32_t want : expected) {
+        Press({ 70, 95 });
+        Release({ 70, 95 });
+        EXPECT_EQ(p.values[1], want);
+    }
     EXPECT_EQ(panel.GetPixel(70, 88), form->uncheckedImage.GetPixel(5, 7));
     p.values[1] = 1;
     form->Redraw();
@@ -400,6 +412,12 @@ TEST_F(FormBrushControlTest, HoverMarkGoesWhenThePointerHasLeft)
     EXPECT_EQ(form->view.hoverX, -1);
     EXPECT_NE(form->view.panel.GetPixel(1, 30), framed);
     EXPECT_EQ(Status(), "直径: 15.0 [pixel]");
+    // Without the pointer the preview keeps its half-opaque black frame.
+    for (const int shift : { 16, 8, 0 }) {
+        EXPECT_NEAR(Channel(form->view.panel.GetPixel(0, 30), shift), 0x80, 2) << shift;
+        EXPECT_NEAR(Channel(form->view.panel.GetPixel(63, 30), shift), 0x80, 2) << shift;
+    }
+    EXPECT_EQ(form->view.panel.GetPixel(2, 30), 0xFFFFFFFFu);
 }
 
 TEST_F(FormBrushControlTest, TheSizeDragShowsACircleOnThePageUntilRelease)

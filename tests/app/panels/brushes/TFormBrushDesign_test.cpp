@@ -20,6 +20,7 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -114,6 +115,83 @@ TEST_F(BrushDesignTest, LoadShowsTheBrushAndStoreWritesTheControlsBack)
     EXPECT_FALSE(stored.pressWidth);
     EXPECT_TRUE(stored.pressTrans);
     EXPECT_DOUBLE_EQ(stored.control, 2.5);
+}
+
+// Every control stands where the artist knows it, in a dialog of fixed
+// size: one left at a new widget's corner would cover the name box.
+TEST_F(BrushDesignTest, EachControlStandsInItsPlace)
+{
+    EXPECT_EQ(form->size(), QSize(408, 374));
+    EXPECT_EQ(form->font().pixelSize(), 12);
+    const struct {
+        const char* name;
+        QRect place;
+    } placed[] = {
+        { "EditName", QRect(64, 13, 233, 20) },
+        { "ComboBoxType", QRect(64, 39, 133, 20) },
+        { "ComboBoxWidth", QRect(64, 68, 57, 20) },
+        { "UpDownSize", QRect(123, 68, 17, 20) },
+        { "PaintBoxMin", QRect(64, 96, 100, 17) },
+        { "PaintBoxAlpha", QRect(64, 120, 100, 17) },
+        { "BitBtnOk", QRect(312, 11, 89, 25) },
+        { "BitBtnCancel", QRect(312, 39, 89, 25) },
+        { "Panel", QRect(0, 317, 408, 37) },
+        { "Button", QRect(8, 6, 89, 25) },
+        { "StatusBar", QRect(0, 354, 408, 20) },
+    };
+    for (const auto& c : placed) {
+        const auto* widget = form->findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_EQ(widget->geometry(), c.place) << c.name;
+    }
+    const struct {
+        const char* name;
+        QPoint at;
+    } moved[] = {
+        { "LabelName", QPoint(8, 16) },
+        { "LabelSize", QPoint(8, 72) },
+        { "LabelMinValue", QPoint(170, 100) },
+        { "LabelAlphaValue", QPoint(170, 124) },
+        { "LabelPressure", QPoint(216, 44) },
+        { "CheckBoxPressSize", QPoint(312, 71) },
+        { "CheckBoxPressTrans", QPoint(312, 91) },
+        { "CheckBoxSoft", QPoint(312, 124) },
+        { "LabelScript", QPoint(107, 12) },
+    };
+    for (const auto& c : moved) {
+        const auto* widget = form->findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_EQ(widget->pos(), c.at) << c.name;
+    }
+}
+
+// The preview box shows a stroke of the loaded brush on white, framed in
+// half-opaque black.
+TEST_F(BrushDesignTest, ThePreviewShowsAStrokeInAFrame)
+{
+    form->LoadBrush(Brush(0, 20, 1.0, 1.0));
+    form->UpdatePreview();
+    const CImageView& box = form->previewImage;
+    ASSERT_EQ(box.width, 390);
+    ASSERT_EQ(box.height, 160);
+    const auto green = [&box](int32_t x, int32_t y) { return static_cast<int>(box.GetPixel(x, y) >> 8 & 0xFF); };
+    // Along each edge, wherever the paper under it is white, the frame.
+    const auto framed = [&green](int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t n) {
+        int32_t count = 0;
+        for (int32_t i = 0; i < n; ++i)
+            count += std::abs(green(x + dx * i, y + dy * i) - 0x80) <= 2 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(framed(0, 0, 1, 0, 390), 150) << "top";
+    EXPECT_GT(framed(0, 159, 1, 0, 390), 150) << "bottom";
+    EXPECT_GT(framed(0, 0, 0, 1, 160), 50) << "left";
+    EXPECT_GT(framed(389, 0, 0, 1, 160), 50) << "right";
+    EXPECT_EQ(green(2, 2), 0xFF) << "white paper inside the frame";
+    int ink = 0;
+    for (int32_t y = 1; y < box.height - 1; ++y)
+        for (int32_t x = 1; x < box.width - 1; ++x)
+            ink += green(x, y) < 0x40 ? 1 : 0;
+    EXPECT_GT(ink, 200) << "the stroke";
 }
 
 TEST_F(BrushDesignTest, TypeCodesMapToTheirItemsAndUnknownOnesToThePen)

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
@@ -226,11 +227,31 @@ TEST_F(BrushWindowTest, TheEraserDimsTheListButAClickStillAppliesABrush)
     EXPECT_EQ(services.control->GetBrushInfo(), &form->brushGroups[0][0]);
 }
 
+// After a switch of group and back the list starts right below the panel
+// again: a click on the third row, counted from the panel's foot, picks
+// the third brush.
+TEST_F(BrushWindowTest, AGroupSwitchKeepsTheListRightBelowThePanel)
+{
+    Start();
+    for (const int group : { 1, 0 }) {
+        form->ComboBoxBrush->setCurrentIndex(group);
+        form->ComboBoxBrushSelect();
+    }
+    const int top = form->PanelBrush->height();
+    EXPECT_EQ(form->brushList->top, top);
+    Click(60, top + 20 * 2 + 8);
+    EXPECT_EQ(form->brushList->selected, 2);
+    EXPECT_EQ(services.control->GetBrushInfo()->name, "喷枪");
+}
+
 TEST_F(BrushWindowTest, PatternPageTreeKeepsItsMinimumAndTheSplitterItsLimits)
 {
     Start();
     SetTool(TMangaToolMode::kSelect, 0, kSelectRectSub);
     form->SelectPageForTool();
+    // A first start gives the tree 97 pixels.
+    EXPECT_EQ(form->treeWidth, 97);
+    EXPECT_EQ(form->TreeView->width(), 97);
     form->resize(60, 300);
     // 60 - 17 = 43 beside the tree: the tree becomes 33, never below 20.
     EXPECT_EQ(form->treeWidth, 33);

@@ -332,6 +332,10 @@ TEST_F(TFormBrushTest, NextAndPreviousStopAtTheEnds)
     EXPECT_EQ(Selected(), 2);
     ExpectToolStateOnSelection();
     EXPECT_EQ(form->groupViewState[0].selected, 2);
+    // The previous one becomes the tool's brush as well.
+    form->SelectPrevBrush();
+    EXPECT_EQ(Selected(), 1);
+    ExpectToolStateOnSelection();
 }
 
 TEST_F(TFormBrushTest, AddAndPropertiesGoThroughTheDesigner)

@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -140,6 +141,8 @@ TEST_F(PatternPreviewTest, OnlyATonesImageInTheUncoveredListCounts)
         tone.Resize(w, h);
         EXPECT_FALSE(HoveredAt(ds3)) << w << " x " << h;
     }
+    tone.Resize(2, 2);
+    EXPECT_TRUE(HoveredAt(ds3)) << "two pixels each way are a picture";
     tone = kept;
     EXPECT_TRUE(HoveredAt(ds3));
 
@@ -153,6 +156,35 @@ TEST_F(PatternPreviewTest, OnlyATonesImageInTheUncoveredListCounts)
     services.toolMode.brushMode = 0;
     brush->SelectPageForTool();
     EXPECT_FALSE(HoveredAt(ds3)) << "the brush page";
+}
+
+// The tree of groups beside the list is a plain list of names: no header,
+// no branch marks, no editing in place. Its right edge, three pixels wide,
+// shows the split arrows; the brush page, which has no tree, never does.
+TEST_F(PatternPreviewTest, TheGroupTreeIsPlainAndOnlyItsEdgeShowsTheSplitArrows)
+{
+    ASSERT_TRUE(brush->TreeView->isVisible());
+    EXPECT_TRUE(brush->TreeView->isHeaderHidden());
+    EXPECT_FALSE(brush->TreeView->rootIsDecorated());
+    EXPECT_EQ(brush->TreeView->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    const int32_t edge = brush->treeWidth;
+    const int y = Over(1).y();
+    const struct {
+        int x;
+        Qt::CursorShape shape;
+    } cases[] = { { edge - 1, Qt::ArrowCursor }, { edge, Qt::SplitHCursor }, { edge + 2, Qt::SplitHCursor },
+        { edge + 3, Qt::ArrowCursor }, { edge + 1, Qt::SplitHCursor } };
+    for (const auto& c : cases) {
+        Move(QPoint(c.x, y));
+        EXPECT_EQ(Client()->cursor().shape(), c.shape) << c.x - edge;
+    }
+    services.toolMode.kind = TMangaToolMode::kBrush;
+    services.toolMode.brushMode = 0;
+    brush->SelectPageForTool();
+    ASSERT_EQ(brush->page, 0);
+    Move(QPoint(edge + 1, y));
+    EXPECT_EQ(Client()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(PatternPreviewTest, OpensAfterARestOfOver300MsAndClosesOver500MsAway)
@@ -213,6 +245,13 @@ TEST_F(PatternPreviewTest, TheTimerOpensTheToneAtItsSizeBesideTheBrushWindow)
     QApplication::processEvents();
     Move(Over(1));
     EXPECT_EQ(preview->pos(), QPoint(brush->frameGeometry().x() - 300 - 1, brush->frameGeometry().y()));
+    // With just room for it on the right, up to the screen's last pixel,
+    // it opens there.
+    brush->move(ScreenRight() - brush->frameGeometry().width() - 1 - 300, 40);
+    QApplication::processEvents();
+    Move(Over(1));
+    EXPECT_EQ(preview->pos(),
+        QPoint(brush->frameGeometry().x() + brush->frameGeometry().width() + 1, brush->frameGeometry().y()));
 
     // Away from the tones for over 500 ms it closes.
     QCursor::setPos(Client()->mapToGlobal(QPoint(Over(1).x(), 5)));
