@@ -168,11 +168,17 @@ TEST_F(PrintOutTest, PrintingAStrokeThroughTheFileMenu)
     ASSERT_NE(dialog, nullptr);
     const std::string pdf = scratch / "page.pdf";
     dialog->printerSource = [&] { return A4PdfPrinter(pdf); };
+    // As a print from the work tab leaves them: one copy, not to be changed.
+    dialog->UpDownNum->setValue(3);
+    dialog->UpDownNum->setEnabled(false);
+    dialog->EditNum->setEnabled(false);
     bool shown = false;
     QTimer::singleShot(0, [&] {
         shown = dialog->isVisible();
         EXPECT_EQ(dialog->windowTitle().toStdString(), "打印选项");
         EXPECT_EQ(dialog->UpDownNum->value(), 1);
+        EXPECT_TRUE(dialog->UpDownNum->isEnabled());
+        EXPECT_TRUE(dialog->EditNum->isEnabled());
         const CImage32& paperImage = dialog->PaperImage();
         EXPECT_EQ(dialog->PageImage().width, paperImage.width);
         // The stroke on the paper's scale, from the page's corner on it:

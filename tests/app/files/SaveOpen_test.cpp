@@ -1170,6 +1170,42 @@ TEST_F(SaveOpenTest, FileMenuShowsRecentEntriesAndTheCommandsThePageAllows)
     EXPECT_FALSE(main->FileSaveItem->isEnabled());
 }
 
+// Each entry of both recent folder menus, the first one too, opens its
+// dialog in its own folder.
+TEST_F(SaveOpenTest, EachRecentFolderEntryOpensItsDialogThere)
+{
+    std::filesystem::create_directories(scratch / "older");
+    std::filesystem::create_directories(scratch / "newer");
+    main->recentFolders.Add(scratch / "older");
+    main->recentFolders.Add(scratch / "newer");
+    ASSERT_NE(NewPage(), nullptr);
+    main->FileItemClick();
+    const struct {
+        QAction* item;
+        const char* folder;
+    } cases[] = {
+        { main->recentFolderItems[0], "newer" },
+        { main->recentFolderItems[1], "older" },
+        { main->saveFolderItems[0], "newer" },
+        { main->saveFolderItems[1], "older" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item->objectName().toStdString() + " " + c.folder);
+        QString shownIn;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                shownIn = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        c.item->trigger();
+        EXPECT_EQ(shownIn.toStdString(), scratch / c.folder);
+    }
+}
+
 TEST_F(SaveOpenTest, RecentEntriesOutOfRangeOrOfUnknownTypeOpenNothing)
 {
     EXPECT_FALSE(OpenRecentFile(*main, 0));

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QListView>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <algorithm>
@@ -276,6 +277,32 @@ TEST_F(OpenPreviewTest, TheCheckBoxTurnsThePreviewOffAndOn)
     EXPECT_TRUE(dialog.PreviewEnabled);
     EXPECT_TRUE(dialog.PreviewLoaded);
     EXPECT_EQ(SizeText(), "图像大小 : 300 * 100 pixel");
+}
+
+// The preview has a column of its own right of the file list: the picture,
+// under it the check box, the size and the bar, none over the list.
+TEST_F(OpenPreviewTest, ThePreviewColumnStandsRightOfTheFileList)
+{
+    dialog.resize(900, 520);
+    dialog.show();
+    QApplication::processEvents();
+    const auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(list, nullptr);
+    const auto place = [this](const QWidget* w) { return QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()); };
+    const QRect files = place(list);
+    const QRect panel = place(dialog.PanelPreview);
+    EXPECT_GE(panel.left(), files.right());
+    EXPECT_GT(panel.width(), 0);
+    int32_t below = panel.bottom();
+    for (const QWidget* part :
+        { static_cast<const QWidget*>(dialog.CheckBoxPreview), static_cast<const QWidget*>(dialog.StaticTextSize),
+            static_cast<const QWidget*>(dialog.ProgressBarPreview) }) {
+        const QRect r = place(part);
+        EXPECT_GE(r.left(), files.right()) << part->objectName().toStdString();
+        EXPECT_GT(r.top(), below) << part->objectName().toStdString();
+        below = r.bottom();
+    }
+    dialog.hide();
 }
 
 TEST_F(OpenPreviewTest, TheBarFollowsTheRunningDialog)

@@ -46,6 +46,13 @@ TEST(NombreTextTest, OnlyNumbersAWorkFileHoldsCount)
         { "256", true, true, true },
         { "257", true, false, false },
         { "-1", false, false, false },
+        // The ends of each range count, a hair past them does not.
+        { "1", true, true, true },
+        { "0.99", false, false, true },
+        { "1000", true, false, false },
+        { "1000.5", false, false, false },
+        { "256.9", true, false, true },
+        { "-0.99", false, false, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -188,6 +188,10 @@ TEST_F(WorkPrintTest, OneJobASheetPerPageTheSpreadOnceAndBlankSheetsOnlyWhenAske
             EXPECT_GT(form.PageImage().width, 0) << "set up from the first created page";
         });
     ASSERT_TRUE(layers->ManageExportEmptyItem->isChecked());
+    // As a print of one page leaves it: copies chosen and open to change.
+    print->UpDownNum->setValue(4);
+    print->UpDownNum->setEnabled(true);
+    print->EditNum->setEnabled(true);
     PrintWork();
     EXPECT_TRUE(rasterShown);
     EXPECT_TRUE(printShown);

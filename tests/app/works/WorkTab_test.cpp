@@ -411,12 +411,17 @@ TEST_F(WorkTabTest, PageMenuRules)
     OpenWork(1, 1);
     open();
     EXPECT_FALSE(layers->PageDeleteItem->isEnabled());
+    work.nombre = true;
+    work.pages[0].hasGuide = true;
+    open();
+    EXPECT_TRUE(layers->PageNombreItem->isEnabled());
     work.selected = -1;
     open();
     EXPECT_EQ(States({ layers->PageCreateItem, layers->PageSpreadItem, layers->PageInsertItem, layers->PageDeleteItem,
                          layers->PageClearItem, layers->PageNombreDisableItem },
                   false),
         std::vector<bool>(6, false));
+    EXPECT_FALSE(layers->PageNombreItem->isEnabled());
 }
 
 TEST_F(WorkTabTest, ManageMenuRulesAndViewSizes)
@@ -1240,6 +1245,10 @@ TEST_F(PageAddTest, APageFromATemplate)
     EXPECT_EQ(window->engine->GetFilePath(), scratch / "work/0006.mdp");
     EXPECT_TRUE(DoesFileExist(main->templateFolder + "t.mdp"));
     EXPECT_EQ(layers->TabControl->currentIndex(), 1);
+    // Neither the template read nor the page written joins the recent files:
+    // the work stands for its pages there.
+    EXPECT_FALSE(main->recentFiles.Contains(main->templateFolder + "t.mdp"));
+    EXPECT_FALSE(main->recentFiles.Contains(scratch / "work/0006.mdp"));
 }
 
 TEST_F(PageAddTest, OpenFacingAndCancelledPages)
