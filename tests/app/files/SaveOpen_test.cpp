@@ -268,6 +268,27 @@ TEST_F(SaveOpenTest, ImageSavesTakeThePathOnlyWhenTheyHoldThePage)
     EXPECT_TRUE(window->undo.IsClean());
 }
 
+// A page taller than wide is flattened down to its last row.
+TEST_F(SaveOpenTest, AnImageOfATallPageHoldsItsBottomRows)
+{
+    ASSERT_TRUE(NewDocumentWithPresets(services, 120, 600, 600, 2, -1));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    window->engine->GetActiveLayer()->pixels32.SetPixel(7, 583, 0xffc01020u);
+    window->undo.Begin();
+    window->undo.Commit();
+    const std::string path = scratch / "tall.png";
+    SaveAsAnswer(path);
+    main->FileSaveAsItemClick();
+    window->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(OpenDocumentFile(*main, path, false, false));
+    TMDIChild* opened = ActiveDocumentWindow(*main);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(opened->engine->height, 600);
+    EXPECT_EQ(opened->engine->GetLayer(0)->pixels32.GetPixel(7, 583), 0xffc01020u);
+}
+
 TEST_F(SaveOpenTest, SaveIntoAReadOnlyFolderReportsFailureAndKeepsFileAndWindow)
 {
     TMDIChild* window = NewPage();
