@@ -142,6 +142,11 @@ TEST_F(ContextMenuRoadTest, TheSnapMenuChecksTheModeAndOffersWhatTheModeUses)
         EXPECT_EQ(window->ItemCurveSnapCenterEnd->isEnabled(), c.curveEnd) << int(c.mode);
     }
     EXPECT_TRUE(window->snapItems[0]->text().startsWith(QStringLiteral("无对齐\t")));
+    // Each mode's item names the key that picks the same mode: "1" for none
+    // up to "5" for the radial guide.
+    for (size_t i = 0; i <= size_t(kSnapRadial); ++i)
+        EXPECT_TRUE(window->snapItems[i]->text().endsWith(QStringLiteral("\t") + QLatin1Char(char('1' + i))))
+            << window->snapItems[i]->text().toStdString();
     EXPECT_TRUE(window->ItemSnapWay->text().startsWith(QStringLiteral("指定对齐方向\t")));
 
     // A curve being placed takes the right click as its own.

@@ -208,6 +208,8 @@ TEST_F(TMDIChildTest, FileNewOpensAReadyWindowWithTheCleanPage)
     EXPECT_EQ(window->view.Document()->Width(), 800);
     EXPECT_EQ(window->windowTitle(), "Untitled ( 100% )");
     EXPECT_EQ(services.documentWindows->ActiveDocument(), window->engine.get());
+    // Keys on the page are commands: an input method must not take them.
+    EXPECT_FALSE(window->Canvas->testAttribute(Qt::WA_InputMethodEnabled));
 
     // A page larger than the window zooms out to a zoom step that fits.
     main->system->FitZoom = true;

@@ -543,6 +543,22 @@ TEST_F(MainMenuTest, VersionBoxIsAsWideAsItsPictureAndNamesTheLibraries)
                 lastInk = std::max(lastInk, x);
     EXPECT_GT(lastInk, 220) << "the name is drawn";
     EXPECT_LT(lastInk, picture.width() - 6) << "the name is not cut off";
+
+    // The ground darkens from a slate blue at the top to a near black at
+    // the bottom; the left margin beside the panels holds the ground only.
+    const auto near = [](QRgb got, int r, int g, int b) {
+        return std::abs(qRed(got) - r) <= 3 && std::abs(qGreen(got) - g) <= 3 && std::abs(qBlue(got) - b) <= 3;
+    };
+    const QRgb top = picture.pixel(4, 0);
+    const QRgb bottom = picture.pixel(4, picture.height() - 1);
+    EXPECT_TRUE(near(top, 0x2b, 0x3a, 0x55)) << std::hex << top;
+    EXPECT_TRUE(near(bottom, 0x10, 0x16, 0x24)) << std::hex << bottom;
+    // Three light panel frames, with the ground showing between them.
+    for (const QPoint edge : { QPoint(40, 16), QPoint(16, 40), QPoint(104, 16), QPoint(84, 40), QPoint(124, 40),
+             QPoint(70, 74), QPoint(70, 124) })
+        EXPECT_GT(qGray(picture.pixel(edge)), 200) << edge.x() << "," << edge.y();
+    for (const QPoint gap : { QPoint(80, 40), QPoint(104, 40), QPoint(70, 70) })
+        EXPECT_LT(qGray(picture.pixel(gap)), 100) << gap.x() << "," << gap.y();
 }
 
 TEST_F(MainMenuTest, TabletItemsSetTheModeAndTheMouseOption)

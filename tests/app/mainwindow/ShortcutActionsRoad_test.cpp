@@ -6,6 +6,7 @@
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/brushes/TFormBrush.h"
 #include "app/panels/brushes/TFormTextureProperty.h"
+#include "app/panels/colour/TFormColor.h"
 #include "app/panels/tools/TFormAlign.h"
 #include "app/panels/tools/TFormControl.h"
 #include "app/panels/tools/TFormToolbar.h"
@@ -40,7 +41,7 @@ protected:
     {
         test::MenuRoadSuite::SetUp();
         ResetShortcutKeys();
-        StartMainWindow({ "FormNew", "FormToolbar", "FormControl", "FormAlign", "FormBrush" });
+        StartMainWindow({ "FormNew", "FormToolbar", "FormControl", "FormAlign", "FormBrush", "FormColor" });
         toolbar = qobject_cast<TFormToolbar*>(main->FindForm("FormToolbar"));
         options = qobject_cast<TFormControl*>(main->FindForm("FormControl"));
         snap = qobject_cast<TFormAlign*>(main->FindForm("FormAlign"));
@@ -140,6 +141,33 @@ TEST_F(ShortcutActionsRoadTest, BracketsStepThroughTheBrushList)
     Hold({ 219 });
     EXPECT_EQ(brushes->brushList->selected, 0);
     EXPECT_EQ(services.control->GetBrushInfo(), first);
+}
+
+// "X" swaps the colours and "D" resets them: the colours drawn with, and
+// the colour panel's read-outs, which follow at once.
+TEST_F(ShortcutActionsRoadTest, ColourKeysSwapAndResetTheColoursThePanelShows)
+{
+    ASSERT_NE(test::NewPageOfSize(*main, "300", "200", 2), nullptr);
+    auto* colours = qobject_cast<TFormColor*>(main->FindForm("FormColor"));
+    ASSERT_NE(colours, nullptr);
+    CMangaControl& control = *services.control;
+    control.SetForeColor(0x2468AC);
+    Hold({ 'X' });
+    EXPECT_EQ(control.GetForeColor(), 0xFFFFFFFFu);
+    EXPECT_EQ(control.GetBackColor(), 0xFF2468ACu);
+    EXPECT_EQ(colours->LabelRGB->text().toStdString(), "#FFFFFF");
+    Hold({ 'X' });
+    EXPECT_EQ(control.GetForeColor(), 0xFF2468ACu);
+    EXPECT_EQ(control.GetBackColor(), 0xFFFFFFFFu);
+    EXPECT_EQ(colours->LabelRGB->text().toStdString(), "#2468AC");
+    EXPECT_EQ(colours->LabelR->text().toStdString(), "R : 36");
+    EXPECT_EQ(colours->LabelB->text().toStdString(), "B : 172");
+    control.SetForeColor(0x2468AC);
+    Hold({ 'D' });
+    EXPECT_EQ(control.GetForeColor(), 0xFF000000u);
+    EXPECT_EQ(control.GetBackColor(), 0xFFFFFFFFu);
+    EXPECT_EQ(colours->LabelRGB->text().toStdString(), "#000000");
+    EXPECT_EQ(colours->LabelDensity->text().toStdString(), "[ 100 % ]");
 }
 
 // The held paste-pattern key: with a page open and a pattern chosen in the

@@ -547,6 +547,8 @@ TEST_F(TMainFormTest, DroppedFilesOpenInOrderWithWholePaths)
     urls.push_back(QUrl(QStringLiteral("https://example.invalid/x.mdp"))); // not a file: skipped
     data->setUrls(urls);
 
+    // The window system offers drops only to a window that takes them.
+    EXPECT_TRUE(form->acceptDrops());
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &enter);
     EXPECT_TRUE(enter.isAccepted());

@@ -6,6 +6,7 @@
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
+#include "platform/Monitors.h"
 #include "util/AppMessageBox.h"
 #include "util/Progress.h"
 
@@ -262,7 +263,14 @@ TEST_F(TFormProgressTest, EscapeAndCloseDoNotHideTheWindow)
 TEST_F(TFormProgressTest, MainWindowInstallsTheWindowAndTheTitle)
 {
     form_.reset(); // the application makes its own
+    SetMonitorBackend(nullptr);
     InitialiseApplication(*app_);
+    // Windows are kept on and centred on the monitors the start-up names.
+    int32_t width = 0, height = 0;
+    GetAvailableScreenSize(width, height);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    EXPECT_FALSE(EnumerateMonitors().empty());
     TAppServices services;
     std::unique_ptr<TMainForm> main(CreateMainWindow(services));
     auto* progress = dynamic_cast<TFormProgress*>(GetProgressWindow());

@@ -393,10 +393,13 @@ TEST_F(FormLayerTest, PlacementSettingsAndTheWindowMenu)
         config.SetInt("LayerWindow", "Width", 240);
         config.SetInt("LayerWindow", "ProjectThumbSize", stored);
         TFormLayer next(*main);
+        const int designed = next.height();
         next.FormCreate(config);
         EXPECT_TRUE(next.isVisible());
         EXPECT_EQ(next.x(), 40);
-        EXPECT_EQ(next.width(), 240);
+        // No stored height: the panel keeps its own, not one taken from the width.
+        EXPECT_NE(designed, 240);
+        EXPECT_EQ(next.size(), QSize(240, designed));
         CConfigFile saved;
         next.SaveSettings(saved);
         EXPECT_TRUE(saved.GetInt("LayerWindow", "ProjectThumbSize", value));

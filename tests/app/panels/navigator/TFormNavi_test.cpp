@@ -188,7 +188,13 @@ TEST_F(FormNaviTest, RightDragUpZoomsAboutTheCentreAtThePress)
     const QPoint start(150, 120);
     Mouse(QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
     Mouse(QEvent::MouseMove, start - QPoint(0, 10), Qt::NoButton, Qt::RightButton);
+    // The release tells the panels that draw brushes at the page's scale.
+    int told = 0;
+    const QMetaObject::Connection heard = QObject::connect(&services.notices, &DocumentNotifier::viewChanged,
+        [&told, window](TMDIChild* page) { told += page == window ? 1 : 0; });
     Mouse(QEvent::MouseButtonRelease, start - QPoint(0, 10), Qt::RightButton, Qt::NoButton);
+    QObject::disconnect(heard);
+    EXPECT_GE(told, 1);
     EXPECT_NEAR(window->view.Info().Zoom(), 0.45, 1e-9);
     const DPoint after = window->view.GetCenterDocPoint();
     EXPECT_NEAR(after.x, before.x, 2.0);

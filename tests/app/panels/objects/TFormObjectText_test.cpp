@@ -200,6 +200,7 @@ TEST_F(FormObjectTextTest, SizeWarningAndStepArrows)
         { dialog->ComboBoxSize, size, "10", 1, "10.5" },
         { dialog->ComboBoxSize, size, "abc", 1, "abc" },
         { dialog->ComboBoxCharMargin, charMargin, "0", -1, "-0.5" },
+        { dialog->ComboBoxCharMargin, charMargin, "0.114", 1, "0.61" },
         { dialog->ComboBoxLineMargin, lineMargin, "1.25", 1, "1.75" },
         { dialog->ComboBoxLineMargin, lineMargin, "", 1, "" },
     };

@@ -251,6 +251,16 @@ TEST_F(FormObjectTest, RowsShowTheirKindsIconToItsLastRowAndColumn)
     EXPECT_FALSE(inked(2, 5, 5)) << "the rectangle's inside is open";
 }
 
+TEST_F(FormObjectTest, AnEmptyVectorLayerOffersOnlyAddAndImport)
+{
+    Create();
+    TMDIChild* window = NewPage();
+    VectorLayer(window, {});
+    EXPECT_EQ(Offered({ "ObjectAddItem", "ObjectCopyItem", "ObjectDeleteItem", "ObjectImportItem", "ObjectExportItem",
+                  "ObjectTransformItem", "ObjectPropertyItem" }),
+        "1001000");
+}
+
 TEST_F(FormObjectTest, ObjectMenuOffersByLayerAndSelection)
 {
     Create();
