@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -53,6 +54,10 @@ inline void DescribeStateOfChildren(
 inline uint64_t PictureHash(QWidget& box)
 {
     const QImage picture = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Kept as <window>-<box>.png in $PW_SCREENSHOT_DIR when that is set.
+    if (const char* folder = std::getenv("PW_SCREENSHOT_DIR"))
+        picture.save(
+            QString::fromLocal8Bit(folder) + "/" + box.window()->objectName() + "-" + box.objectName() + ".png");
     uint64_t hash = 1469598103934665603ull;
     for (int y = 0; y < picture.height(); ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
@@ -128,11 +133,15 @@ inline void DescribeState(
         out << " row " << list->currentRow() << " of " << list->count();
     // A paint box's picture, as the window's own code drew it (the boxes
     // a layout sizes follow the font and are left out, and so are the
-    // lists' client areas, which write names in it).
+    // lists' client areas, which write names in it). The colour range's
+    // and the layer dialog's previews are made by the commands that open
+    // them: shown without, they hold pixels nobody drew.
     const QWidget* parent = widget.parentWidget();
     const bool laidOut = parent && parent->layout() && parent->layout()->indexOf(&widget) >= 0;
+    const std::string place = widget.window()->objectName().toStdString() + "/" + widget.objectName().toStdString();
     if (qobject_cast<const CBitmapWindow*>(&widget) && !laidOut && !widget.size().isEmpty()
-        && widget.objectName() != QLatin1String("ClientArea"))
+        && widget.objectName() != QLatin1String("ClientArea") && place != "FormSelectRange/PaintBox"
+        && place != "FormLayerProperty/PaintBoxPreview")
         out << " picture " << std::hex << PictureHash(const_cast<QWidget&>(widget)) << std::dec;
     out << "\n";
     if (qobject_cast<const QAbstractSpinBox*>(&widget) || qobject_cast<const QComboBox*>(&widget))
