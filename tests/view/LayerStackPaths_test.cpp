@@ -185,5 +185,31 @@ TEST_F(LayerStackPaths, EmphasisAgreesInBothDisplaysAndLeavesTheLayers)
     }
 }
 
+// Scaled down, a layer of each depth covers the page's part its block
+// covers: a block wider than the page is high reaches as far right on a
+// 1-bit layer as on the others.
+TEST_F(LayerStackPaths, AScaledLayerOfEachDepthKeepsItsBlocksExtent)
+{
+    for (const TLayerKind kind : { TLayerKind::Bits32, TLayerKind::Bits8, TLayerKind::Bits1 }) {
+        Build({ "block", { test::Block(kind, 5, 4, 54, 39, 0xff10a040u) } });
+        CImage32 out(37, 29);
+        view.RenderDocument(out, 0.6);
+        int32_t left = out.width, right = -1, top = out.height, bottom = -1;
+        for (int32_t y = 0; y < out.height; ++y)
+            for (int32_t x = 0; x < out.width; ++x)
+                if (out.GetPixel(x, y) != 0xffffffffu) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        const int depth = kind == TLayerKind::Bits32 ? 32 : kind == TLayerKind::Bits8 ? 8 : 1;
+        EXPECT_EQ(left, 4) << depth;
+        EXPECT_EQ(right, 35) << depth;
+        EXPECT_EQ(top, 3) << depth;
+        EXPECT_EQ(bottom, 25) << depth;
+    }
+}
+
 } // namespace
 } // namespace kiln
