@@ -160,16 +160,20 @@ TEST_F(DepthTest, ApplyHalftoneFixesTheDotsAndDropsTheScreen)
 {
     CMangaLayer& layer = Page(TLayerKind::Bits8);
     layer.SetHalftone(1, 60, true);
+    // The left end of a row and its right end, past the page's height.
+    std::vector<int32_t> columns;
+    for (int32_t x = 0; x < 64; ++x)
+        columns.push_back(x < 32 ? x : doc.width - 64 + x);
     std::vector<uint8_t> want;
-    for (int32_t x = 0; x < 64; ++x) {
-        const auto v = static_cast<uint8_t>(x * 4);
+    for (const int32_t x : columns) {
+        const auto v = static_cast<uint8_t>((x * 4 + 1) & 0xff);
         layer.pixels8.SetPixel(x, 3, v);
         want.push_back(v && layer.halftone.TestPixel(x, 3, v) ? 255 : 0);
     }
     doc.ApplyHalftone(nullptr);
     EXPECT_EQ(layer.kind, TLayerKind::Bits8);
-    for (int32_t x = 0; x < 64; ++x)
-        ASSERT_EQ(layer.pixels8.GetPixel(x, 3), want[x]) << x;
+    for (size_t i = 0; i < columns.size(); ++i)
+        ASSERT_EQ(layer.pixels8.GetPixel(columns[i], 3), want[i]) << columns[i];
     EXPECT_EQ(layer.prop.halftoneType, 0);
     EXPECT_EQ(layer.prop.halftoneLine, 60);
 }
