@@ -328,6 +328,23 @@ TEST_F(PatternCommandsTest, MovingOntoASameNamedFileWarnsAndLeavesBoth)
     EXPECT_FALSE(fs::exists(Group(0) + "thumb/b_png.bmp"));
 }
 
+TEST_F(PatternCommandsTest, AfterAMoveTheGroupComesBackOnTheSelectionTheMoveLeft)
+{
+    Start({ "a.png", "b.png", "c.png" });
+    brush->textureView->Select(2);
+    brush->SavePatternGroupView(); // as a press on it does
+    brush->MovePattern(1);
+    ASSERT_EQ(Names(), "a.png,b.png");
+    const int32_t left = brush->textureView->selected;
+    brush->ComboBoxTexture->setCurrentIndex(1);
+    brush->ComboBoxTextureSelect();
+    EXPECT_EQ(Names(), "c.png");
+    brush->ComboBoxTexture->setCurrentIndex(0);
+    brush->ComboBoxTextureSelect();
+    EXPECT_EQ(brush->textureView->selected, left);
+    EXPECT_EQ(left, 0);
+}
+
 TEST_F(PatternCommandsTest, TheRenameDialogChecksTheNameAndTheRenameMovesTheCachePictures)
 {
     Start({ "a.png", "b.png" });

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <cstdio>
@@ -369,6 +370,25 @@ TEST_F(TFormBrushTest, AddAndPropertiesGoThroughTheDesigner)
     form->brushList->Select(0);
     EXPECT_FALSE(form->EditSelectedBrush());
     EXPECT_EQ(Names(0), "a,edited,c,new");
+}
+
+TEST_F(TFormBrushTest, EachGroupRemembersWhereItsListWasScrolled)
+{
+    std::string xml = "<Brushes>";
+    for (int i = 0; i < 40; ++i)
+        xml += "<Brush type=\"pen\" name=\"p" + std::to_string(i) + "\" R=\"5\" />";
+    Put("brush.xml", xml + "</Brushes>");
+    Create();
+    form->resize(240, 300);
+    form->show();
+    form->FormResize();
+    ASSERT_GT(form->ScrollBarY->maximum(), 120);
+    form->ScrollBarY->setValue(117); // as the user drags the bar
+    form->ComboBoxBrush->setCurrentIndex(3);
+    form->ComboBoxBrushSelect();
+    form->ComboBoxBrush->setCurrentIndex(0);
+    form->ComboBoxBrushSelect();
+    EXPECT_EQ(form->ScrollBarY->value(), 117);
 }
 
 TEST_F(TFormBrushTest, RightDragReordersAndTheAppliedBrushFollows)
