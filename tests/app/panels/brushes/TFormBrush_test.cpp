@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -389,6 +390,32 @@ TEST_F(TFormBrushTest, EachGroupRemembersWhereItsListWasScrolled)
     form->ComboBoxBrush->setCurrentIndex(0);
     form->ComboBoxBrushSelect();
     EXPECT_EQ(form->ScrollBarY->value(), 117);
+}
+
+TEST_F(TFormBrushTest, EachPageShowsOnlyItsOwnMenusAndPanels)
+{
+    ThreePens();
+    form->show();
+    // Each row: shown on the brush page, hidden on the pattern page, or the
+    // other way round.
+    const struct {
+        const char* name;
+        std::function<bool()> shown;
+        bool onBrushPage;
+    } rows[] = {
+        { "brush menu", [this] { return form->BrushItem->menuAction()->isVisible(); }, true },
+        { "brush view menu", [this] { return form->ViewBrushItem->menuAction()->isVisible(); }, true },
+        { "brush panel", [this] { return !form->PanelBrush->isHidden(); }, true },
+        { "pattern menu", [this] { return form->TextureItemAction->isVisible(); }, false },
+        { "pattern view menu", [this] { return form->ViewPatternItem->menuAction()->isVisible(); }, false },
+        { "pattern panel", [this] { return !form->PanelTexture->isHidden(); }, false },
+        { "group tree", [this] { return !form->TreeView->isHidden(); }, false },
+    };
+    for (const int32_t page : { 0, 1, 0 }) {
+        form->SetPage(page);
+        for (const auto& row : rows)
+            EXPECT_EQ(row.shown(), row.onBrushPage == (page == 0)) << row.name << " on page " << page;
+    }
 }
 
 TEST_F(TFormBrushTest, RightDragReordersAndTheAppliedBrushFollows)
