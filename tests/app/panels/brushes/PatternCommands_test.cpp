@@ -395,12 +395,15 @@ TEST_F(PatternCommandsTest, TheRenameDialogChecksTheNameAndTheRenameMovesTheCach
 TEST_F(PatternCommandsTest, WithAToneSetShownOnlyTheFolderItemIsOfferedAndItOpensTheSet)
 {
     Start({ "a.png" });
-    fs::create_directories(main->settingsFolder + "tone/set1");
+    // A set lists its tone files only, never a picture left in its folder.
+    PutPng(main->settingsFolder + "tone/set1/stray.png", 0xFF405060u);
     brush->RefreshGroupLists();
     const int set = brush->ComboBoxTexture->findText(QStringLiteral("set1"));
     ASSERT_GE(set, 6);
     brush->ComboBoxTexture->setCurrentIndex(set);
     brush->ComboBoxTextureSelect();
+    EXPECT_EQ(Names(), "");
+    EXPECT_FALSE(fs::exists(main->settingsFolder + "tone/set1/thumb"));
     for (QAction* item : { brush->TextureAddFileItem, brush->TextureNameItem, brush->TextureDeleteItem })
         EXPECT_FALSE(Offered(item)) << item->objectName().toStdString();
     EXPECT_FALSE(brush->TextureMoveItem->isEnabled());
