@@ -311,6 +311,18 @@ TEST_F(KeysTest, ALostReleaseIsForgotten)
     EXPECT_EQ(window.frames, frames);
 }
 
+// A release with no press behind it (the press went to another window)
+// keeps the keys still held: space still pans.
+TEST_F(KeysTest, AStrayReleaseKeepsTheHeldKeys)
+{
+    handler.MouseMove(0, 40, 50);
+    Down(VK_SPACE);
+    ASSERT_EQ(handler.keyMode, CMangaEvent::kKeyHandMove);
+    handler.MouseUp(0, 40, 50);
+    EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyHandMove);
+    EXPECT_FALSE(handler.IsKeyboardIdle());
+}
+
 TEST(CMangaEventUndoKeys, UndoAndRedoShortcutsStepTheDocument)
 {
     ClearKeyState();
