@@ -311,6 +311,17 @@ TEST_F(KeysTest, ALostReleaseIsForgotten)
     EXPECT_EQ(window.frames, frames);
 }
 
+// Only Space starts a view drag; another key leaves the frame alone.
+TEST_F(KeysTest, OtherKeysStartNoViewDrag)
+{
+    handler.MouseMove(0, 40, 50);
+    const int frames = window.frames;
+    Down('B');
+    EXPECT_FALSE(handler.ViewDragStarted());
+    EXPECT_EQ(window.frames, frames);
+    Up('B');
+}
+
 // A release with no press behind it (the press went to another window)
 // keeps the keys still held: space still pans.
 TEST_F(KeysTest, AStrayReleaseKeepsTheHeldKeys)
