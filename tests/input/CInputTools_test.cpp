@@ -806,6 +806,12 @@ const Case kReleaseCases[] = {
         "U 58,39 cursor 28 hint #131 pos #68 ( 58, 39 ) | select move 13,4\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Select(40, 30, 60, 50); } },
+    { "a sideways selection drag moves it", kSelectKind, kSelectRectSub, { Down(45, 35), Move(58, 35), Up(58, 35) },
+        "D 45,35 cursor 28 hint #131 pos #121 ( 0, 0 )\n"
+        "M 58,35 cursor 28 hint #131 pos #68 ( 58, 35 )\n"
+        "U 58,35 cursor 28 hint #131 pos #68 ( 58, 35 ) | select move 13,0\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
+        [](ToolSequenceTest& t) { t.Select(40, 30, 60, 50); } },
     { "a selection drag back at its start changes nothing", kSelectKind, kSelectPolygonSub,
         { Down(45, 35), Move(58, 39), Move(45, 35), Up(45, 35) },
         "D 45,35 cursor 28 hint #131 pos #121 ( 0, 0 )\n"
