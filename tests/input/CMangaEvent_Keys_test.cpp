@@ -322,6 +322,26 @@ TEST_F(KeysTest, OtherKeysStartNoViewDrag)
     Up('B');
 }
 
+// Placing the radial guide follows the keys (its preview changes with
+// them), so a key down or up shows a frame; placing another guide shows
+// none on a key down.
+TEST_F(KeysTest, KeysRedrawWhilePlacingOnlyTheRadialGuide)
+{
+    for (const int8_t mode : { kSnapRadial, kSnapParallel }) {
+        handler.Guide().placing = true;
+        handler.Guide().snapMode = mode;
+        const int frames = window.frames;
+        Down('B');
+        EXPECT_EQ(window.frames > frames, mode == kSnapRadial) << int(mode);
+        const int held = window.frames;
+        Up('B');
+        if (mode == kSnapRadial) {
+            EXPECT_GT(window.frames, held);
+        }
+    }
+    handler.Guide().placing = false;
+}
+
 // A release with no press behind it (the press went to another window)
 // keeps the keys still held: space still pans.
 TEST_F(KeysTest, AStrayReleaseKeepsTheHeldKeys)
