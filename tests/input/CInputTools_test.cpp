@@ -758,6 +758,26 @@ const Case kReleaseCases[] = {
         "M 90,45 cursor 1 hint #135 pos #68 ( 90, 45 )\n"
         "U 90,45 cursor 1 hint #135 pos #68 ( 90, 45 )\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "a polyline closed by a double click", kFillKind, kFillFrameSub,
+        { Down(40, 30), Up(40, 30), Down(80, 33), Up(80, 33), Down(75, 90), Up(75, 90), DoubleClick() },
+        "D 40,30 cursor 8 pos #68 ( 40, 30 ) | line 40,30 40,30\n"
+        "U 40,30 cursor 8 pos #68 ( 40, 30 )\n"
+        "D 80,33 cursor 8 pos #68 ( 80, 33 ) | line 40,30 80,33 | line 80,33 80,33\n"
+        "U 80,33 cursor 8 pos #68 ( 80, 33 )\n"
+        "D 75,90 cursor 8 pos #68 ( 75, 90 ) | line 40,30 80,33 | line 80,33 75,90 | line 75,90 75,90\n"
+        "U 75,90 cursor 8 pos #68 ( 75, 90 )\n"
+        "C double change pixels 0 whole drawn objects 0 cursor 8 pos #68 ( 75, 90 ) | fill polyline 40,30 80,33 75,90 "
+        "ff30a050 255\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
+    { "a line closed by a double click", kFillKind, kFillLineSub,
+        { Down(40, 30), Up(40, 30), Down(80, 33), Up(80, 33), DoubleClick() },
+        "D 40,30 cursor 8 pos #68 ( 40, 30 ) | line 40,30 40,30\n"
+        "U 40,30 cursor 8 pos #68 ( 40, 30 )\n"
+        "D 80,33 cursor 8 pos #68 ( 80, 33 ) | line 40,30 80,33 | line 80,33 80,33\n"
+        "U 80,33 cursor 8 pos #68 ( 80, 33 )\n"
+        "C double change pixels 0 whole drawn objects 0 cursor 8 pos #68 ( 80, 33 ) | fill line 40,30 80,33 ff30a050 "
+        "255\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n" },
     { "a polygon closed by a double click takes the foreground", kFillKind, kFillPolygonSub,
         { Down(40, 30, 1), Up(40, 30), Down(40, 30), Up(40, 30), Down(80, 33), Up(80, 33), Down(75, 90), Up(75, 90),
             DoubleClick(), Down(75, 90), Up(75, 90) },
@@ -804,6 +824,12 @@ const Case kReleaseCases[] = {
         "D 45,35 cursor 28 hint #131 pos #121 ( 0, 0 )\n"
         "M 58,39 cursor 28 hint #131 pos #68 ( 58, 39 )\n"
         "U 58,39 cursor 28 hint #131 pos #68 ( 58, 39 ) | select move 13,4\n"
+        "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
+        [](ToolSequenceTest& t) { t.Select(40, 30, 60, 50); } },
+    { "a sideways selection drag moves it", kSelectKind, kSelectRectSub, { Down(45, 35), Move(58, 35), Up(58, 35) },
+        "D 45,35 cursor 28 hint #131 pos #121 ( 0, 0 )\n"
+        "M 58,35 cursor 28 hint #131 pos #68 ( 58, 35 )\n"
+        "U 58,35 cursor 28 hint #131 pos #68 ( 58, 35 ) | select move 13,0\n"
         "undo 0 ink 0 colour ff30a050 view 1 0 128,128\n",
         [](ToolSequenceTest& t) { t.Select(40, 30, 60, 50); } },
     { "a selection drag back at its start changes nothing", kSelectKind, kSelectPolygonSub,

@@ -311,6 +311,49 @@ TEST_F(KeysTest, ALostReleaseIsForgotten)
     EXPECT_EQ(window.frames, frames);
 }
 
+// Only Space starts a view drag; another key leaves the frame alone.
+TEST_F(KeysTest, OtherKeysStartNoViewDrag)
+{
+    handler.MouseMove(0, 40, 50);
+    const int frames = window.frames;
+    Down('B');
+    EXPECT_FALSE(handler.ViewDragStarted());
+    EXPECT_EQ(window.frames, frames);
+    Up('B');
+}
+
+// Placing the radial guide follows the keys (its preview changes with
+// them), so a key down or up shows a frame; placing another guide shows
+// none on a key down.
+TEST_F(KeysTest, KeysRedrawWhilePlacingOnlyTheRadialGuide)
+{
+    for (const int8_t mode : { kSnapRadial, kSnapParallel }) {
+        handler.Guide().placing = true;
+        handler.Guide().snapMode = mode;
+        const int frames = window.frames;
+        Down('B');
+        EXPECT_EQ(window.frames > frames, mode == kSnapRadial) << int(mode);
+        const int held = window.frames;
+        Up('B');
+        if (mode == kSnapRadial) {
+            EXPECT_GT(window.frames, held);
+        }
+    }
+    handler.Guide().placing = false;
+}
+
+// A release with no press behind it (the press went to another window)
+// keeps the keys still held: space still pans.
+TEST_F(KeysTest, AStrayReleaseKeepsTheHeldKeys)
+{
+    handler.MouseMove(0, 40, 50);
+    Down(VK_SPACE);
+    ASSERT_EQ(handler.keyMode, CMangaEvent::kKeyHandMove);
+    handler.MouseUp(0, 40, 50);
+    EXPECT_EQ(handler.keyMode, CMangaEvent::kKeyHandMove);
+    EXPECT_FALSE(handler.IsKeyboardIdle());
+}
+
 TEST(CMangaEventUndoKeys, UndoAndRedoShortcutsStepTheDocument)
 {
     ClearKeyState();

@@ -468,6 +468,32 @@ TEST_F(StrokeTest, CorrectionSmoothsOnlyPenStrokesWithoutGuides)
     }
 }
 
+// Each correction level smooths the stored pen stroke its own amount.
+TEST_F(StrokeTest, EachCorrectionLevelStoresItsOwnStroke)
+{
+    const std::vector<DPoint> zigzag { { 40, 40 }, { 60, 70 }, { 80, 40 }, { 100, 70 }, { 120, 40 }, { 140, 70 } };
+    std::vector<TStroke> stored;
+    for (const int level : { 1, 2, 3 }) {
+        control.brushCorrection = level;
+        control.GetBrushInfo()->SetPen();
+        control.GetBrushInfo()->size = 6;
+        Drag(zigzag);
+        Release(zigzag.back());
+        stored.push_back(history.History().back());
+    }
+    const auto same = [](const TStroke& a, const TStroke& b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].x != b[i].x || a[i].y != b[i].y)
+                return false;
+        return true;
+    };
+    EXPECT_FALSE(same(stored[0], stored[1]));
+    EXPECT_FALSE(same(stored[1], stored[2]));
+    EXPECT_FALSE(same(stored[0], stored[2]));
+}
+
 // The smoothing buffer averages the samples of a free stroke; a stroke
 // under any guide, the curve ruler too, keeps to the guide, so the buffer
 // leaves its points and its ink as they are without it.

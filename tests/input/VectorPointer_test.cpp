@@ -352,4 +352,24 @@ TEST(VectorToolsPress, TextPickAndMoveReference)
 }
 
 } // namespace
+// A press of the text tool on a text picks it alone and starts moving it.
+TEST(TextToolPress, OnATextPicksItAndMovesIt)
+{
+    VectorPage page;
+    page.AddPoints(TMangaVectorKind::Line, { { 40, 40 }, { 80, 60 } });
+    CMangaVector& text = page.AddRect(30, 20, 20, 10);
+    text.prop.kind = TMangaVectorKind::Text;
+    page.tool.kind = TMangaToolMode::kGradation;
+    page.tool.SetSubMode(kTextSub);
+    page.handler.cursorDoc = { 35, 25 };
+    TToolPress press;
+    press.x = 35;
+    press.y = 25;
+    press.layer = &page.Layer();
+    press.canEdit = true;
+    page.handler.Tools().text.Press(page.handler, press);
+    EXPECT_TRUE(page.handler.anchor.movingObject);
+    EXPECT_EQ(page.Layer().vectors.objects.GetCurrentIndex(), 1);
+}
+
 } // namespace kiln

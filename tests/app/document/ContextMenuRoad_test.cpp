@@ -21,6 +21,9 @@
 #include <QMenu>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace kiln {
 namespace {
@@ -198,6 +201,42 @@ TEST_F(ContextMenuRoadTest, SnapItemsSetTheCentresAtThePressAndTheShapeItemsTheG
     ASSERT_EQ(Click(Qt::RightButton, At(150, 160)), window->PopupMenuShape);
     EXPECT_TRUE(window->guideItems[kGuideRulerMm]->isChecked());
     EXPECT_FALSE(window->guideItems[kGuideNone]->isChecked());
+}
+
+// Each menu fills in only its own items: opening one leaves every item of
+// the other two as the user last saw it.
+TEST_F(ContextMenuRoadTest, OpeningOneToolsMenuLeavesTheOtherMenusItemsAlone)
+{
+    struct Case {
+        const char* name;
+        uint8_t kind, subMode;
+        QMenu* menu;
+    } cases[] = {
+        { "bucket", TMangaToolMode::kFill, kBucketSub, window->PopupMenuShape },
+        { "pen", TMangaToolMode::kBrush, 0, window->PopupMenuBrush },
+        { "move tool", TMangaToolMode::kMoveLayer, kMoveSub, window->PopupMenuDiv },
+        { "rectangle selection", TMangaToolMode::kSelect, kSelectRectSub, window->PopupMenuShape },
+    };
+    const auto items = [](const QMenu* menu) {
+        std::vector<std::string> shown;
+        for (const QAction* item : menu->actions())
+            shown.push_back((item->text() + (item->isChecked() ? " [x]" : "")).toStdString());
+        return shown;
+    };
+    std::map<const QMenu*, std::vector<std::string>> before;
+    for (const Case& c : cases)
+        before[c.menu] = items(c.menu);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tool().kind = c.kind;
+        Tool().SetSubMode(c.subMode);
+        ASSERT_EQ(Click(Qt::RightButton, At(150, 160)), c.menu);
+        for (const auto& [menu, shown] : before)
+            if (menu != c.menu) {
+                EXPECT_EQ(items(menu), shown) << menu->objectName().toStdString();
+            }
+        before[c.menu] = items(c.menu);
+    }
 }
 
 TEST_F(ContextMenuRoadTest, HorizontalAndVerticalSnapStraightensADiagonalPenDrag)

@@ -565,6 +565,44 @@ TEST_F(WorkTabTest, DeletingBothOfTwoPagesKeepsOne)
     EXPECT_EQ(work.GetPageCount(), 1);
 }
 
+// Both page count dialogs open ready for typing, the second time too, after
+// OK took the focus: the count box has it with its text selected, so the
+// digit typed at once is the count.
+TEST_F(WorkTabTest, PageCountDialogsTakeTheTypedCountAtOnce)
+{
+    const struct {
+        const char* name;
+        const char* item;
+        int pagesAfter[2];
+    } cases[]
+        = { { "FormProjectInsert", "PageInsertItem", { 8, 10 } }, { "FormProjectDelete", "PageDeleteItem", { 4, 2 } } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMangaViewProject& work = OpenWork(6, 1);
+        work.selected = 1;
+        for (const int pages : c.pagesAfter) {
+            QTimer::singleShot(0, [this, &c] {
+                auto* form = dynamic_cast<TPageCountDialog*>(main->FindForm(c.name));
+                ASSERT_NE(form, nullptr);
+                QApplication::setActiveWindow(form);
+                QWidget* focused = QApplication::focusWidget();
+                EXPECT_EQ(focused, form->EditNum);
+                auto* edit = form->EditNum->findChild<QLineEdit*>();
+                ASSERT_NE(edit, nullptr);
+                EXPECT_EQ(edit->selectedText(), QStringLiteral("1"));
+                if (focused)
+                    QTest::keyClicks(focused, QStringLiteral("2"));
+                QPushButton* ok = form->BitBtnOk;
+                QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, ok->mapTo(form, ok->rect().center()));
+                if (form->isVisible())
+                    form->reject();
+            });
+            Pick(c.item, "PageItem");
+            EXPECT_EQ(work.GetPageCount(), pages);
+        }
+    }
+}
+
 TEST_F(WorkTabTest, AFailedWriteIsToldToTheUser)
 {
     CMangaViewProject& work = OpenWork(3, 1);

@@ -328,6 +328,23 @@ TEST_F(PatternCommandsTest, MovingOntoASameNamedFileWarnsAndLeavesBoth)
     EXPECT_FALSE(fs::exists(Group(0) + "thumb/b_png.bmp"));
 }
 
+TEST_F(PatternCommandsTest, AfterAMoveTheGroupComesBackOnTheSelectionTheMoveLeft)
+{
+    Start({ "a.png", "b.png", "c.png" });
+    brush->textureView->Select(2);
+    brush->SavePatternGroupView(); // as a press on it does
+    brush->MovePattern(1);
+    ASSERT_EQ(Names(), "a.png,b.png");
+    const int32_t left = brush->textureView->selected;
+    brush->ComboBoxTexture->setCurrentIndex(1);
+    brush->ComboBoxTextureSelect();
+    EXPECT_EQ(Names(), "c.png");
+    brush->ComboBoxTexture->setCurrentIndex(0);
+    brush->ComboBoxTextureSelect();
+    EXPECT_EQ(brush->textureView->selected, left);
+    EXPECT_EQ(left, 0);
+}
+
 TEST_F(PatternCommandsTest, TheRenameDialogChecksTheNameAndTheRenameMovesTheCachePictures)
 {
     Start({ "a.png", "b.png" });
@@ -378,12 +395,15 @@ TEST_F(PatternCommandsTest, TheRenameDialogChecksTheNameAndTheRenameMovesTheCach
 TEST_F(PatternCommandsTest, WithAToneSetShownOnlyTheFolderItemIsOfferedAndItOpensTheSet)
 {
     Start({ "a.png" });
-    fs::create_directories(main->settingsFolder + "tone/set1");
+    // A set lists its tone files only, never a picture left in its folder.
+    PutPng(main->settingsFolder + "tone/set1/stray.png", 0xFF405060u);
     brush->RefreshGroupLists();
     const int set = brush->ComboBoxTexture->findText(QStringLiteral("set1"));
     ASSERT_GE(set, 6);
     brush->ComboBoxTexture->setCurrentIndex(set);
     brush->ComboBoxTextureSelect();
+    EXPECT_EQ(Names(), "");
+    EXPECT_FALSE(fs::exists(main->settingsFolder + "tone/set1/thumb"));
     for (QAction* item : { brush->TextureAddFileItem, brush->TextureNameItem, brush->TextureDeleteItem })
         EXPECT_FALSE(Offered(item)) << item->objectName().toStdString();
     EXPECT_FALSE(brush->TextureMoveItem->isEnabled());

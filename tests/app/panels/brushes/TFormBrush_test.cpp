@@ -23,11 +23,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -369,6 +371,51 @@ TEST_F(TFormBrushTest, AddAndPropertiesGoThroughTheDesigner)
     form->brushList->Select(0);
     EXPECT_FALSE(form->EditSelectedBrush());
     EXPECT_EQ(Names(0), "a,edited,c,new");
+}
+
+TEST_F(TFormBrushTest, EachGroupRemembersWhereItsListWasScrolled)
+{
+    std::string xml = "<Brushes>";
+    for (int i = 0; i < 40; ++i)
+        xml += "<Brush type=\"pen\" name=\"p" + std::to_string(i) + "\" R=\"5\" />";
+    Put("brush.xml", xml + "</Brushes>");
+    Create();
+    form->resize(240, 300);
+    form->show();
+    form->FormResize();
+    ASSERT_GT(form->ScrollBarY->maximum(), 120);
+    form->ScrollBarY->setValue(117); // as the user drags the bar
+    form->ComboBoxBrush->setCurrentIndex(3);
+    form->ComboBoxBrushSelect();
+    form->ComboBoxBrush->setCurrentIndex(0);
+    form->ComboBoxBrushSelect();
+    EXPECT_EQ(form->ScrollBarY->value(), 117);
+}
+
+TEST_F(TFormBrushTest, EachPageShowsOnlyItsOwnMenusAndPanels)
+{
+    ThreePens();
+    form->show();
+    // Each row: shown on the brush page, hidden on the pattern page, or the
+    // other way round.
+    const struct {
+        const char* name;
+        std::function<bool()> shown;
+        bool onBrushPage;
+    } rows[] = {
+        { "brush menu", [this] { return form->BrushItem->menuAction()->isVisible(); }, true },
+        { "brush view menu", [this] { return form->ViewBrushItem->menuAction()->isVisible(); }, true },
+        { "brush panel", [this] { return !form->PanelBrush->isHidden(); }, true },
+        { "pattern menu", [this] { return form->TextureItemAction->isVisible(); }, false },
+        { "pattern view menu", [this] { return form->ViewPatternItem->menuAction()->isVisible(); }, false },
+        { "pattern panel", [this] { return !form->PanelTexture->isHidden(); }, false },
+        { "group tree", [this] { return !form->TreeView->isHidden(); }, false },
+    };
+    for (const int32_t page : { 0, 1, 0 }) {
+        form->SetPage(page);
+        for (const auto& row : rows)
+            EXPECT_EQ(row.shown(), row.onBrushPage == (page == 0)) << row.name << " on page " << page;
+    }
 }
 
 TEST_F(TFormBrushTest, RightDragReordersAndTheAppliedBrushFollows)
