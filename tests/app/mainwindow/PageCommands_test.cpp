@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <optional>
@@ -54,7 +55,10 @@ protected:
 
     // What the panels show (each control's value, tick, grey and read-out,
     // each paint box's picture), after their timers' next tick, as one
-    // hash: a panel left behind by a command changes it.
+    // hash: a panel left behind by a command changes it. The navigator's
+    // tool bar is left out: it shows while a page window is the active one,
+    // which the offscreen platform decides by the order windows were shown
+    // in, not by the command.
     std::string PanelsShown()
     {
         std::ostringstream out;
@@ -62,9 +66,29 @@ protected:
             if (!qobject_cast<TFloatingPanel*>(form) || !form->isVisible())
                 continue;
             test::TickTimers(*form);
-            test::DescribeState(*form, *form, "", out);
+            std::ostringstream panel;
+            test::DescribeState(*form, *form, "", panel);
+            std::istringstream lines(panel.str());
+            std::string line;
+            size_t skipBelow = std::string::npos;
+            while (std::getline(lines, line)) {
+                const size_t indent = line.find_first_not_of(' ');
+                if (skipBelow != std::string::npos && indent > skipBelow)
+                    continue;
+                skipBelow = std::string::npos;
+                if (form->objectName() == QLatin1String("FormNavi")
+                    && line.compare(indent, 16, "QToolBar ToolBar") == 0) {
+                    skipBelow = indent;
+                    continue;
+                }
+                out << line << "\n";
+            }
         }
         const std::string shown = out.str();
+        if (const char* dump = std::getenv("PW_PANELS_DUMP")) {
+            static int n = 0;
+            std::ofstream(std::string(dump) + "/" + std::to_string(n++) + ".txt") << shown;
+        }
         uint64_t hash = 1469598103934665603ull;
         for (unsigned char c : shown)
             hash = (hash ^ c) * 1099511628211ull;
