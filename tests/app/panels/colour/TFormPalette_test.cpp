@@ -278,6 +278,21 @@ TEST_F(FormPaletteTest, AddEditAndDelete)
     EXPECT_EQ(palette->LabelName->text(), "");
 }
 
+TEST_F(FormPaletteTest, TheForegroundBoxIsOutlinedAtItsPlace)
+{
+    palette->Repaint();
+    const QImage shown = palette->grab().toImage();
+    // The 18-pixel box at (44, 4): its black frame, the panel's ground
+    // just outside.
+    const int y = 4 + 9;
+    EXPECT_EQ(shown.pixel(44, y), 0xFF000000u);
+    EXPECT_EQ(shown.pixel(44 + 17, y), 0xFF000000u);
+    EXPECT_NE(shown.pixel(43, y), 0xFF000000u);
+    EXPECT_NE(shown.pixel(44 + 18, y), 0xFF000000u);
+    EXPECT_EQ(shown.pixel(52, 4), 0xFF000000u);
+    EXPECT_NE(shown.pixel(52, 3), 0xFF000000u);
+}
+
 TEST_F(FormPaletteTest, PlacedBelowTheColourPanelAndNamedByTheLabels)
 {
     palette->ResetPosition();

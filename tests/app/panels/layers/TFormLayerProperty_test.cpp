@@ -412,6 +412,24 @@ TEST_F(LayerDialogsTest, HalftoneDialogAppliesLiveAndCancelRestores)
     EXPECT_EQ(document->GetActiveLayer()->prop.halftoneLine, 40);
 }
 
+TEST_F(LayerDialogsTest, HalftoneRulingPickedFromTheListAppliesLive)
+{
+    CMangaLayer& layer = AddLayer(TLayerKind::Bits8);
+    layer.SetHalftone(1, 40, true);
+    RunHalftone(
+        [&] {
+            const QImage before = halftone->PaintBox->grab().toImage();
+            // A ruling picked from the list, not typed.
+            QTest::keyClick(halftone->ComboBoxHalftoneLine, Qt::Key_Down);
+            const int picked = halftone->ComboBoxHalftoneLine->currentText().toInt();
+            ASSERT_NE(picked, 40);
+            EXPECT_EQ(layer.prop.halftoneLine, picked);
+            EXPECT_NE(halftone->PaintBox->grab().toImage(), before);
+        },
+        false);
+    EXPECT_EQ(layer.prop.halftoneLine, 40);
+}
+
 TEST(DrawHalftonePreviewTest, RampAndScreen)
 {
     CMangaLayer layer;

@@ -27,12 +27,14 @@
 #include "view/CMangaViewBCB.h"
 
 #include "app/MainFormFixture.h"
+#include "app/MenuDriver.h"
 #include "support/AnsweringBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTimer>
@@ -353,6 +355,44 @@ TEST_F(ObjectPropertyTest, ImageObjectOpacityOkUndoAndCancel)
     panel->ShowObjectProperty(1);
     EXPECT_EQ(again.prop.alpha, 255);
     EXPECT_EQ(window->undo.GetCount(), steps);
+}
+
+TEST_F(ObjectPropertyTest, ImageOpacityDraggedPreviewsOnThePageAndCancelPutsItBack)
+{
+    auto* dialog = qobject_cast<TFormObjectImg*>(main->FindForm("FormObjectImg"));
+    ASSERT_NE(dialog, nullptr);
+    VectorLayer({});
+    CMangaVector& image = *AddImageObject(Doc(), layer, 0, 32);
+    layer->vectors.SelectOnly(0);
+    // The picture's middle, off the page, in the window: the view stays.
+    window->view.CenterOn(450, 350);
+    window->FormResize();
+    // What the page shows at a point of the picture.
+    const auto shownAt = [&] {
+        const DPoint at = window->view.DocToScreen(300, 250);
+        return test::ShownCanvas(*window).pixel(
+            static_cast<int>(at.x) + window->view.presentX, static_cast<int>(at.y) + window->view.presentY);
+    };
+    const QRgb before = shownAt();
+    EXPECT_EQ(before, 0xFF3060C0u);
+    QRgb dragged = 0;
+    WhenShown([&](QDialog& shown) {
+        // The slider dragged near its left end.
+        const QPoint from(216 + 140, 36 + 10), to(216 + 20, 36 + 10);
+        QTest::mousePress(&shown, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, shown.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&shown, &move);
+        QTest::mouseRelease(&shown, Qt::LeftButton, {}, to);
+        dragged = shownAt();
+        QTest::mouseClick(dialog->BitBtnCancel, Qt::LeftButton);
+    });
+    panel->ShowObjectProperty(0);
+    // The lower opacity shows through to the white page.
+    EXPECT_GT(qRed(dragged), qRed(before)) << std::hex << dragged;
+    EXPECT_GT(qGreen(dragged), qGreen(before)) << std::hex << dragged;
+    EXPECT_EQ(image.prop.alpha, 255);
+    EXPECT_EQ(shownAt(), before);
+    EXPECT_FALSE(window->undo.CanUndo());
 }
 
 TEST_F(ObjectPropertyTest, ImageStatusNamesEachDepth)
