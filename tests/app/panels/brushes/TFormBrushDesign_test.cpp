@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -192,6 +193,29 @@ TEST_F(BrushDesignTest, ThePreviewShowsAStrokeInAFrame)
         for (int32_t x = 1; x < box.width - 1; ++x)
             ink += green(x, y) < 0x40 ? 1 : 0;
     EXPECT_GT(ink, 200) << "the stroke";
+}
+
+// Each tick the preview follows is on the screen at once, not only in the
+// picture the next repaint would show.
+TEST_F(BrushDesignTest, EachTickShowsItsPreviewOnTheScreen)
+{
+    form->LoadBrush(Brush(0, 20, 0.2, 0.6));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const auto shown = [this] {
+        return form->screen()
+            ->grabWindow(form->winId(), 0, 0, form->width(), form->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    for (QCheckBox* box : { form->CheckBoxPressSize, form->CheckBoxPressTrans }) {
+        const QImage before = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        const QImage painted = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_NE(painted, before) << box->objectName().toStdString();
+        (void)QTest::qWaitFor([&] { return shown() == painted; }, 5000);
+        EXPECT_TRUE(shown() == painted) << box->objectName().toStdString() << " on the screen";
+    }
 }
 
 TEST_F(BrushDesignTest, TypeCodesMapToTheirItemsAndUnknownOnesToThePen)
