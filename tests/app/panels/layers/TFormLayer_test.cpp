@@ -168,6 +168,31 @@ TEST_F(FormLayerTest, NewPageShowsOneRowAndTheActiveLayersOptions)
     EXPECT_EQ(shown.pixel(150, kHeader + 60), 0xFF808080u);
 }
 
+// A row's frame closes where the scroll bar begins whichever way the panel
+// is longer: the rows are as wide as the list shows.
+TEST_F(FormLayerTest, EachRowsFrameClosesWhereTheScrollBarBegins)
+{
+    Create();
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    AddLayers(window, 1);
+    for (const QSize size : { QSize(230, 330), QSize(320, 240) }) {
+        form->resize(size);
+        QApplication::processEvents();
+        form->FormResize();
+        const QImage list = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The scroll bar stands at the list's right, over the client area.
+        const QScrollBar* bar = form->findChild<QScrollBar*>();
+        ASSERT_NE(bar, nullptr);
+        const int right = bar->mapTo(client, QPoint(0, 0)).x() - 1;
+        ASSERT_GT(right, 100);
+        int black = 0;
+        for (int y = kHeader; y < kHeader + 100 && y < list.height(); ++y)
+            black += (list.pixel(right, y) & 0xffffffu) == 0 ? 1 : 0;
+        EXPECT_GE(black, 80) << size.width() << "x" << size.height();
+    }
+}
+
 TEST_F(FormLayerTest, ClickingARowSelectsItsLayer)
 {
     Create();
