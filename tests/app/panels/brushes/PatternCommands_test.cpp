@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <filesystem>
@@ -343,6 +344,27 @@ TEST_F(PatternCommandsTest, AfterAMoveTheGroupComesBackOnTheSelectionTheMoveLeft
     brush->ComboBoxTextureSelect();
     EXPECT_EQ(brush->textureView->selected, left);
     EXPECT_EQ(left, 0);
+}
+
+TEST_F(PatternCommandsTest, EachGroupComesBackScrolledWhereItWasLeft)
+{
+    Start({ "a.png" });
+    for (int i = 0; i < 160; ++i)
+        PutPng(Group(0) + "p" + std::to_string(i) + ".png", 0xFF204060u + static_cast<uint32_t>(i));
+    PutPng(Group(1) + "other.png", 0xFF806040u);
+    brush->RefreshGroupLists();
+    brush->ComboBoxTexture->setCurrentIndex(0);
+    brush->ComboBoxTextureSelect();
+    brush->resize(240, 200);
+    brush->FormResize();
+    ASSERT_GT(brush->ScrollBarY->maximum(), 60);
+    brush->ScrollBarY->setValue(57); // as the user drags the bar
+    brush->ComboBoxTexture->setCurrentIndex(1);
+    brush->ComboBoxTextureSelect();
+    ASSERT_EQ(Names(), "other.png");
+    brush->ComboBoxTexture->setCurrentIndex(0);
+    brush->ComboBoxTextureSelect();
+    EXPECT_EQ(brush->ScrollBarY->value(), 57);
 }
 
 TEST_F(PatternCommandsTest, TheRenameDialogChecksTheNameAndTheRenameMovesTheCachePictures)
