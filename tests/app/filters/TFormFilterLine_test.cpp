@@ -285,6 +285,27 @@ TEST_F(FocusLinesTest, ASelectionCentresAndHoldsThePattern)
 
 // A drag on the paint box past the thumbnail puts the centre off the page;
 // a page far taller than wide still gets a thumbnail a pixel wide.
+// 复位 shows the defaults' full preview at once, even after thin ones:
+// nothing changes afterwards that would bring the full one later.
+TEST_F(FocusLinesTest, ResetShowsTheFullPreviewAtOnce)
+{
+    TMDIChild* window = NewPage(TLayerKind::Bits8, 300, 200);
+    ASSERT_NE(window, nullptr);
+    const TViewPreviewState& preview = window->view.Preview();
+    ticks = 50000;
+    OpenLine([&] {
+        const uint64_t opened = Print(preview.preview8, 300, 200);
+        form->lastRenderMs = 151;
+        form->TrackBarLen->setValue(70);
+        EXPECT_NE(Print(preview.preview8, 300, 200), opened);
+        form->ButtonReset->click();
+        EXPECT_EQ(Print(preview.preview8, 300, 200), opened);
+        LineTick(900);
+        EXPECT_EQ(Print(preview.preview8, 300, 200), opened);
+        form->BitBtnCancel->click();
+    });
+}
+
 TEST_F(FocusLinesTest, CentreDragAndThinThumbnail)
 {
     TMDIChild* window = NewPage(TLayerKind::Bits32, 400, 200);
