@@ -150,6 +150,31 @@ protected:
     CMangaLayer* layer = nullptr;
 };
 
+// "横向分割画格" and "纵向分割画格" of the menu cut the frame under the
+// press in two, across and down.
+TEST_F(FrameDivisionRoadTest, EachCutAtThePressMakesTwoFramesItsWay)
+{
+    const struct {
+        const char* item;
+        bool sideBySide;
+    } cases[] = { { "RowDivItem3", false }, { "ColumnDivItem3", true } };
+    for (const auto& c : cases) {
+        ClearLayer();
+        AddFrame();
+        QMenu* menu = RightClick(500, 301);
+        ASSERT_NE(menu, nullptr) << c.item;
+        QAction* item = menu->findChild<QAction*>(QString::fromLatin1(c.item));
+        ASSERT_NE(item, nullptr) << c.item;
+        menu->hide();
+        item->trigger();
+        QApplication::processEvents();
+        const std::vector<NRECT> frames = Frames();
+        ASSERT_EQ(frames.size(), 2u) << c.item;
+        EXPECT_EQ(frames[0].y == frames[1].y, c.sideBySide) << c.item;
+        EXPECT_EQ(frames[0].x == frames[1].x, !c.sideBySide) << c.item;
+    }
+}
+
 TEST_F(FrameDivisionRoadTest, TheGuttersComeFromTheSettingsAtTheFirstOpeningAndOnInit)
 {
     CMangaSystem& settings = *services.system;
