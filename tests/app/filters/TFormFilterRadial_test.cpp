@@ -83,9 +83,10 @@ TEST_F(RadialDialogTest, TheBoxShowsTheBlurredLayerOfEachKind)
         CMangaLayer& layer = *window->engine->GetActiveLayer();
         layer.prop.ofsx = -5;
         layer.prop.ofsy = 9;
-        // A dark block in the left half, away from the marker in the middle.
+        // A dark block in the left half, away from the marker in the middle,
+        // and one near the right end, past the layer's height.
         for (int32_t y = 60; y < 120; ++y)
-            for (int32_t x = 40; x < 100; ++x) {
+            for (int32_t x = 40; x < 280; x += x == 99 ? 131 : 1) {
                 if (kind == TLayerKind::Bits8)
                     layer.pixels8.SetPixel(x, y, 255);
                 else
@@ -105,6 +106,7 @@ TEST_F(RadialDialogTest, TheBoxShowsTheBlurredLayerOfEachKind)
         // block's middle is box point (35, 70); above the layer the
         // checkerboard stays.
         EXPECT_LT(qGray(shown.pixel(35, 70)), 64) << "the block shows dark";
+        EXPECT_LT(qGray(shown.pixel(125, 70)), 64) << "the right block shows dark";
         EXPECT_GE(qGray(shown.pixel(35, 10)), 0xE8) << "nothing above the layer";
         EXPECT_GE(qGray(shown.pixel(120, 40)), 0xE8) << "the layer's empty part";
 
