@@ -48,6 +48,31 @@ inline std::string Text(const QString& text)
 // choices, what is greyed or hidden, the read-outs, the pictures of the
 // paint boxes), where the build account above tells only what never
 // changes.
+// Whether a layout places the widget (its place and size then follow the
+// font), rather than its window's own code.
+inline bool LaidOut(const QWidget& widget)
+{
+    const QWidget* parent = widget.parentWidget();
+    return parent && parent->layout() && parent->layout()->indexOf(&widget) >= 0;
+}
+
+// Calls visit for each of the window's own controls right below widget;
+// the pages of a tab widget and the inside of a scroll area count as the
+// widget's own, through the containers Qt puts between.
+template <class Visit> void ForEachOwnControl(const QWidget& widget, const Visit& visit)
+{
+    for (QObject* child : widget.children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (!control || control->isWindow())
+            continue;
+        if (OwnControl(*control))
+            visit(*control);
+        else if (qobject_cast<const QStackedWidget*>(control)
+            || control->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            ForEachOwnControl(*control, visit);
+    }
+}
+
 inline void DescribeStateOfChildren(
     const QWidget& widget, const QWidget& form, const std::string& indent, std::ostringstream& out);
 
@@ -136,10 +161,8 @@ inline void DescribeState(
     // lists' client areas, which write names in it). The colour range's
     // and the layer dialog's previews are made by the commands that open
     // them: shown without, they hold pixels nobody drew.
-    const QWidget* parent = widget.parentWidget();
-    const bool laidOut = parent && parent->layout() && parent->layout()->indexOf(&widget) >= 0;
     const std::string place = widget.window()->objectName().toStdString() + "/" + widget.objectName().toStdString();
-    if (qobject_cast<const CBitmapWindow*>(&widget) && !laidOut && !widget.size().isEmpty()
+    if (qobject_cast<const CBitmapWindow*>(&widget) && !LaidOut(widget) && !widget.size().isEmpty()
         && widget.objectName() != QLatin1String("ClientArea") && place != "FormSelectRange/PaintBox"
         && place != "FormLayerProperty/PaintBoxPreview")
         out << " picture " << std::hex << PictureHash(const_cast<QWidget&>(widget)) << std::dec;
@@ -152,16 +175,7 @@ inline void DescribeState(
 inline void DescribeStateOfChildren(
     const QWidget& widget, const QWidget& form, const std::string& indent, std::ostringstream& out)
 {
-    for (QObject* child : widget.children()) {
-        auto* control = qobject_cast<QWidget*>(child);
-        if (!control || control->isWindow())
-            continue;
-        if (OwnControl(*control))
-            DescribeState(*control, form, indent, out);
-        else if (qobject_cast<const QStackedWidget*>(control)
-            || control->objectName() == QLatin1String("qt_scrollarea_viewport"))
-            DescribeStateOfChildren(*control, form, indent, out);
-    }
+    ForEachOwnControl(widget, [&](const QWidget& control) { DescribeState(control, form, indent, out); });
 }
 
 // What a window's timers update shows a moment after it opens or changes:

@@ -53,6 +53,23 @@ protected:
         layer->UpdateAllCaches();
         return window;
     }
+    TFormFilterLevel* LevelsDialog() const
+    {
+        return qobject_cast<TFormFilterLevel*>(main->FindForm("FormFilterLevel"));
+    }
+    // The levels dialog opened through the menu: its histogram as shown,
+    // Cancel pressed; null when the dialog did not open.
+    QImage ShownLevelsHistogram()
+    {
+        TFormFilterLevel* form = LevelsDialog();
+        QImage shown;
+        QTimer::singleShot(0, form, [&] {
+            shown = form->Surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            form->reject();
+        });
+        Pick("FilterColorLevelItem", "FilterItem");
+        return shown;
+    }
 };
 
 // Both grey items on a 32-bit page: one undo step each under its caption,
@@ -183,7 +200,7 @@ TEST_F(ColorFilterRoadTest, CrossedOutputThumbsInvertThePage)
     ASSERT_GT(ink, 128) << "the stroke passes there";
     const int darkBefore = test::CountDark(Shown(*window));
 
-    auto* form = qobject_cast<TFormFilterLevel*>(main->FindForm("FormFilterLevel"));
+    TFormFilterLevel* form = LevelsDialog();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(Enabled("FilterColorLevelItem", "FilterItem"));
     const auto press = [&](QEvent::Type type, int x, Qt::MouseButtons held) {
@@ -229,7 +246,7 @@ TEST_F(ColorFilterRoadTest, APressAloneOnTheLevelsSliderMovesTheNearestThumbTher
     const QPoint block = OnWindow(*window, 200, 150);
     ASSERT_EQ(qGray(Shown(*window).pixel(block)), 0x60);
 
-    auto* form = qobject_cast<TFormFilterLevel*>(main->FindForm("FormFilterLevel"));
+    TFormFilterLevel* form = LevelsDialog();
     ASSERT_NE(form, nullptr);
     form->ComboBoxHist->setCurrentIndex(0);
     // The histogram's value v at x 44 + v, its middle row at y 54.
@@ -326,14 +343,8 @@ TEST_F(ColorFilterRoadTest, TheLevelsHistogramCountsAnEightBitLayer)
         for (int32_t x = 30; x < 330; ++x)
             layer->pixels8.SetPixel(x, y, 0x60);
     layer->UpdateAllCaches();
-    auto* form = qobject_cast<TFormFilterLevel*>(main->FindForm("FormFilterLevel"));
-    ASSERT_NE(form, nullptr);
-    QImage shown;
-    QTimer::singleShot(0, form, [&] {
-        shown = form->Surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        form->reject();
-    });
-    Pick("FilterColorLevelItem", "FilterItem");
+    ASSERT_NE(LevelsDialog(), nullptr);
+    const QImage shown = ShownLevelsHistogram();
     ASSERT_FALSE(shown.isNull());
     std::string inked;
     for (int value = 0; value < 256; ++value)
@@ -349,16 +360,11 @@ TEST_F(ColorFilterRoadTest, TheLevelsHistogramShowsEachChannelInItsOwnColour)
 {
     TMDIChild* window = PageWithBlock(0xffc86432u);
     ASSERT_NE(window, nullptr);
-    auto* form = qobject_cast<TFormFilterLevel*>(main->FindForm("FormFilterLevel"));
+    TFormFilterLevel* form = LevelsDialog();
     ASSERT_NE(form, nullptr);
     // The menu keeps the histogram the dialog showed last.
     form->ComboBoxHist->setCurrentIndex(1);
-    QImage shown;
-    QTimer::singleShot(0, form, [&] {
-        shown = form->Surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        form->reject();
-    });
-    Pick("FilterColorLevelItem", "FilterItem");
+    const QImage shown = ShownLevelsHistogram();
     ASSERT_FALSE(shown.isNull());
     // Value v of the histogram at x 44 + v, its middle row at y 54.
     const auto at = [&shown](int value) { return shown.pixel(44 + value, 54); };

@@ -166,9 +166,7 @@ void Describe(const QWidget& widget, const std::string& indent, std::ostringstre
         out << " " << widget.objectName().toStdString();
     // Places a layout gives and sizes fitted to a caption follow the font;
     // what the window's code sets does not.
-    const QWidget* parent = widget.parentWidget();
-    const bool laidOut = parent && parent->layout() && parent->layout()->indexOf(&widget) >= 0;
-    if (!laidOut && !widget.isWindow()) {
+    if (!test::LaidOut(widget) && !widget.isWindow()) {
         out << " @" << widget.x() << "," << widget.y();
         if (widget.testAttribute(Qt::WA_Resized))
             out << " " << widget.width() << "x" << widget.height();
@@ -227,21 +225,10 @@ void Describe(const QWidget& widget, const std::string& indent, std::ostringstre
     DescribeChildren(widget, indent + "  ", out);
 }
 
-// The window's own controls below the widget; the pages of a tab widget
-// and the inside of a scroll area are told as the widget's own, through
-// the containers Qt puts between.
+// The window's own controls below the widget.
 void DescribeChildren(const QWidget& widget, const std::string& indent, std::ostringstream& out)
 {
-    for (QObject* child : widget.children()) {
-        auto* control = qobject_cast<QWidget*>(child);
-        if (!control || control->isWindow())
-            continue;
-        if (OwnControl(*control))
-            Describe(*control, indent, out);
-        else if (qobject_cast<const QStackedWidget*>(control)
-            || control->objectName() == QLatin1String("qt_scrollarea_viewport"))
-            DescribeChildren(*control, indent, out);
-    }
+    test::ForEachOwnControl(widget, [&](const QWidget& control) { Describe(control, indent, out); });
 }
 
 TEST_F(FormPlacementTest, EveryWindowIsBuiltAsTheArtistKnowsIt)
