@@ -195,6 +195,8 @@ TEST_F(ObjectAddTest, FirstUseUnitsTypedValuesAndTheKeptMode)
     Type(add->EditX, "37");
     EXPECT_EQ(add->positionEdit.height, 150.0);
     EXPECT_EQ(add->positionEdit.width, 37.0);
+    // Left with the width box focused.
+    add->EditW->setFocus();
     add->hide();
 
     // Another page's resolution rewrites the texts, not the pixels.
@@ -209,6 +211,7 @@ TEST_F(ObjectAddTest, FirstUseUnitsTypedValuesAndTheKeptMode)
     EXPECT_EQ(add->ComboBoxPos->currentIndex(), 0);
     EXPECT_TRUE(add->EditX->isEnabled());
     EXPECT_EQ(add->EditX->selectedText(), add->EditX->text());
+    EXPECT_EQ(add->focusWidget(), add->EditX);
     add->hide();
 }
 
