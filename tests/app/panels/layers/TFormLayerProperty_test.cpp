@@ -104,6 +104,8 @@ TEST_F(LayerDialogsTest, ControlsFollowTheLayersKind)
         { TLayerKind::Bits8, true, false, true },
         { TLayerKind::Bits1, true, false, false },
     };
+    // Its captions in the 12-pixel face its fixed places are measured for.
+    EXPECT_EQ(dialog->LabelColor->font().pixelSize(), 12);
     for (const Case& c : cases) {
         CMangaLayer& layer = AddLayer(c.kind);
         layer.prop.aa = 2;
