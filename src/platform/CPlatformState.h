@@ -14,7 +14,7 @@ class ScannerBackend;
 
 // What the platform services read process-wide: the backends the windowed
 // layer installs at start-up, the tick source, the key table, the
-// wait-cursor stack and the shared random sequence. These stay process-wide
+// wait-cursor stack, the progress throttle and the shared random sequence. These stay process-wide
 // because they are reached from deep inside work that has no window to ask:
 // a layer resample shows the wait cursor and the progress window, a tool
 // asks whether Shift is held, a filter seeds the sequence. They live in one
@@ -30,6 +30,10 @@ public:
     ClipboardBackend* clipboard = nullptr;
     ScannerBackend* scanner = nullptr;
     TickSource ticks = nullptr; // null: the steady clock
+    // The reading of the tick source at the last progress report that was
+    // passed on: the progress throttle's memory, kept beside the clock it
+    // was read from.
+    uint32_t progressDue = 0;
     CKeyTable keys;
     RandomSequence random;
 

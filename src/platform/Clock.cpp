@@ -17,6 +17,10 @@ uint32_t GetTickMs()
 void SetTickSource(TickSource source)
 {
     Platform().ticks = source;
+    // A reading of the old clock says nothing on the new one: one that
+    // started again at zero could land on it and hold back a report that
+    // is due.
+    Platform().progressDue = 0;
 }
 
 } // namespace kiln

@@ -1,5 +1,6 @@
 #include "util/Progress.h"
 
+#include "platform/CPlatformState.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/ProgressWindow.h"
@@ -8,10 +9,6 @@ namespace kiln {
 
 namespace {
 constexpr uint32_t kReportIntervalMs = 100;
-
-// One throttle for the whole process, so nested operations and the first
-// report after an earlier operation are throttled together.
-uint32_t g_lastDue = 0;
 
 // Depth of BeginProgress brackets and the cursor to show when the outermost
 // one ends.
@@ -39,10 +36,13 @@ bool StopNotingCallback(TProgressInfo info)
 bool ProgressDue(uint32_t& now)
 {
     now = GetTickMs();
-    // Unsigned difference: a clock that wrapped past zero makes the report due.
-    if (now - g_lastDue < kReportIntervalMs)
+    // One throttle for the whole process, so nested operations and the first
+    // report after an earlier operation are throttled together. Unsigned
+    // difference: a clock that wrapped past zero makes the report due.
+    uint32_t& lastDue = Platform().progressDue;
+    if (now - lastDue < kReportIntervalMs)
         return false;
-    g_lastDue = now;
+    lastDue = now;
     return true;
 }
 

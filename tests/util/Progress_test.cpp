@@ -1,5 +1,6 @@
 #include "util/Progress.h"
 
+#include "platform/CPlatformState.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/ProgressWindow.h"
@@ -156,6 +157,27 @@ TEST_F(ProgressTest, StopIsSeenOnlyAtDueReports)
     EXPECT_FALSE(ReportProgressCount(&Recorder, 1, 2));
     g_now += 100;
     EXPECT_FALSE(ReportProgressPercent(&Recorder, 50));
+}
+
+// Made-up clocks start again near zero, and each test starts from a fresh
+// process's state: a reading the throttle kept from an earlier clock or an
+// earlier test must not hold back the first report of the next one.
+TEST_F(ProgressTest, ANewClockOrAResetStartsTheThrottleAfresh)
+{
+    g_now = 1000;
+    EXPECT_TRUE(ReportProgress(&Recorder, 1, 4));
+    EXPECT_TRUE(ReportProgress(&Recorder, 2, 4));
+    EXPECT_EQ(g_reports.size(), 1u) << "the same reading of the same clock";
+
+    SetTickSource(&FakeClock);
+    EXPECT_TRUE(ReportProgress(&Recorder, 3, 4));
+    EXPECT_EQ(g_reports.size(), 2u) << "the same reading of a clock put in place since";
+
+    Platform().Reset();
+    Platform().ticks = &FakeClock;
+    EXPECT_TRUE(ReportProgress(&Recorder, 4, 4));
+    ASSERT_EQ(g_reports.size(), 3u) << "the same reading after the reset each test starts with";
+    EXPECT_DOUBLE_EQ(g_reports[2].percent, 100.0);
 }
 
 TEST_F(ProgressTest, CancellableRunShowsNoWindowAtOnce)
