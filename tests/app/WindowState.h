@@ -107,6 +107,14 @@ inline void DescribeActionStates(const QWidget& owner, const std::string& indent
     }
 }
 
+// A list whose entries follow the machine's fonts or the artist's files:
+// the font boxes (a machine may have a handful of faces or hundreds) and
+// the long lists.
+inline bool FollowsTheMachine(const QComboBox& combo)
+{
+    return combo.count() > 16 || combo.objectName() == QLatin1String("ComboBoxFont");
+}
+
 inline void DescribeState(
     const QWidget& widget, const QWidget& form, const std::string& indent, std::ostringstream& out)
 {
@@ -141,9 +149,7 @@ inline void DescribeState(
     if (const auto* slider = qobject_cast<const QAbstractSlider*>(&widget);
         slider && !qobject_cast<const QScrollBar*>(&widget))
         out << " = " << slider->value();
-    // The long lists follow the machine's fonts or the artist's files.
-    if (const auto* combo = qobject_cast<const QComboBox*>(&widget);
-        combo && combo->count() <= 16 && combo->objectName() != QLatin1String("ComboBoxFont")) {
+    if (const auto* combo = qobject_cast<const QComboBox*>(&widget); combo && !FollowsTheMachine(*combo)) {
         out << " = " << combo->currentIndex();
         if (combo->isEditable())
             out << " " << Text(combo->currentText());

@@ -204,9 +204,9 @@ void Describe(const QWidget& widget, const std::string& indent, std::ostringstre
         slider && !qobject_cast<const QScrollBar*>(&widget) && (slider->singleStep() != 1 || slider->pageStep() != 10))
         out << " steps " << slider->singleStep() << "/" << slider->pageStep();
     // A closed list's entries as built; the lists that follow the machine
-    // (its fonts) or the artist's files are longer and are left out, and
-    // the layer panel's blend list is filled for the active layer.
-    if (const auto* combo = qobject_cast<const QComboBox*>(&widget); combo && combo->count() <= 16
+    // or the artist's files are left out, and the layer panel's blend list
+    // is filled for the active layer.
+    if (const auto* combo = qobject_cast<const QComboBox*>(&widget); combo && !test::FollowsTheMachine(*combo)
         && !(combo->objectName() == QLatin1String("ComboBoxMode")
             && widget.window()->objectName() == QLatin1String("FormLayer"))) {
         out << (combo->isEditable() ? " editable" : "") << " [";
