@@ -639,7 +639,14 @@ TEST_F(WorkTabTest, SettingsDialogKeepsThePages)
     EXPECT_TRUE(DoesFileExist(work.path));
 
     // Greyed for the settings, the page count is offered again to a new
-    // work, and the count typed there is the new work's.
+    // work, and the count typed there is the new work's. The page numbers'
+    // settings are the open work's own: the new work starts from the
+    // defaults, not from the work before it.
+    work.nombreInfo.nombrePos = 2;
+    work.nombreInfo.nombreAdjustX = 7;
+    work.nombreInfo.nombreAdjustY = -3;
+    work.nombreInfo.nombreSize = 31.0;
+    work.nombreInfo.nombreEdgeEnabled = !work.nombreInfo.nombreEdgeEnabled;
     std::filesystem::create_directories(scratch / "next");
     Answer<TFormNewProject>("FormNewProject", [](TFormNewProject& form) {
         EXPECT_EQ(form.windowTitle(), QString::fromUtf8("创建新作品"));
@@ -654,6 +661,13 @@ TEST_F(WorkTabTest, SettingsDialogKeepsThePages)
     Pick("FileNewProjectItem", "FileItem");
     EXPECT_EQ(layers->project.path, scratch / "next/w.mdps");
     EXPECT_EQ(layers->project.GetPageCount(), 3);
+    const CMangaNombreInfo fresh;
+    const CMangaNombreInfo& now = layers->project.nombreInfo;
+    EXPECT_EQ(now.nombrePos, fresh.nombrePos);
+    EXPECT_EQ(now.nombreAdjustX, fresh.nombreAdjustX);
+    EXPECT_EQ(now.nombreAdjustY, fresh.nombreAdjustY);
+    EXPECT_EQ(now.nombreSize, fresh.nombreSize);
+    EXPECT_EQ(now.nombreEdgeEnabled, fresh.nombreEdgeEnabled);
 }
 
 TEST_F(WorkTabTest, PressShowsThePageAndOnlyADropWritesTheFile)
