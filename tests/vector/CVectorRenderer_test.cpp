@@ -225,6 +225,12 @@ TEST_F(Render, OutlineCacheHoldsTheDocumentShapeWhenAsked)
         // A render that does not ask keeps it.
         Draw(object, TVectorRenderParam());
         EXPECT_EQ(object.outlineCache.points.size(), c.points) << c.what;
+        // One that asks again, the object dragged on, holds it where it is
+        // now and no longer where it was: picks and handles follow it.
+        param.dragX = -7;
+        Draw(object, param);
+        ASSERT_EQ(object.outlineCache.points.size(), c.points) << c.what;
+        EXPECT_EQ(object.outlineCache.points.front(), (CVector2<double> { start.x - 7, start.y - 2 })) << c.what;
     }
     CMangaVector& stroke = Object();
     stroke.SetStroke({ { 5, 6, 1 } }, 4, 0, true);
