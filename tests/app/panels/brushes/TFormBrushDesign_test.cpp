@@ -18,12 +18,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QtTest/QTest>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -195,9 +197,9 @@ TEST_F(BrushDesignTest, ThePreviewShowsAStrokeInAFrame)
     EXPECT_GT(ink, 200) << "the stroke";
 }
 
-// Each tick the preview follows is on the screen at once, not only in the
-// picture the next repaint would show.
-TEST_F(BrushDesignTest, EachTickShowsItsPreviewOnTheScreen)
+// Each tick, size step, typed width and type the preview follows is on the
+// screen at once, not only in the picture the next repaint would show.
+TEST_F(BrushDesignTest, EachChangeShowsItsPreviewOnTheScreen)
 {
     form->LoadBrush(Brush(0, 20, 0.2, 0.6));
     form->show();
@@ -208,13 +210,27 @@ TEST_F(BrushDesignTest, EachTickShowsItsPreviewOnTheScreen)
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     };
-    for (QCheckBox* box : { form->CheckBoxPressSize, form->CheckBoxPressTrans }) {
+    const auto tick = [this](QCheckBox* box) {
+        return [box] { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2)); };
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "pressure size tick", tick(form->CheckBoxPressSize) },
+        { "pressure opacity tick", tick(form->CheckBoxPressTrans) },
+        { "size arrow up", [this] { form->UpDownSize->stepUp(); } },
+        { "size arrow down", [this] { form->UpDownSize->stepDown(); } },
+        { "typed width",
+            [this] {
+                form->ComboBoxWidth->lineEdit()->selectAll();
+                QTest::keyClicks(form->ComboBoxWidth->lineEdit(), QStringLiteral("35"));
+            } },
+    };
+    for (const auto& [what, change] : changes) {
         const QImage before = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        change();
         const QImage painted = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_NE(painted, before) << box->objectName().toStdString();
+        ASSERT_NE(painted, before) << what;
         (void)QTest::qWaitFor([&] { return shown() == painted; }, 5000);
-        EXPECT_TRUE(shown() == painted) << box->objectName().toStdString() << " on the screen";
+        EXPECT_TRUE(shown() == painted) << what << " on the screen";
     }
 }
 
