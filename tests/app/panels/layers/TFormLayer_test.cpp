@@ -193,6 +193,35 @@ TEST_F(FormLayerTest, EachRowsFrameClosesWhereTheScrollBarBegins)
     }
 }
 
+// Each row's kind icon, as the panel draws it: a square of the kind's ink
+// on its ground, a vector layer's a diagonal stroke on white.
+TEST_F(FormLayerTest, EachRowShowsThePanelsIconOfItsKind)
+{
+    Create();
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    window->engine->AddLayer8(nullptr);
+    window->engine->AddLayer1(nullptr);
+    window->engine->AddVectorLayer(nullptr);
+    UpdatePanels(*main, RefreshLayerPanelLayout);
+    form->resize(260, 330);
+    QApplication::processEvents();
+    form->FormResize();
+    const QImage list = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Bottom up: 32-bit, 8-bit, 1-bit, vector. Inside the icon, off the
+    // vector icon's diagonal.
+    const struct {
+        const char* kind;
+        QRgb ink;
+    } rows[]
+        = { { "32-bit", 0xFFFF4040u }, { "8-bit", 0xFF404040u }, { "1-bit", 0xFF000000u }, { "vector", 0xFFFFFFFFu } };
+    for (int i = 0; i < 4; ++i) {
+        const QPoint icon = InRow(4, i, 78, 5);
+        EXPECT_EQ(list.pixel(icon + QPoint(3, 3)), rows[i].ink) << rows[i].kind;
+        EXPECT_EQ(list.pixel(icon + QPoint(8, 6)), rows[i].ink) << rows[i].kind;
+    }
+}
+
 TEST_F(FormLayerTest, ClickingARowSelectsItsLayer)
 {
     Create();
