@@ -256,8 +256,12 @@ TEST_F(PatternGroupTest, WhatGroupsAndToneSetsList)
     std::filesystem::copy_file(Data("ds3/tone.ds3"), tones + "a.ds3");
     std::filesystem::copy_file(Data("ds3/tone.ds3"), tones + "B.DS3");
     PutPng(tones + "c.png", 4, 4, kRed, kRed);
+    // A thumbnail wider than high, white inside its frame.
+    const tone_writer::Bytes wide
+        = tone_writer::Ds3File({ tone_writer::Ds3Image(3, 7, 3, 4, tone_writer::Bytes(21, 0)) });
+    folder.Put("tone/Screen/d.ds3", std::string(wide.begin(), wide.end()));
     const std::vector<CTextureInfo> set = LoadToneSetFiles(tones);
-    ASSERT_EQ(set.size(), 2u);
+    ASSERT_EQ(set.size(), 3u);
     EXPECT_EQ(set[0].fileName, "B.DS3");
     EXPECT_EQ(set[0].thumbImage.width, 1);
     EXPECT_EQ(set[1].fileName, "a.ds3");
@@ -266,6 +270,13 @@ TEST_F(PatternGroupTest, WhatGroupsAndToneSetsList)
     EXPECT_NE(set[1].thumbImage.GetPixel(0, 0), set[1].thumbImage.GetPixel(2, 2));
     EXPECT_EQ(set[1].loopImage.width, 6);
     EXPECT_EQ(set[1].toneImage.width, 3);
+    // Its frame runs along its own right and bottom edges.
+    const CImage32& framed = set[2].thumbImage;
+    ASSERT_EQ(framed.width, 7);
+    ASSERT_EQ(framed.height, 3);
+    EXPECT_EQ(framed.GetPixel(3, 1), 0xFFFFFFFFu) << "inside";
+    EXPECT_NE(framed.GetPixel(6, 1), 0xFFFFFFFFu) << "the right edge";
+    EXPECT_NE(framed.GetPixel(3, 2), 0xFFFFFFFFu) << "the bottom edge";
     EXPECT_FALSE(std::filesystem::exists(tones + "thumb"));
 }
 
