@@ -162,6 +162,11 @@ TEST_F(FormLayerTest, NewPageShowsOneRowAndTheActiveLayersOptions)
     EXPECT_EQ(form->LabelAlphaValue->text(), QStringLiteral("100%"));
     EXPECT_TRUE(form->CheckBoxProtect->isEnabled());
     EXPECT_TRUE(form->CheckBoxLock->isEnabled());
+    // The options' captions in the 11-pixel face their places are measured
+    // for.
+    for (const QWidget* caption : std::initializer_list<const QWidget*> {
+             form->LabelMode, form->LabelAlpha, form->LabelAlphaValue, form->CheckBoxLock, form->CheckBoxProtect })
+        EXPECT_EQ(caption->font().pixelSize(), 11) << caption->objectName().toStdString();
     // The active row is tinted blue right of the eye cell; below it grey.
     const QImage shown = client->grab().toImage();
     EXPECT_EQ(shown.pixel(150, kHeader + 45), 0xFFCECEFFu);
