@@ -89,6 +89,26 @@ TEST(CAntsDraw, PatternFollowsTheEdgeAndThePhase)
     EXPECT_EQ(dc.pixels[3].colour, 2u);
 }
 
+// Zoomed out, a run of edges still shows four pixels of each colour along
+// its own axis, across and down alike.
+TEST(CAntsDraw, ZoomedOutRunsAlternateAlongTheirAxis)
+{
+    for (const bool vertical : { false, true }) {
+        CAnts ants;
+        for (int32_t i = 0; i < 32; ++i)
+            ants.edges.push_back({ vertical ? 6 : i, vertical ? i : 6, vertical });
+        ants.maskWidth = ants.maskHeight = 100;
+        ants.scale = 0.5;
+        Recorder dc;
+        ants.DrawToDC(dc, 0, 1, 2, 0, 0);
+        ASSERT_EQ(dc.pixels.size(), 32u) << vertical;
+        for (const Pixel& p : dc.pixels) {
+            const int32_t along = vertical ? p.y : p.x;
+            EXPECT_EQ(p.colour, (along & 7) < 4 ? 1u : 2u) << (vertical ? "down " : "across ") << along;
+        }
+    }
+}
+
 // Turned a quarter, a horizontal edge runs down the window; steep, so the
 // pattern follows y and changes along it.
 TEST(CAntsDraw, QuarterTurnIsSteep)
