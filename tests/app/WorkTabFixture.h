@@ -19,9 +19,23 @@
 #include <initializer_list>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace kiln {
 
 using test::MenuRoadSuite;
+
+// Every page-number setting of a work, each told apart.
+inline void ExpectSameNombre(const CMangaNombreInfo& now, const CMangaNombreInfo& expected, const char* what)
+{
+    EXPECT_EQ(now.nombrePos, expected.nombrePos) << what;
+    EXPECT_EQ(now.nombreAdjustX, expected.nombreAdjustX) << what;
+    EXPECT_EQ(now.nombreAdjustY, expected.nombreAdjustY) << what;
+    EXPECT_EQ(now.nombreSize, expected.nombreSize) << what;
+    EXPECT_EQ(now.nombreFont, expected.nombreFont) << what;
+    EXPECT_EQ(now.nombreEdgePixel, expected.nombreEdgePixel) << what;
+    EXPECT_EQ(now.nombreEdgeEnabled, expected.nombreEdgeEnabled) << what;
+}
 
 class WorkTabTest : public MenuRoadSuite {
 protected:

@@ -320,14 +320,7 @@ TEST_F(NombreDialogTest, CancelAfterChangesRestoresAllSevenSettingsAndTheNumber)
         false);
     EXPECT_NE(moved, shown);
     EXPECT_GT(changedWidth, width) << "the larger size showed at once";
-    const CMangaNombreInfo& after = layers->project.nombreInfo;
-    EXPECT_EQ(after.nombrePos, before.nombrePos);
-    EXPECT_EQ(after.nombreAdjustX, before.nombreAdjustX);
-    EXPECT_EQ(after.nombreAdjustY, before.nombreAdjustY);
-    EXPECT_EQ(after.nombreSize, before.nombreSize);
-    EXPECT_EQ(after.nombreFont, before.nombreFont);
-    EXPECT_EQ(after.nombreEdgePixel, before.nombreEdgePixel);
-    EXPECT_EQ(after.nombreEdgeEnabled, before.nombreEdgeEnabled);
+    ExpectSameNombre(layers->project.nombreInfo, before, "after Cancel");
     EXPECT_EQ(NumberAt(*window), shown);
     EXPECT_EQ(window->engine->GetSidePageImage(0)->Image().Width(), width);
 }

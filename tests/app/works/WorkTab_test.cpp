@@ -661,13 +661,7 @@ TEST_F(WorkTabTest, SettingsDialogKeepsThePages)
     Pick("FileNewProjectItem", "FileItem");
     EXPECT_EQ(layers->project.path, scratch / "next/w.mdps");
     EXPECT_EQ(layers->project.GetPageCount(), 3);
-    const CMangaNombreInfo fresh;
-    const CMangaNombreInfo& now = layers->project.nombreInfo;
-    EXPECT_EQ(now.nombrePos, fresh.nombrePos);
-    EXPECT_EQ(now.nombreAdjustX, fresh.nombreAdjustX);
-    EXPECT_EQ(now.nombreAdjustY, fresh.nombreAdjustY);
-    EXPECT_EQ(now.nombreSize, fresh.nombreSize);
-    EXPECT_EQ(now.nombreEdgeEnabled, fresh.nombreEdgeEnabled);
+    ExpectSameNombre(layers->project.nombreInfo, CMangaNombreInfo(), "the new work's");
 }
 
 TEST_F(WorkTabTest, PressShowsThePageAndOnlyADropWritesTheFile)
