@@ -365,6 +365,17 @@ TEST_F(UndoRedo, RecordThatNoLongerFitsClearsTheHistory)
                     d.AddLayer1(nullptr);
             },
             0 },
+        { "no room to add again",
+            [](CMangaUndo& u, CMangaEngine& d) {
+                d.AddLayer8(nullptr);
+                u.PushLayerAdd(1, "Layer Add (8bpp)");
+                std::ostringstream log;
+                LogDisplay shown(log);
+                ExecuteUndoRedo(0, d, u, shown);
+                while (d.GetLayerCount() < CMangaEngine::kMaxLayers)
+                    d.AddLayer1(nullptr);
+            },
+            1 },
     };
     for (const Case& c : cases) {
         doc.NewCanvas(300, 200, TLayerKind::Bits32);
