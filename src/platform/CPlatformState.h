@@ -14,12 +14,13 @@ class ScannerBackend;
 
 // What the platform services read process-wide: the backends the windowed
 // layer installs at start-up, the tick source, the key table, the
-// wait-cursor stack, the progress throttle and the shared random sequence. These stay process-wide
-// because they are reached from deep inside work that has no window to ask:
-// a layer resample shows the wait cursor and the progress window, a tool
-// asks whether Shift is held, a filter seeds the sequence. They live in one
-// object so that one call puts every one of them back: each test starts
-// from Reset(), so no test sees a key or a backend another test left.
+// wait-cursor stack, the progress throttle and the shared random sequence.
+// These stay process-wide because they are reached from deep inside work
+// that has no window to ask: a layer resample shows the wait cursor and the
+// progress window, a tool asks whether Shift is held, a filter seeds the
+// sequence. They live in one object so that one call puts every one of them
+// back: each test starts from Reset(), so no test sees a key, a backend or a
+// throttle reading another test left.
 class CPlatformState {
 public:
     CursorBackend* cursor = nullptr;

@@ -197,7 +197,7 @@ TEST_F(BrushDesignTest, ThePreviewShowsAStrokeInAFrame)
     EXPECT_GT(ink, 200) << "the stroke";
 }
 
-// Each tick, size step, typed width and type the preview follows is on the
+// Each tick, size step and typed width the preview follows is on the
 // screen at once, not only in the picture the next repaint would show.
 TEST_F(BrushDesignTest, EachChangeShowsItsPreviewOnTheScreen)
 {
