@@ -224,6 +224,18 @@ TEST_F(FocusLinesTest, ThinWhileDraggingFullAfterTheRest)
     EXPECT_EQ(Print(layer.pixels8, 300, 200), afterRest);
     main->EditUndoRedo(0);
 
+    // Dragging the centre in the thumbnail is a drag too: thin strokes, the
+    // full ones after the rest.
+    ticks = 50000;
+    OpenLine([&] {
+        form->lastRenderMs = 151;
+        test::DragMouse(form->PaintBox, Qt::LeftButton, { QPoint(100, 70), QPoint(140, 90) });
+        const uint64_t dragged = Print(preview.preview8, 300, 200);
+        LineTick(801);
+        EXPECT_NE(Print(preview.preview8, 300, 200), dragged) << "the centre dragged thin, then full";
+        form->BitBtnCancel->click();
+    });
+
     // Fast full previews: a drag shows full quality at once.
     ticks = 50000;
     OpenLine([&] {

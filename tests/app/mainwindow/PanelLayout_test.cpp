@@ -102,6 +102,30 @@ TEST_F(PanelLayoutTest, NoPanelOverAnotherAndAllOnTheScreen)
     }
 }
 
+// The reset puts back the panels the artist dragged too, not only those
+// still where the first start put them.
+TEST_F(PanelLayoutTest, TheResetPutsBackAPanelTheArtistMoved)
+{
+    main.reset();
+    std::filesystem::remove_all(scratch / "xdg");
+    main = test::MakeScratchMainForm(scratch, services);
+    main->setGeometry(0, 0, 800, 600);
+    kiln::CreateForms(*main);
+    main->show();
+    QApplication::processEvents();
+    Pick("WindowInitItem", "WindowItem");
+    QApplication::processEvents();
+    QWidget* layers = main->FindForm("FormLayer");
+    const QPoint placed = layers->frameGeometry().topLeft();
+    layers->move(layers->pos() + QPoint(-137, 61));
+    QApplication::processEvents();
+    ASSERT_NE(layers->frameGeometry().topLeft(), placed);
+
+    Pick("WindowInitItem", "WindowItem");
+    QApplication::processEvents();
+    EXPECT_EQ(layers->frameGeometry().topLeft(), placed);
+}
+
 // A clear place is kept; one taken or off the screen gives way to the
 // nearest clear one beside or below a frame or at the screen's edge.
 TEST(FreeFrameNearTest, KeptWhenClearOtherwiseTheNearestClearPlace)
