@@ -281,7 +281,6 @@ void TFormColor::mouseReleaseEvent(QMouseEvent*)
 {
     picker.MouseUp();
     Redraw();
-    UpdateReadouts();
     AnnounceColour();
 }
 

@@ -67,6 +67,18 @@ std::string Text(const QLineEdit* edit)
     return edit->text().toStdString();
 }
 
+// A shape added without a place of its own goes where the page shows under
+// the middle of the document window; the window is wider than high, so a
+// width read for a height misses it.
+void ExpectUnderTheWindowsMiddle(TMDIChild& window, double x, double y)
+{
+    ASSERT_NE(window.Form->width(), window.Form->height());
+    const DPoint shown = window.view.DocToScreen(x, y);
+    const double pixel = window.view.Info().Zoom() + 1.0;
+    EXPECT_NEAR(shown.x, window.Form->width() / 2, pixel);
+    EXPECT_NEAR(shown.y, window.Form->height() / 2, pixel);
+}
+
 // The comic-guide dialog as the command sees it: what it was handed, and
 // OK or Cancel with the name the user left in it.
 class StandInComic : public QDialog, public IObjectComicDialog {
@@ -419,8 +431,9 @@ TEST_F(ObjectAddTest, StarPolygonAtTheClampedCentre)
     // by 45 degrees.
     const double cx = star.points[0].x;
     const double cy = star.points[0].y + 45;
-    EXPECT_EQ(cx, std::trunc(cx));
-    EXPECT_EQ(cy, std::trunc(cy));
+    // At the page point under the middle of the document window, which is
+    // wider than high here.
+    ExpectUnderTheWindowsMiddle(*window, cx, cy);
     EXPECT_NEAR(star.points[1].x, cx + 18 * std::sqrt(0.5), 1e-9);
     EXPECT_NEAR(star.points[1].y, cy - 18 * std::sqrt(0.5), 1e-9);
     EXPECT_NEAR(star.points[4].y, cy + 45, 1e-9);
@@ -432,10 +445,18 @@ TEST_F(ObjectAddTest, StarPolygonAtTheClampedCentre)
     PickAdd("ObjectAddPolygonItem", polygon);
     ASSERT_EQ(layer->vectors.objects.GetCount(), 2);
     EXPECT_NEAR(Last()->points[0].x, 0.0, 1e-9);
+    // Far to the left and above: on the bottom right corner of the page,
+    // which is wider than high.
+    window->view.Info().SetOffset(-5000, -5000);
+    window->RedrawDocument();
+    PickAdd("ObjectAddPolygonItem", polygon);
+    ASSERT_EQ(layer->vectors.objects.GetCount(), 3);
+    EXPECT_NEAR(Last()->points[0].x, 800.0, 1e-9);
+    EXPECT_NEAR(Last()->points[0].y, 600.0 - 45, 1e-9);
 
     // A diameter typed beyond every canvas stays inside the pixel range.
     PickAdd("ObjectAddPolygonItem", polygon, [&] { Type(polygon->EditR, "1e300"); });
-    ASSERT_EQ(layer->vectors.objects.GetCount(), 3);
+    ASSERT_EQ(layer->vectors.objects.GetCount(), 4);
     EXPECT_NEAR(Last()->points[4].y - Last()->points[0].y, 2.0 * kMaxPixelCoord, 1.0);
     // A point count that is no number fails while typed; the box goes
     // back to the last count when the dialog closes.
@@ -447,9 +468,9 @@ TEST_F(ObjectAddTest, StarPolygonAtTheClampedCentre)
         read = polygon->GetValues(radius, ratio, count);
     });
     EXPECT_FALSE(read);
-    ASSERT_EQ(layer->vectors.objects.GetCount(), 4);
+    ASSERT_EQ(layer->vectors.objects.GetCount(), 5);
     EXPECT_EQ(Last()->points.size(), 8u);
-    EXPECT_EQ(window->undo.GetCount(), 4);
+    EXPECT_EQ(window->undo.GetCount(), 5);
 }
 
 TEST_F(ObjectAddTest, EachOpeningShowsTheStarInTheForegroundColourOfThatMoment)
@@ -525,6 +546,7 @@ TEST_F(ObjectAddTest, ComicGuideAndSceneThroughTheirDialogs)
     EXPECT_EQ(made.rect.height, 480);
     EXPECT_EQ(made.rect.x, scene->sceneRect.x);
     EXPECT_EQ(made.rect.y, scene->sceneRect.y);
+    ExpectUnderTheWindowsMiddle(*window, made.rect.x + 320, made.rect.y + 240);
     EXPECT_EQ(window->undo.PeekUndo()->caption, "Vector (3D)");
     EXPECT_EQ(window->undo.GetCount(), 3);
 
