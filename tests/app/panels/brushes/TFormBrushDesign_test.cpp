@@ -277,6 +277,17 @@ TEST_F(BrushDesignTest, TypedSizesAreClampedAndNonNumbersChangeNothing)
         EXPECT_DOUBLE_EQ(form->brush.R, c.size);
         EXPECT_DOUBLE_EQ(Stored(Brush(0, 40, 0.5, 1.0)).size, c.size);
     }
+    // As the artist types it, each key applies; a size picked from the
+    // list with the arrow keys applies too.
+    form->LoadBrush(Brush(0, 40, 0.5, 1.0));
+    form->ComboBoxWidth->lineEdit()->selectAll();
+    QTest::keyClicks(form->ComboBoxWidth->lineEdit(), QStringLiteral("12.5"));
+    EXPECT_DOUBLE_EQ(form->brush.size, 12.5);
+    QTest::keyClick(form->ComboBoxWidth, Qt::Key_Down);
+    const QString picked = form->ComboBoxWidth->currentText();
+    EXPECT_NE(picked, QStringLiteral("12.5"));
+    EXPECT_DOUBLE_EQ(form->brush.size, picked.toDouble()) << picked.toStdString();
+
     // The round type's own lower bound.
     form->LoadBrush(Brush(13, 40, 0.6, 1.0));
     form->ComboBoxWidth->setEditText(QStringLiteral("3"));
