@@ -239,6 +239,14 @@ TEST_F(GuidedStrokeTest, SamplesWaitForTheDirectionOnlyOnDirectionalGuides)
     EXPECT_DOUBLE_EQ(p.y + 30, 100.0);
     handler.AbandonStroke();
 
+    // Exactly 20 screen pixels from the first sample is far enough.
+    sample(100, 100);
+    sample(103, 101);
+    sample(106, 102);
+    p = sample(112, 116);
+    EXPECT_DOUBLE_EQ(p.y + 30, 100.0) << "redrawn onto the guide";
+    handler.AbandonStroke();
+
     handler.Guide().snapMode = 5;
     handler.Guide().centerX = 0;
     handler.Guide().centerY = 0;

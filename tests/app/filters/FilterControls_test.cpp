@@ -18,6 +18,7 @@
 
 #include "app/MenuRoad.h"
 #include "app/PageFingerprint.h"
+#include "app/ScreenShown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,23 +187,16 @@ protected:
     {
         if (screenBehind)
             return;
-        QWidget* top = form->window();
         for (QWidget* child : form->findChildren<QWidget*>()) {
             // The paint box has no meta object of its own.
             auto* box = dynamic_cast<CFilterPaintBox*>(child);
             if (!box || !box->isVisible())
                 continue;
-            const QPoint at = box->mapTo(top, QPoint(0, 0));
-            const auto shown = [&] {
-                return top->screen()
-                    ->grabWindow(top->winId(), at.x(), at.y(), box->width(), box->height())
-                    .toImage()
-                    .convertToFormat(QImage::Format_RGB32);
-            };
-            const QImage painted = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            (void)QTest::qWaitFor([&] { return shown() == painted; }, 5000);
-            EXPECT_EQ(Differing(shown(), painted), "") << box->objectName().toStdString() << " on the screen";
-            screenBehind = screenBehind || shown() != painted;
+            const QImage painted = test::Painted(box);
+            (void)test::ShownAsPainted(box);
+            const QImage shown = test::OnTheScreen(box);
+            EXPECT_EQ(Differing(shown, painted), "") << box->objectName().toStdString() << " on the screen";
+            screenBehind = screenBehind || shown != painted;
         }
     }
 

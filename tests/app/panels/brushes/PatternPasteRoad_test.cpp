@@ -23,6 +23,7 @@
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
 #include "app/PatternPageSuite.h"
+#include "app/ScreenShown.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kiln {
@@ -605,6 +607,41 @@ TEST_F(PatternPasteRoadTest, DensityDragAndAngleStepsFollowTheDialogsRules)
         EXPECT_EQ(d.UpDownDeg->value(), 0);
         EXPECT_EQ(d.GetDensityAlpha(), 255);
         EXPECT_EQ(d.LabelX->text().toStdString(), "X : 0");
+    });
+}
+
+// Each box, drag and reset that moves a slider of the dialog shows the
+// slider where it went on the screen at once, not only in the picture the
+// next repaint would show.
+TEST_F(PatternPasteRoadTest, EachSliderChangeIsOnTheScreenAtOnce)
+{
+    StartWithDots();
+    ASSERT_NE(test::NewPageOfSize(*main, "300", "200", 1), nullptr);
+    PasteWith([](TFormTextureProperty& d) {
+        const auto drag = [&d](QPoint from, QPoint to) {
+            return [&d, from, to] {
+                for (const auto& [type, at, held] : { std::tuple { QEvent::MouseButtonPress, from, Qt::LeftButton },
+                         std::tuple { QEvent::MouseMove, to, Qt::LeftButton },
+                         std::tuple { QEvent::MouseButtonRelease, to, Qt::NoButton } }) {
+                    QMouseEvent event(type, at, d.mapToGlobal(at), Qt::LeftButton, held, {});
+                    QApplication::sendEvent(&d, &event);
+                }
+            };
+        };
+        const std::pair<const char*, std::function<void()>> changes[] = {
+            { "density box", [&d] { d.UpDownFillAlpha->setValue(37); } },
+            { "angle box", [&d] { d.UpDownDeg->setValue(135); } },
+            { "density drag", drag(QPoint(440, 30), QPoint(390, 30)) },
+            { "angle drag", drag(QPoint(495, 110), QPoint(480, 112)) },
+            { "hue drag", drag(QPoint(385, 55), QPoint(405, 55)) },
+            { "reset", [&d] { QTest::mouseClick(d.ButtonReset, Qt::LeftButton); } },
+        };
+        for (const auto& [what, change] : changes) {
+            const QImage before = test::Painted(&d);
+            change();
+            ASSERT_NE(test::Painted(&d), before) << what;
+            EXPECT_TRUE(test::ShownAsPainted(&d)) << what << " on the screen";
+        }
     });
 }
 

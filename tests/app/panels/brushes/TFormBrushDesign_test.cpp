@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "script/ScriptHost.h"
 
+#include "app/ScreenShown.h"
 #include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QtTest/QTest>
 
@@ -204,12 +204,6 @@ TEST_F(BrushDesignTest, EachChangeShowsItsPreviewOnTheScreen)
     form->LoadBrush(Brush(0, 20, 0.2, 0.6));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    const auto shown = [this] {
-        return form->screen()
-            ->grabWindow(form->winId(), 0, 0, form->width(), form->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
     const auto tick = [this](QCheckBox* box) {
         return [box] { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2)); };
     };
@@ -225,12 +219,10 @@ TEST_F(BrushDesignTest, EachChangeShowsItsPreviewOnTheScreen)
             } },
     };
     for (const auto& [what, change] : changes) {
-        const QImage before = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage before = test::Painted(form.get());
         change();
-        const QImage painted = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_NE(painted, before) << what;
-        (void)QTest::qWaitFor([&] { return shown() == painted; }, 5000);
-        EXPECT_TRUE(shown() == painted) << what << " on the screen";
+        ASSERT_NE(test::Painted(form.get()), before) << what;
+        EXPECT_TRUE(test::ShownAsPainted(form.get())) << what << " on the screen";
     }
 }
 
