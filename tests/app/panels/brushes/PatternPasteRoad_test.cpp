@@ -579,6 +579,11 @@ TEST_F(PatternPasteRoadTest, DensityDragAndAngleStepsFollowTheDialogsRules)
         EXPECT_NE(corner(), upright);
         d.UpDownDeg->setValue(0);
         EXPECT_EQ(corner(), upright);
+        // So does a scale.
+        d.UpDownZoom->setValue(2);
+        EXPECT_NE(corner(), upright);
+        d.UpDownZoom->setValue(1);
+        EXPECT_EQ(corner(), upright);
         // At zoom 2 a drag of 10 screen pixels moves 5 page pixels.
         test::DragMouse(d.PaintBox, Qt::LeftButton, { QPoint(50, 60), QPoint(55, 60), QPoint(60, 60) });
         EXPECT_DOUBLE_EQ(d.positionX, -5);

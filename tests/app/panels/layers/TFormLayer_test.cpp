@@ -363,8 +363,13 @@ TEST_F(FormLayerTest, LayerMenuEnabling)
     EXPECT_FALSE(masking[6]); // clipping
     EXPECT_TRUE(masking[7] && masking[8] && masking[9]);
     EXPECT_TRUE(form->LayerMaskItem->isChecked());
-    EXPECT_FALSE(form->LayerMaskNormalItem->isChecked());
-    EXPECT_TRUE(form->LayerMaskInverseItem->isChecked());
+    // The menu ticks the layer's own masking type, each in turn.
+    for (const uint8_t type : { 1, 0, 1 }) {
+        top.prop.maskingType = type;
+        emit form->LayerItem->aboutToShow();
+        EXPECT_EQ(form->LayerMaskNormalItem->isChecked(), type == 0) << int(type);
+        EXPECT_EQ(form->LayerMaskInverseItem->isChecked(), type == 1) << int(type);
+    }
 
     top.prop.locked = true;
     EXPECT_FALSE(LayerMenuEnabled()[5]);
