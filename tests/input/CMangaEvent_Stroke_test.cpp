@@ -18,6 +18,7 @@
 #include "image/CImage32.h"
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
+#include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "support/AnsweringBoxes.h"
@@ -466,6 +467,52 @@ TEST_F(StrokeTest, CorrectionSmoothsOnlyPenStrokesWithoutGuides)
         ASSERT_GT(stored.size(), 1u) << c.what;
         EXPECT_EQ(stored[1].y != second.y, c.smoothed) << c.what;
     }
+}
+
+// Smoothing a corrected stroke shows the wait cursor once the stroke took
+// over a second or spans over 1024 pixels across and down together; a
+// short quick one shows none.
+TEST_F(StrokeTest, SmoothingALongOrWideStrokeShowsTheWaitCursor)
+{
+    struct CountingCursor : CursorBackend {
+        void PushWaitCursor() override { ++shown; }
+        void PopCursor() override { }
+        int shown = 0;
+    } cursor;
+    doc.NewCanvas(1400, 200, TLayerKind::Bits32);
+    doc.SnapshotActiveLayer();
+    view.SetViewSize(1400, 200);
+    view.CenterOn(700, 100);
+    static uint32_t now = 0;
+    SetTickSource([] { return now; });
+    SetCursorBackend(&cursor);
+    control.brushCorrection = 2;
+    control.GetBrushInfo()->SetPen();
+    const std::vector<DPoint> zigzag { { 40, 60 }, { 60, 80 }, { 80, 60 }, { 100, 80 } };
+    std::vector<DPoint> wide;
+    for (int32_t x = 20; x <= 1380; x += 100)
+        wide.push_back({ double(x), x % 200 == 20 ? 60.0 : 80.0 });
+    struct Case {
+        const char* what;
+        std::vector<DPoint> points;
+        uint32_t held;
+        bool wait;
+    };
+    const Case cases[] = {
+        { "short and quick", zigzag, 1000, false },
+        { "short, held over a second", zigzag, 1001, true },
+        { "wide and low", wide, 10, true },
+    };
+    for (const Case& c : cases) {
+        now = 50000;
+        Drag(c.points);
+        now += c.held;
+        cursor.shown = 0;
+        Release(c.points.back());
+        EXPECT_EQ(cursor.shown > 0, c.wait) << c.what;
+    }
+    SetCursorBackend(nullptr);
+    SetTickSource(nullptr);
 }
 
 // Each correction level smooths the stored pen stroke its own amount.
