@@ -8,6 +8,7 @@
 #include "engine/CMangaSystem.h"
 #include "platform_qt/QtPrintJob.h"
 
+#include "app/FileDialogAnswer.h"
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
 #include "app/PdfPages.h"
@@ -345,6 +346,40 @@ TEST_F(PrintOutTest, APdfPrinterWithoutAFileAsksAtEveryPrint)
     print("", askedAgain);
     EXPECT_TRUE(askedAgain);
     EXPECT_EQ(test::ScratchFolder::Slurp(pdf), first);
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+// A file printer asking for its file starts in the folder of the file
+// chosen last in any of the program's file dialogs, here the page's Save
+// As, not in one only browsed and cancelled.
+TEST_F(PrintOutTest, TheFileDialogStartsInTheFolderOfTheLastFileChosen)
+{
+    StartMainWindow({ "FormNew", "FormPrintOut" });
+    ASSERT_NE(test::NewPageOfSize(*main, "700", "500"), nullptr);
+    auto* dialog = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->printerSource = [] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        return printer;
+    };
+    std::filesystem::create_directories(scratch / "pages");
+    std::filesystem::create_directories(scratch / "browsed");
+    QString startedIn;
+    test::AnswerNextFileDialog({ scratch / "pages/page.mdp" }, startedIn);
+    Pick("FileSaveAsItem", "FileItem");
+    ASSERT_TRUE(std::filesystem::exists(scratch / "pages/page.mdp"));
+
+    const auto print = [&](const test::FileDialogAnswer& answer) {
+        QTimer::singleShot(0, [&] {
+            test::AnswerNextFileDialog(answer, startedIn);
+            QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton);
+        });
+        Pick("FilePrintItem", "FileItem");
+    };
+    print({ {}, scratch / "browsed" });
+    print({});
+    EXPECT_EQ(startedIn.toStdString(), scratch / "pages");
     EXPECT_TRUE(boxes.asked.empty());
 }
 

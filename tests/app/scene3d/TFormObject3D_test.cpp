@@ -16,6 +16,7 @@
 #include "lists/CMangaViewList3D.h"
 #include "platform/KeyState.h"
 
+#include "app/FileDialogAnswer.h"
 #include "app/MainFormFixture.h"
 #include "app/MenuDriver.h"
 #include "app/MenuRoad.h"
@@ -338,6 +339,28 @@ TEST_F(Object3DTest, ModelImportAndProportionalSizes)
     EXPECT_EQ(editor->objects.GetCount(), count);
     ASSERT_EQ(boxes.asked.size(), 2u);
     EXPECT_EQ(boxes.asked[0], "不支持的格式");
+}
+
+// The model dialog starts in the folder of the file chosen last, not in
+// one only browsed and cancelled.
+TEST_F(Object3DTest, TheModelDialogStartsInTheFolderOfTheLastFileChosen)
+{
+    const std::string chair = WriteFile("models/Chair.obj", kPyramid);
+    std::filesystem::create_directories(scratch / "browsed");
+    QString startedIn;
+    const auto add = [&](const test::FileDialogAnswer& answer) {
+        test::AnswerNextFileDialog(answer, startedIn);
+        emit editor->ObjectItem->aboutToShow();
+        ASSERT_TRUE(editor->ObjectAddFileItem->isEnabled());
+        editor->ObjectAddFileItem->trigger();
+    };
+    const int32_t count = editor->objects.GetCount();
+    add({ chair });
+    ASSERT_EQ(editor->objects.GetCount(), count + 1);
+    add({ {}, scratch / "browsed" });
+    add({});
+    EXPECT_EQ(startedIn.toStdString(), scratch / "models");
+    EXPECT_EQ(editor->objects.GetCount(), count + 1);
 }
 
 // A mirror turns a model's faces inside out unless it also reverses their

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "script/ScriptHost.h"
 
+#include "app/FileDialogAnswer.h"
 #include "app/ScreenShown.h"
 #include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
@@ -556,6 +557,27 @@ TEST_F(BrushDesignTest, AScriptInstalledFromTheScriptFolderIsNotCopiedOntoItself
     form->InstallScript(path);
     EXPECT_EQ(Stored().file, "params.bs");
     EXPECT_EQ(ReadAll(path), text);
+}
+
+// The script dialog starts in the folder of the script chosen last, not in
+// one only browsed and cancelled.
+TEST_F(BrushDesignTest, TheScriptDialogStartsInTheFolderOfTheLastScriptChosen)
+{
+    const std::string script = Outside("params.bs", "chosen/spray.bs");
+    std::filesystem::create_directories(elsewhere / "browsed");
+    form->LoadBrush(Brush(14, 40, 0.5, 1.0));
+    ASSERT_TRUE(form->Button->isEnabled());
+    QString startedIn;
+    const auto click = [&](const test::FileDialogAnswer& answer) {
+        test::AnswerNextFileDialog(answer, startedIn);
+        QTest::mouseClick(form->Button, Qt::LeftButton);
+    };
+    click({ script });
+    ASSERT_EQ(form->LabelScript->text(), QStringLiteral("spray.bs"));
+    click({ {}, elsewhere / "browsed" });
+    click({});
+    EXPECT_EQ(startedIn.toStdString(), elsewhere / "chosen");
+    EXPECT_EQ(form->LabelScript->text(), QStringLiteral("spray.bs"));
 }
 
 TEST_F(BrushDesignTest, AnOfferedScriptIsCopiedOnStoringAndOnlyForThatBrush)

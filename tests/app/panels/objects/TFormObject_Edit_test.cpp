@@ -23,6 +23,7 @@
 #include "util/CTileAllocator.h"
 
 #include "app/CaptionLog.h"
+#include "app/FileDialogAnswer.h"
 #include "app/MainFormFixture.h"
 #include "app/MenuDriver.h"
 #include "app/MenuRoad.h"
@@ -365,6 +366,52 @@ TEST_F(ObjectEditTest, ExportSavesAndImportOpensThroughTheirOwnDialogs)
     EXPECT_TRUE(opened.own);
     EXPECT_EQ(Names(), "A[B]");
     EXPECT_EQ(LastCaption(), "Vector (Import)");
+}
+
+// Each of the panel's file dialogs, opened from its menu, starts in the
+// folder of the file chosen last in whichever dialog it was chosen, not in
+// one only browsed and cancelled.
+TEST_F(ObjectEditTest, EachFileDialogStartsInTheFolderOfTheLastFileChosen)
+{
+    Layer(2, { 1 });
+    const auto pick = [this](const char* name) {
+        emit panel->ObjectItem->aboutToShow();
+        auto* item = panel->ObjectItem->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        ASSERT_TRUE(item->isEnabled()) << name;
+        item->trigger();
+    };
+    for (const char* folder : { "exported", "imported", "pictures", "exported again", "browsed" })
+        std::filesystem::create_directories(scratch / folder);
+    QString startedIn;
+    test::AnswerNextFileDialog({ scratch / "exported/objects.rvl" }, startedIn);
+    pick("ObjectExportItem");
+    std::filesystem::copy_file(scratch / "exported/objects.rvl", scratch / "imported/objects.rvl");
+    const std::string picture = WritePicture("pictures/cat.png", QImage::Format_ARGB32);
+
+    struct Case {
+        const char* item;
+        std::string chosen;
+    };
+    const Case cases[] = {
+        { "ObjectImportFileItem", scratch / "imported/objects.rvl" },
+        { "ObjectAddImageItem", picture },
+        { "ObjectExportItem", scratch / "exported again/objects.rvl" },
+    };
+    std::string last = scratch / "exported";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        test::AnswerNextFileDialog({ {}, scratch / "browsed" }, startedIn);
+        pick(c.item);
+        test::AnswerNextFileDialog({ c.chosen }, startedIn);
+        pick(c.item);
+        EXPECT_EQ(startedIn.toStdString(), last);
+        last = std::filesystem::path(c.chosen).parent_path().string();
+    }
+    // Each choice was taken.
+    EXPECT_EQ(LastCaption(), "Vector (Add)");
+    EXPECT_TRUE(std::filesystem::exists(scratch / "exported again/objects.rvl"));
+    EXPECT_TRUE(boxes.asked.empty());
 }
 
 class ImageObjectRoadTest : public test::MenuRoadSuite {

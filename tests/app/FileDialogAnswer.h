@@ -1,0 +1,43 @@
+#pragma once
+#include <QApplication>
+#include <QFileDialog>
+#include <QString>
+#include <QTimer>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace kiln::test {
+
+// What a hand does in the next file dialog.
+struct FileDialogAnswer {
+    // The file chosen; without one the dialog is cancelled.
+    std::string file;
+    // A folder the dialog is taken to before it is cancelled. Qt's dialog
+    // starts in the folder it showed last unless told where to start, so a
+    // folder browsed and left with Cancel is where a dialog that forgot the
+    // program's rule starts.
+    std::string browsed = {};
+};
+
+// Answers the next file dialog shown, once the event loop runs; the folder
+// it started in is written to startedIn.
+inline void AnswerNextFileDialog(const FileDialogAnswer& answer, QString& startedIn)
+{
+    QTimer::singleShot(0, [answer, &startedIn] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                startedIn = dialog->directory().absolutePath();
+                if (answer.file.empty()) {
+                    if (!answer.browsed.empty())
+                        dialog->setDirectory(QString::fromStdString(answer.browsed));
+                    return static_cast<QDialog*>(dialog)->reject();
+                }
+                dialog->selectFile(QString::fromStdString(answer.file));
+                return static_cast<QDialog*>(dialog)->accept();
+            }
+        ADD_FAILURE() << "no file dialog";
+    });
+}
+
+} // namespace kiln::test
