@@ -15,6 +15,7 @@
 #include "lists/CMangaTextureView.h"
 #include "toolstate/TMangaToolMode.h"
 
+#include "app/FileDialogAnswer.h"
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
 #include "support/ToneFileWriter.h"
@@ -132,27 +133,21 @@ TEST_F(PatternCommandsTest, AddFromFileStartsInTheFolderOfTheLastFileChosen)
     fs::create_directories(scratch / "picked");
     const std::string source = scratch / "picked/new.png";
     PutPng(source, 0xFF6080A0u);
+    fs::create_directories(scratch / "browsed");
     QString startedIn;
-    const auto answer = [this, &startedIn](const std::string& file) {
-        QTimer::singleShot(0, [this, &startedIn, file] {
-            auto* dialog = brush->findChild<QFileDialog*>(QStringLiteral("OpenPatternDialog"));
-            ASSERT_NE(dialog, nullptr);
-            startedIn = dialog->directory().absolutePath();
-            if (file.empty())
-                return dialog->reject();
-            dialog->selectFile(QString::fromStdString(file));
-            static_cast<QDialog*>(dialog)->accept();
-        });
-    };
-    answer(source);
+    test::AnswerNextFileDialog({ source }, startedIn);
     ASSERT_TRUE(Offered(brush->TextureAddFileItem));
     brush->TextureAddFileItem->trigger();
     ASSERT_EQ(Names(), "a.png,new.png");
     EXPECT_NE(startedIn, QDir::currentPath());
 
-    answer({});
-    brush->TextureAddFileItem->trigger();
-    EXPECT_EQ(startedIn.toStdString(), scratch / "picked");
+    // A folder only browsed and left with Cancel is not where the next one
+    // starts.
+    for (int opening = 0; opening < 2; ++opening) {
+        test::AnswerNextFileDialog({ {}, scratch / "browsed" }, startedIn);
+        brush->TextureAddFileItem->trigger();
+        EXPECT_EQ(startedIn.toStdString(), scratch / "picked") << opening;
+    }
 }
 
 TEST_F(PatternCommandsTest, AddingATakenNameOrAFileThatDoesNotCopyChangesNothing)
