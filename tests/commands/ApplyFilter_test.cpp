@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "commands/CommandPage.h"
 #include "engine/TUndoData.h"
@@ -63,6 +65,9 @@ TEST(ApplyFilter, MotionAndRadialBlurAtThirtyTwoAndEightBits)
         { "Filter (RadialBlur)", [](TEditContext& e) { ApplyRadialBlur(e, 40.0, 250, 25); } },
     };
     for (const Case& f : filters) {
+        // Where the filter put ink at each depth: the same place, so both
+        // depths were handed the same centre and angle.
+        std::map<TLayerKind, std::vector<bool>> inked;
         for (const TLayerKind kind : { TLayerKind::Bits32, TLayerKind::Bits8, TLayerKind::Bits1 }) {
             CommandPage page(300, 200, kind);
             DrawBar(page.Layer());
@@ -73,9 +78,13 @@ TEST(ApplyFilter, MotionAndRadialBlurAtThirtyTwoAndEightBits)
                 continue;
             EXPECT_EQ(page.undo.PeekUndo()->caption, f.caption);
             EXPECT_NE(LayerPixel(page.Layer(), 38, 25), 0u) << f.caption << " smears the bar left";
+            for (int32_t y = 0; y < 200; ++y)
+                for (int32_t x = 0; x < 300; ++x)
+                    inked[kind].push_back(LayerPixel(page.Layer(), x, y) != 0);
             Undo(page);
             EXPECT_EQ(LayerPixel(page.Layer(), 38, 25), 0u);
         }
+        EXPECT_TRUE(inked[TLayerKind::Bits32] == inked[TLayerKind::Bits8]) << f.caption;
     }
 }
 
