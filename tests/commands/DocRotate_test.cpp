@@ -250,6 +250,16 @@ TEST(DocRotate, AngleTurnShowsThePreviewAndSkipsCancelAndZero)
     EXPECT_EQ(page.undo.PeekUndo()->caption, "Layer (Rotate)");
     EXPECT_EQ(CanvasPixel(page.Layer(), 399, 100), 255u) << "a half turn about the layer's centre";
     EXPECT_EQ(CanvasPixel(page.Layer(), 0, 100), 0u);
+
+    // A vector layer's preview is the picture the view last rendered of
+    // it, kept in its proportions.
+    CommandPage objects(400, 200, TLayerKind::Vector);
+    objects.Layer().vectorCache.Resize(300, 100);
+    objects.Layer().vectorCache.Fill(0xff2040c0u);
+    dialog.ok = false;
+    EXPECT_FALSE(DocRotateLayerAngle(objects.context, dialog));
+    EXPECT_EQ(dialog.shown.width, 120);
+    EXPECT_EQ(dialog.shown.height, 40);
 }
 
 // The layer panel's turns and scale, each run under a progress window
