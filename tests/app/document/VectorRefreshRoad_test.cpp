@@ -91,5 +91,54 @@ TEST_F(VectorRefreshRoadTest, AnAddedShapeOrAMovedObjectShowsWhatAWholeFreshFram
     }
 }
 
+// A pen stroke drawn on a vector layer becomes a stroke object when the
+// button is let go; the redraw that follows has to composite the vector
+// layers again, or the line the artist just drew leaves the screen until
+// something else redraws.
+TEST_F(VectorRefreshRoadTest, APenStrokeOnAVectorLayerStaysShownAsAWholeFreshFrameShowsIt)
+{
+    StartMainWindow({ "FormNew" });
+    const struct {
+        const char* zoom;
+        bool direct, margin;
+    } cases[] = {
+        { "ViewZoom50Item", false, true },
+        { "ViewZoom200Item", false, false },
+        { "ViewZoom100Item", true, true },
+    };
+    for (const auto& c : cases) {
+        const std::string what
+            = std::string(c.zoom) + (c.direct ? " direct" : " classic") + (c.margin ? " with margin" : "");
+        services.system->NewView = c.direct;
+        services.system->marginBuffer = c.margin;
+        TMDIChild* window = test::NewPageOfSize(*main, "500", "360");
+        ASSERT_NE(window, nullptr) << what;
+        CMangaEngine& engine = *window->engine;
+        CMangaLayer& layer = *engine.InsertLayer(1, TLayerKind::Vector);
+        engine.SetActiveLayer(1);
+        Pick(c.zoom, "ViewItem");
+        window->view.CenterOn(250, 180);
+        const auto afresh = [&] {
+            window->view.UpdateLayout(true, false, -1);
+            engine.SetAllDirty();
+            window->RedrawDocument();
+            return test::ShownCanvas(*window);
+        };
+        const QImage start = afresh();
+
+        TMangaToolMode& tool = services.toolMode;
+        tool.kind = TMangaToolMode::kBrush;
+        tool.SetSubMode(kBrushSub);
+        Drag(*window, OnWindow(*window, 190.7, 140.2), QPoint(9, 5));
+        ASSERT_EQ(layer.vectors.objects.GetCount(), 1) << what;
+        const QImage shown = test::ShownCanvas(*window);
+        EXPECT_GT(test::CountDark(shown), test::CountDark(start)) << what << ", no ink shown";
+        const QImage truth = afresh();
+        EXPECT_TRUE(shown == truth) << what;
+        if (shown != truth)
+            SaveScreenshot(shown, (what + " stroke").c_str());
+    }
+}
+
 } // namespace
 } // namespace kiln
