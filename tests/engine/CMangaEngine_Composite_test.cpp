@@ -334,6 +334,27 @@ TEST_F(CompositeTest, PickLayerColorMixesRawPixels)
     multiply.prop.color = kBlack;
     multiply.pixels8.SetPixel(3, 3, 255);
     EXPECT_EQ(doc.PickLayerColor(3, 3), kBlack);
+
+    // An added colour stops at white in each channel apart, and a partial
+    // one adds its share.
+    const struct {
+        const char* what;
+        uint32_t base, added;
+        uint8_t coverage;
+        uint32_t picked;
+    } adds[] = {
+        { "two channels past white", 0xff3060c8u, 0xff80a040u, 255, 0xffb0ffffu },
+        { "half of blue over black", kBlack, kBlue, 128, 0xff000080u },
+    };
+    for (const auto& c : adds) {
+        Page(16, 16);
+        Add(TLayerKind::Bits32).pixels32.SetPixel(5, 7, c.base);
+        CMangaLayer& added = Add(TLayerKind::Bits8);
+        added.prop.mode = TLayerBlendMode::Add;
+        added.prop.color = c.added;
+        added.pixels8.SetPixel(5, 7, c.coverage);
+        EXPECT_EQ(doc.PickLayerColor(5, 7), c.picked) << c.what;
+    }
 }
 
 TEST_F(CompositeTest, WholePageRenderers)
