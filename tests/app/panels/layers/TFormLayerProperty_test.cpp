@@ -103,6 +103,7 @@ TEST_F(LayerDialogsTest, ControlsFollowTheLayersKind)
         { TLayerKind::Vector, false, true, false },
         { TLayerKind::Bits8, true, false, true },
         { TLayerKind::Bits1, true, false, false },
+        { TLayerKind::Bits32, false, false, false },
     };
     // Its captions in the 12-pixel face its fixed places are measured for.
     EXPECT_EQ(dialog->LabelColor->font().pixelSize(), 12);
@@ -130,6 +131,11 @@ TEST_F(LayerDialogsTest, ControlsFollowTheLayersKind)
         const QImage box = dialog->PaintBox->grab().toImage();
         EXPECT_EQ(box.pixel(5, 10), c.colour ? 0xFF336699u : 0xFFE0E0E0u) << kind;
         EXPECT_EQ(box.pixel(0, 10), c.colour ? 0xFFFF0000u : 0xFFFFFFFFu) << kind;
+        // So do the picker's square and hue strip, the layer before
+        // coloured or not.
+        for (CBitmapWindow* picker : { dialog->PaintBoxGrad, dialog->PaintBoxHue })
+            EXPECT_EQ(picker->grab().toImage().pixel(5, 10) == 0xFFE0E0E0u, !c.colour)
+                << kind << " " << picker->objectName().toStdString();
     }
     CMangaLayer& grey = AddLayer(TLayerKind::Bits8);
     grey.prop.halftoneLine = 60;
@@ -534,7 +540,7 @@ TEST_F(LayerDialogsTest, AClickOnTheColourBoxOnlyChoosesTheColour)
 {
     window->ZoomTo(4.0);
     CMangaLayer& layer = AddLayer(TLayerKind::Bits8);
-    layer.prop.color = 0xFF102030u;
+    layer.prop.color = 0xFF302010u;
     const DPoint before = window->view.GetCenterDocPoint();
     RunProperty(
         [&] {
@@ -546,10 +552,18 @@ TEST_F(LayerDialogsTest, AClickOnTheColourBoxOnlyChoosesTheColour)
                         return;
                     }
             });
+            const QImage squareBefore = dialog->PaintBoxGrad->grab().toImage();
             QTest::mouseClick(dialog->PaintBox, Qt::LeftButton, {}, QPoint(20, 12));
             EXPECT_EQ(layer.prop.color, 0xFF405060u);
-            // The box, the picker and the read-outs show the new colour.
+            // The box, the picker and the read-outs show the new colour:
+            // the picker's square now of the blue of 405060, a hue apart
+            // from the brown of 302010 it showed.
             EXPECT_EQ(dialog->PaintBox->grab().toImage().pixel(5, 10), 0xFF405060u);
+            const QImage square = dialog->PaintBoxGrad->grab().toImage();
+            EXPECT_NE(square, squareBefore);
+            const QColor pure = square.pixelColor(square.width() - 1, 0);
+            EXPECT_LT(pure.red(), pure.green());
+            EXPECT_LT(pure.green(), pure.blue());
             EXPECT_EQ(dialog->LabelR->text(), QStringLiteral("R : 64"));
             EXPECT_EQ(dialog->LabelG->text(), QStringLiteral("G : 80"));
             EXPECT_EQ(dialog->LabelB->text(), QStringLiteral("B : 96"));
