@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
@@ -293,6 +294,13 @@ TEST_F(OpenPreviewTest, ThePreviewColumnStandsRightOfTheFileList)
     const QRect panel = place(dialog.PanelPreview);
     EXPECT_GE(panel.left(), files.right());
     EXPECT_GT(panel.width(), 0);
+    // The sunken frame closes round the picture, with no gap on any side.
+    const auto* sunken = qobject_cast<const QFrame*>(dialog.PanelPreview);
+    ASSERT_NE(sunken, nullptr);
+    const int frame = sunken->frameWidth();
+    ASSERT_GT(frame, 0);
+    EXPECT_EQ(dialog.PanelPreview->size(), dialog.PaintBoxPreview->size() + QSize(2 * frame, 2 * frame));
+    EXPECT_EQ(dialog.PaintBoxPreview->pos(), QPoint(frame, frame));
     int32_t below = panel.bottom();
     for (const QWidget* part :
         { static_cast<const QWidget*>(dialog.CheckBoxPreview), static_cast<const QWidget*>(dialog.StaticTextSize),
