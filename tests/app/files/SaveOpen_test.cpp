@@ -22,6 +22,7 @@
 #include "util/CConfigFile.h"
 #include "util/MessageCatalogue.h"
 
+#include "app/FileDialogAnswer.h"
 #include "app/MainFormFixture.h"
 #include "fileio/BmpFixture.h"
 #include "fileio/DocumentFixture.h"
@@ -565,42 +566,125 @@ TEST_F(SaveOpenTest, ANameOfTheFullNameLengthSavesInPlaceAndThroughSaveAs)
         EXPECT_NE(entry.path().extension(), ".tmp") << "a temporary was left";
 }
 
+// Save As starts in the page's own folder, else in the one of the file last
+// saved through it, else in the one of the file last chosen in any dialog.
+// The first dialog of each is taken to another folder before Cancel: Qt's
+// dialog, left to itself, would start there the next time.
 TEST_F(SaveOpenTest, SaveAsStartsWhereItShouldAndCancelSavesNothing)
 {
+    const std::string browsed = scratch / "browsed";
+    std::filesystem::create_directories(browsed);
+    std::filesystem::create_directories(scratch / "opened");
+    std::filesystem::create_directories(scratch / "shots");
+    ASSERT_TRUE(main->settings.lastSaveFile.empty());
+    const auto openThroughTheDialog = [&] {
+        const std::string path = scratch / "opened/old.mdp";
+        TMDIChild* page = NewPage(0xff30a0c0);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(SaveAt(*page, path));
+        page->close();
+        QApplication::processEvents();
+        QString startedIn;
+        test::AnswerNextFileDialog({ path }, startedIn);
+        main->FileOpenItemClick();
+        ASSERT_EQ(main->settings.lastOpenFile, path);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        const char* ownPath; // in scratch; none for an untitled page
+        std::string folder;
+        const char* name;
+        const char* filter;
+    } cases[] = {
+        { "nothing saved yet: where a page was opened", openThroughTheDialog, nullptr, scratch / "opened", "Untitled",
+            "Panelwise (*.mdp)" },
+        { "where the last page was saved", [&] { main->settings.lastSaveFile = scratch / "pages/last.mdp"; }, nullptr,
+            scratch / "pages", "Untitled", "Panelwise (*.mdp)" },
+        { "a page read from a PNG: its own folder and type", nullptr, "shots/shot.png", scratch / "shots", "shot",
+            "PNG (*.png)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before)
+            c.before();
+        TMDIChild* window = NewPage();
+        ASSERT_NE(window, nullptr);
+        if (c.ownPath)
+            window->engine->SetFilePath(scratch / c.ownPath);
+        const std::string path = window->engine->GetFilePath();
+        const int32_t recent = main->recentFiles.GetCount();
+
+        QString folder, name, filter;
+        test::AnswerNextFileDialog({ {}, browsed }, folder);
+        main->FileSaveAsItemClick();
+        EXPECT_EQ(folder.toStdString(), c.folder);
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                    folder = d->directory().absolutePath();
+                    name = d->findChild<QLineEdit*>("fileNameEdit")->text();
+                    filter = d->selectedNameFilter();
+                    d->reject();
+                }
+        });
+        main->FileSaveAsItemClick();
+        EXPECT_EQ(folder.toStdString(), c.folder) << "after a folder was browsed";
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(filter, c.filter);
+        EXPECT_TRUE(boxes.asked.empty());
+        EXPECT_EQ(window->engine->GetFilePath(), path);
+        EXPECT_EQ(main->recentFiles.GetCount(), recent);
+    }
+}
+
+// With no file opened yet the open dialog, and the new work's dialog
+// always, start in the folder of the file last chosen in any dialog (here
+// the page saved through Save As), not where a dialog was only browsed.
+TEST_F(SaveOpenTest, OpenAndNewWorkDialogsStartWhereAFileWasLastChosen)
+{
+    test::CreateForms(*main, { "FormNewProject", "FormLayer" });
+    const std::string browsed = scratch / "browsed";
+    std::filesystem::create_directories(browsed);
+    std::filesystem::create_directories(scratch / "saved");
     TMDIChild* window = NewPage();
     ASSERT_NE(window, nullptr);
-    main->settings.lastSaveFile = scratch / "pages/last.mdp";
-    QString folder, name, filter;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
-                folder = d->directory().absolutePath();
-                name = d->findChild<QLineEdit*>("fileNameEdit")->text();
-                filter = d->selectedNameFilter();
-                d->reject();
-            }
-    });
-    EXPECT_FALSE(SaveDocumentAsInOwnFolder(*main, *window));
-    EXPECT_EQ(folder.toStdString(), scratch / "pages");
-    EXPECT_EQ(name, "Untitled");
-    EXPECT_EQ(filter, "Panelwise (*.mdp)");
-    EXPECT_TRUE(boxes.asked.empty());
-    EXPECT_EQ(window->engine->GetFilePath(), "Untitled");
-    EXPECT_EQ(main->recentFiles.GetCount(), 0);
+    QString startedIn;
+    test::AnswerNextFileDialog({ scratch / "saved/p.mdp" }, startedIn);
+    main->FileSaveAsItemClick();
+    ASSERT_EQ(window->engine->GetFilePath(), scratch / "saved/p.mdp");
+    ASSERT_TRUE(main->settings.lastOpenFile.empty());
 
-    // A page read from a PNG preselects the PNG filter in its own folder.
-    window->engine->SetFilePath(scratch / "bin/shot.png");
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
-                folder = d->directory().absolutePath();
-                filter = d->selectedNameFilter();
-                d->reject();
-            }
-    });
-    EXPECT_FALSE(SaveDocumentAsInOwnFolder(*main, *window));
-    EXPECT_EQ(folder.toStdString(), scratch / "bin");
-    EXPECT_EQ(filter, "PNG (*.png)");
+    const struct {
+        const char* what;
+        std::function<void(const test::FileDialogAnswer&, QString&)> show;
+    } cases[] = {
+        { "File > Open",
+            [&](const test::FileDialogAnswer& answer, QString& shownIn) {
+                test::AnswerNextFileDialog(answer, shownIn);
+                main->FileOpenItemClick();
+            } },
+        { "File > New Work",
+            [&](const test::FileDialogAnswer& answer, QString& shownIn) {
+                // The work's settings come first; its file dialog follows OK.
+                QTimer::singleShot(0, [&] {
+                    auto* settings = qobject_cast<QDialog*>(main->FindForm("FormNewProject"));
+                    ASSERT_TRUE(settings && settings->isVisible());
+                    settings->accept();
+                    test::AnswerNextFileDialog(answer, shownIn);
+                });
+                main->FileNewProjectItemClick();
+            } },
+    };
+    for (const auto& c : cases)
+        for (int opening = 0; opening < 2; ++opening) {
+            SCOPED_TRACE(std::string(c.what) + (opening ? " after a folder was browsed" : ""));
+            startedIn.clear();
+            c.show({ {}, browsed }, startedIn);
+            EXPECT_EQ(startedIn.toStdString(), scratch / "saved");
+        }
+    EXPECT_EQ(main->recentFiles.GetCount(), 1);
+    EXPECT_TRUE(boxes.asked.empty());
 }
 
 // Save As as a hand does it: the type chosen in the dialog's list, a name
