@@ -11,6 +11,7 @@
 #include "engine/TUndoData.h"
 #include "image/CDither.h"
 #include "platform/KeyState.h"
+#include "support/ImageCompare.h"
 #include "view/ViewFrameFixture.h"
 
 namespace kiln {
@@ -392,6 +393,28 @@ TEST_F(LayerInfoTest, AColourLayerShowsTwoFramedHistogramBoxes)
         EXPECT_EQ(shown.GetPixel(75, top + box - 1), frame) << top;
         EXPECT_NE(shown.GetPixel(1, top + box / 2), frame) << top << ": one pixel wide";
     }
+}
+
+// An edit's count waits for a quiet moment; the panel counts a histogram
+// still owed before it draws the boxes, rather than show the count from
+// before the edit.
+TEST_F(LayerInfoTest, AnOwedHistogramIsCountedBeforeItIsShown)
+{
+    doc.SetActiveLayer(0);
+    CMangaLayer& layer = *doc.GetLayer(0);
+    int32_t mode = -1;
+    list.Paint(&panel, &view, mode);
+    const CImage32 empty = *list.image;
+    for (int32_t y = 10; y < 70; ++y)
+        for (int32_t x = 20; x < 130; ++x)
+            layer.pixels32.SetPixel(x, y, x < 60 ? 0xff3070b0u : 0x80c05020u);
+    layer.DeferHistogram();
+    ASSERT_TRUE(layer.IsHistogramOwed());
+    list.Paint(&panel, &view, mode);
+    const CImage32 owed = *list.image;
+    EXPECT_FALSE(test::SamePixels(owed, empty));
+    list.Paint(&panel, &view, mode);
+    EXPECT_TRUE(test::SamePixels(*list.image, owed)) << "counted once, shown alike";
 }
 
 TEST_F(LayerInfoTest, BinarisationTitleAndRampFollowTheDither)
