@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 namespace kiln {
 namespace {
@@ -52,8 +53,8 @@ public:
 
 struct SizePage : CommandPage {
     test::AnsweringBoxes boxes { kResultOk };
-    SizePage(int32_t width, int32_t height)
-        : CommandPage(width, height, TLayerKind::Bits32)
+    SizePage(int32_t width, int32_t height, TLayerKind kind = TLayerKind::Bits32)
+        : CommandPage(width, height, kind)
     {
         SetMessageBoxBackend(&boxes);
     }
@@ -98,6 +99,51 @@ TEST(DocCanvasSize, SameSizeOtherDpiIsOneDpiStepThatUndoTakesBack)
     page.Undo();
     EXPECT_EQ(page.doc.GetDPI(), 600);
     EXPECT_EQ(page.Layer().pixels32.GetPixel(30, 10), kRed);
+}
+
+// The screened preview over the painted grey ramp.
+std::vector<uint8_t> RampDots(const CMangaLayer& layer)
+{
+    std::vector<uint8_t> dots;
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 56; ++x)
+            dots.push_back(layer.pixels1.GetPixel(x, y));
+    return dots;
+}
+
+// A 60-line screen over a grey ramp on a page of the given dpi.
+void PaintScreenedRamp(SizePage& page, int32_t dpi)
+{
+    page.doc.SetDPI(dpi);
+    page.Layer().SetHalftone(1, 60, true);
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 56; ++x)
+            page.Layer().pixels8.SetPixel(x, y, static_cast<uint8_t>(40 + x * 3 + y));
+    page.doc.RefreshHalftones();
+}
+
+// A screened grey layer's dots are spaced by lines per inch, so their pixel
+// pitch follows the page's dpi: a dpi-only change must rescreen the layer as a
+// page made at the new dpi would, and its undo must bring back the old dots.
+TEST(DocCanvasSize, DpiStepRescreensHalftoneLayersAndUndoRestoresTheOldScreen)
+{
+    SizePage page(120, 90, TLayerKind::Bits8);
+    PaintScreenedRamp(page, 600);
+    const std::vector<uint8_t> before = RampDots(page.Layer());
+    SizePage made(120, 90, TLayerKind::Bits8);
+    PaintScreenedRamp(made, 350);
+    const std::vector<uint8_t> want = RampDots(made.Layer());
+    ASSERT_NE(want, before) << "the two dpis must screen differently";
+
+    StubImageSizeDialog dialog;
+    dialog.width = 120;
+    dialog.height = 90;
+    dialog.dpiText = "350";
+    ASSERT_EQ(DocResample(page.context, dialog, nullptr), TCanvasSizeResult::Resolution);
+    EXPECT_EQ(RampDots(page.Layer()), want);
+    page.Undo();
+    EXPECT_EQ(page.doc.GetDPI(), 600);
+    EXPECT_EQ(RampDots(page.Layer()), before);
 }
 
 // The enlargement question, and what each answer does to size and dpi.
