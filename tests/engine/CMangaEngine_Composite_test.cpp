@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <sys/mman.h>
 #include <vector>
 
 #include "engine/CMangaLayer.h"
@@ -16,6 +18,7 @@
 #include "image/TFillInfo32.h"
 #include "image/TFillInfo8.h"
 #include "support/ImageCompare.h"
+#include "util/HugePages.h"
 
 #include <gtest/gtest.h>
 
@@ -653,6 +656,37 @@ TEST_F(CompositeTest, MarkedAndUnmarkedRowsAreCachedApart)
     EXPECT_EQ(marked & 0x00ffffffu, 0x00bfbfbfu);
     EXPECT_EQ(doc.GetCompositeRow(3, true)[6], 0xff404040u);
     EXPECT_EQ(doc.GetCompositeRow(3, false)[5], plain);
+}
+
+// Whether the system page at p is mapped in this process.
+bool PageMapped(const void* p)
+{
+    unsigned char resident = 0;
+    return mincore(const_cast<void*>(p), 1, &resident) == 0;
+}
+
+// Each row cache holds its rows in one block of the page's size; a page
+// that closes without unmapping its blocks keeps that memory for the rest
+// of the session, a lot for every big page opened and closed.
+TEST(CompositeRowBlocks, AClosedPageUnmapsTheBlocksOfItsRows)
+{
+    if (!kHugePagesInBuild)
+        GTEST_SKIP() << "the blocks come from malloc here, and the leak checker sees them";
+    for (const bool marked : { false, true }) {
+        SCOPED_TRACE(marked ? "marked rows" : "plain rows");
+        RectRenderer renderer;
+        CMangaSystem system { &renderer, nullptr };
+        auto doc = std::make_unique<CMangaEngine>(nullptr, &system);
+        doc->Reset(310, 170);
+        doc->InsertLayer(0, TLayerKind::Bits32)->pixels32.SetPixel(7, 0, kRed);
+        doc->GetActiveSelection()->mask.SetPixel(7, 0, 255);
+        // Row 0 starts the block, which begins on a huge-page boundary.
+        const uint32_t* first = doc->GetCompositeRow(0, marked);
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(PageMapped(first));
+        doc.reset();
+        EXPECT_FALSE(PageMapped(first));
+    }
 }
 
 } // namespace
