@@ -15,6 +15,7 @@
 #include "support/KeptAccount.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -38,6 +40,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -193,6 +196,26 @@ void Describe(const QWidget& widget, const std::string& indent, std::ostringstre
         out << " read-only";
     if (const auto* edit = qobject_cast<const QLineEdit*>(&widget); edit && edit->isReadOnly())
         out << " read-only";
+    // A text box: whether it takes typing, whether long lines wrap or run
+    // on under a scroll bar.
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(&widget)) {
+        out << (text->isReadOnly() ? " read-only" : "")
+            << (text->lineWrapMode() == QPlainTextEdit::NoWrap ? " no-wrap" : " wraps");
+    }
+    if (const auto* text = qobject_cast<const QTextEdit*>(&widget)) {
+        out << (text->isReadOnly() ? " read-only" : "")
+            << (text->lineWrapMode() == QTextEdit::NoWrap ? " no-wrap" : " wraps");
+    }
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(&widget);
+        area && !qobject_cast<const QHeaderView*>(&widget)) {
+        const auto policy = [](Qt::ScrollBarPolicy p) {
+            return p == Qt::ScrollBarAlwaysOn ? "always" : p == Qt::ScrollBarAlwaysOff ? "never" : "";
+        };
+        if (*policy(area->horizontalScrollBarPolicy()))
+            out << " across " << policy(area->horizontalScrollBarPolicy());
+        if (*policy(area->verticalScrollBarPolicy()))
+            out << " down " << policy(area->verticalScrollBarPolicy());
+    }
 
     if (const auto* slider = qobject_cast<const QAbstractSlider*>(&widget);
         slider && !qobject_cast<const QScrollBar*>(&widget))
