@@ -104,6 +104,31 @@ protected:
             Base::form->BitBtnCancel->click();
         });
     }
+    // The wave sliders and their labels do nothing without waves, so the
+    // tick greys them while the count is 0 and brings them back with one.
+    void ExpectWaveControlsFollowTheCount()
+    {
+        ASSERT_NE(Base::NewPage(TLayerKind::Bits32, 300, 200), nullptr);
+        struct Step {
+            int count;
+            bool enabled;
+        };
+        const Step steps[] = { { 7, true }, { 0, false }, { 1, true }, { 0, false } };
+        OpenLine([&] {
+            for (const Step& step : steps) {
+                Base::form->UpDownWaveNum->setValue(step.count);
+                LineTick(120);
+                for (const char* name : { "TrackBarWavePower", "TrackBarWavePhase", "LabelWavePower",
+                         "LabelWavePowerValue", "LabelWavePhase", "LabelWavePhaseValue" }) {
+                    const auto* control = Base::form->template findChild<QWidget*>(QString::fromLatin1(name));
+                    // Checked without an assertion, which would leave the dialog open.
+                    EXPECT_TRUE(control && control->isEnabled() == step.enabled)
+                        << name << " with " << step.count << " waves";
+                }
+            }
+            Base::form->BitBtnCancel->click();
+        });
+    }
 };
 
 class FocusLinesTest : public LineSuite<TFormFilterConcent> {
@@ -143,6 +168,16 @@ TEST_F(FocusLinesTest, ResetGivesEveryControlItsDefault)
 TEST_F(BurstTest, ResetGivesEveryControlItsDefault)
 {
     ExpectResetGivesTheFirstOpeningsValues(11);
+}
+
+TEST_F(FocusLinesTest, WaveControlsFollowTheWaveCount)
+{
+    ExpectWaveControlsFollowTheCount();
+}
+
+TEST_F(BurstTest, WaveControlsFollowTheWaveCount)
+{
+    ExpectWaveControlsFollowTheCount();
 }
 
 // Each opening draws a new pattern, centred on the canvas, in the

@@ -411,8 +411,10 @@ protected:
         test::CreateForms(*main, { "FormPagePreview" });
         popup = qobject_cast<TFormPagePreview*>(main->FindForm("FormPagePreview"));
         ASSERT_NE(popup, nullptr);
-        // The test steps the ticks itself.
-        popup->Timer->stop();
+        // The test steps the ticks itself, unless it watches the popup on
+        // its own timer.
+        if (stepTicks)
+            popup->Timer->stop();
     }
     // A work of four pages; page 1 has a document with a stored thumbnail.
     void OpenBook()
@@ -451,7 +453,35 @@ protected:
     }
 
     TFormPagePreview* popup = nullptr;
+    bool stepTicks = true;
 };
+
+// The popup as the artist meets it: on the timer it was made with and the
+// real clock, with nothing stepping it by hand.
+class PagePreviewOnItsOwnTimerTest : public PagePreviewTest {
+protected:
+    void SetUp() override
+    {
+        stepTicks = false;
+        PagePreviewTest::SetUp();
+    }
+};
+
+TEST_F(PagePreviewOnItsOwnTimerTest, ShowsThePageUnderTheRestingPointerAndHidesOnceItLeaves)
+{
+    OpenBook();
+    Hover(1);
+    ASSERT_EQ(layers->project.hover, 1);
+    SetTickSource(nullptr);
+    // Seconds of margin over the rest of 300 ms, for a loaded machine.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 20000)) << "shown while the pointer rests";
+    const CImage32& thumb = layers->project.pages[1].image;
+    ASSERT_GT(thumb.width, 0);
+    EXPECT_EQ(popup->Picture().GetPixel(thumb.width / 3, thumb.height / 2),
+        thumb.GetPixel(thumb.width / 3, thumb.height / 2));
+    Leave();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popup->isHidden(); }, 20000)) << "hidden after the pointer left";
+}
 
 TEST_F(PagePreviewTest, ShownAfterARestOfMoreThan300MsAndHiddenAbout500MsAfterLeaving)
 {
