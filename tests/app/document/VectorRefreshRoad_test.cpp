@@ -25,44 +25,65 @@
 namespace kiln {
 namespace {
 
-class VectorRefreshRoadTest : public test::MenuRoadSuite { };
+// A zoom picked from the View menu in one display.
+struct TDisplayCase {
+    const char* zoom;
+    bool direct, margin;
+    std::string Name() const
+    {
+        return std::string(zoom) + (direct ? " direct" : " classic") + (margin ? " with margin" : "");
+    }
+};
+
+class VectorRefreshRoadTest : public test::MenuRoadSuite {
+protected:
+    // A 500 x 360 page in the case's display and zoom, a vector layer
+    // above its paper the active one.
+    TMDIChild* VectorPage(const TDisplayCase& c)
+    {
+        services.system->NewView = c.direct;
+        services.system->marginBuffer = c.margin;
+        TMDIChild* window = test::NewPageOfSize(*main, "500", "360");
+        if (!window)
+            return nullptr;
+        window->engine->InsertLayer(1, TLayerKind::Vector);
+        window->engine->SetActiveLayer(1);
+        Pick(c.zoom, "ViewItem");
+        window->view.CenterOn(250, 180);
+        return window;
+    }
+    // What a whole fresh frame shows: the vector caches rebuilt, every
+    // layer composited again.
+    static QImage Afresh(TMDIChild& window)
+    {
+        window.view.UpdateLayout(true, false, -1);
+        window.engine->SetAllDirty();
+        window.RedrawDocument();
+        return test::ShownCanvas(window);
+    }
+};
 
 TEST_F(VectorRefreshRoadTest, AnAddedShapeOrAMovedObjectShowsWhatAWholeFreshFrameShows)
 {
     StartMainWindow({ "FormNew" });
-    const struct {
-        const char* zoom;
-        bool direct, margin;
-    } cases[] = {
+    const TDisplayCase cases[] = {
         { "ViewZoom50Item", false, true },
         { "ViewZoom200Item", false, true },
         { "ViewZoom50Item", false, false },
         { "ViewZoom200Item", true, true },
         { "ViewZoom50Item", true, false },
     };
-    for (const auto& c : cases) {
-        const std::string what
-            = std::string(c.zoom) + (c.direct ? " direct" : " classic") + (c.margin ? " with margin" : "");
-        services.system->NewView = c.direct;
-        services.system->marginBuffer = c.margin;
-        TMDIChild* window = test::NewPageOfSize(*main, "500", "360");
+    for (const TDisplayCase& c : cases) {
+        const std::string what = c.Name();
+        TMDIChild* window = VectorPage(c);
         ASSERT_NE(window, nullptr) << what;
         CMangaEngine& engine = *window->engine;
-        CMangaLayer& layer = *engine.InsertLayer(1, TLayerKind::Vector);
-        engine.SetActiveLayer(1);
+        CMangaLayer& layer = *engine.GetActiveLayer();
         CMangaVector& first = *engine.AddVectorObject(&layer, 0);
         first.SetRect(210, 150, 90, 60);
         first.prop.color = 0xff3060a0u;
         first.prop.alpha = 200;
-        Pick(c.zoom, "ViewItem");
-        window->view.CenterOn(250, 180);
-        const auto afresh = [&] {
-            window->view.UpdateLayout(true, false, -1);
-            engine.SetAllDirty();
-            window->RedrawDocument();
-            return test::ShownCanvas(*window);
-        };
-        const QImage start = afresh();
+        const QImage start = Afresh(*window);
 
         TMangaToolMode& tool = services.toolMode;
         tool.kind = TMangaToolMode::kFill;
@@ -71,7 +92,7 @@ TEST_F(VectorRefreshRoadTest, AnAddedShapeOrAMovedObjectShowsWhatAWholeFreshFram
         ASSERT_EQ(layer.vectors.objects.GetCount(), 2) << what;
         QImage shown = test::ShownCanvas(*window);
         EXPECT_NE(shown, start) << what;
-        QImage truth = afresh();
+        QImage truth = Afresh(*window);
         EXPECT_TRUE(shown == truth) << what << ", a rectangle added";
         if (shown != truth)
             SaveScreenshot(shown, (what + " added").c_str());
@@ -84,7 +105,7 @@ TEST_F(VectorRefreshRoadTest, AnAddedShapeOrAMovedObjectShowsWhatAWholeFreshFram
         Drag(*window, OnWindow(*window, 260.4, 170.3), QPoint(2, -1));
         EXPECT_NE(first.rect.x, x) << what;
         shown = test::ShownCanvas(*window);
-        truth = afresh();
+        truth = Afresh(*window);
         EXPECT_TRUE(shown == truth) << what << ", an object moved";
         if (shown != truth)
             SaveScreenshot(shown, (what + " moved").c_str());
@@ -98,33 +119,17 @@ TEST_F(VectorRefreshRoadTest, AnAddedShapeOrAMovedObjectShowsWhatAWholeFreshFram
 TEST_F(VectorRefreshRoadTest, APenStrokeOnAVectorLayerStaysShownAsAWholeFreshFrameShowsIt)
 {
     StartMainWindow({ "FormNew" });
-    const struct {
-        const char* zoom;
-        bool direct, margin;
-    } cases[] = {
+    const TDisplayCase cases[] = {
         { "ViewZoom50Item", false, true },
         { "ViewZoom200Item", false, false },
         { "ViewZoom100Item", true, true },
     };
-    for (const auto& c : cases) {
-        const std::string what
-            = std::string(c.zoom) + (c.direct ? " direct" : " classic") + (c.margin ? " with margin" : "");
-        services.system->NewView = c.direct;
-        services.system->marginBuffer = c.margin;
-        TMDIChild* window = test::NewPageOfSize(*main, "500", "360");
+    for (const TDisplayCase& c : cases) {
+        const std::string what = c.Name();
+        TMDIChild* window = VectorPage(c);
         ASSERT_NE(window, nullptr) << what;
-        CMangaEngine& engine = *window->engine;
-        CMangaLayer& layer = *engine.InsertLayer(1, TLayerKind::Vector);
-        engine.SetActiveLayer(1);
-        Pick(c.zoom, "ViewItem");
-        window->view.CenterOn(250, 180);
-        const auto afresh = [&] {
-            window->view.UpdateLayout(true, false, -1);
-            engine.SetAllDirty();
-            window->RedrawDocument();
-            return test::ShownCanvas(*window);
-        };
-        const QImage start = afresh();
+        const CMangaLayer& layer = *window->engine->GetActiveLayer();
+        const QImage start = Afresh(*window);
 
         TMangaToolMode& tool = services.toolMode;
         tool.kind = TMangaToolMode::kBrush;
@@ -133,7 +138,7 @@ TEST_F(VectorRefreshRoadTest, APenStrokeOnAVectorLayerStaysShownAsAWholeFreshFra
         ASSERT_EQ(layer.vectors.objects.GetCount(), 1) << what;
         const QImage shown = test::ShownCanvas(*window);
         EXPECT_GT(test::CountDark(shown), test::CountDark(start)) << what << ", no ink shown";
-        const QImage truth = afresh();
+        const QImage truth = Afresh(*window);
         EXPECT_TRUE(shown == truth) << what;
         if (shown != truth)
             SaveScreenshot(shown, (what + " stroke").c_str());

@@ -60,6 +60,22 @@ protected:
         return page;
     }
 
+    // The main window with a 700 x 500 page, its print dialog handed PDF
+    // printers that come without a file; nullptr when either is missing.
+    TFormPrintOut* StartWithAFilelessPdfPrinter()
+    {
+        StartMainWindow({ "FormNew", "FormPrintOut" });
+        auto* dialog = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+        if (!test::NewPageOfSize(*main, "700", "500") || !dialog)
+            return nullptr;
+        dialog->printerSource = [] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            return printer;
+        };
+        return dialog;
+    }
+
     CMangaSystem system;
     std::unique_ptr<TFormPrintOut> form;
     TPrinterPageInfo paper;
@@ -320,15 +336,8 @@ TEST_F(PrintOutTest, PageSetupChoosesThePrinterAndPaperThePrintUses)
 // every print: cancelled, it writes nothing over the last file.
 TEST_F(PrintOutTest, APdfPrinterWithoutAFileAsksAtEveryPrint)
 {
-    StartMainWindow({ "FormNew", "FormPrintOut" });
-    ASSERT_NE(test::NewPageOfSize(*main, "700", "500"), nullptr);
-    auto* dialog = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+    TFormPrintOut* dialog = StartWithAFilelessPdfPrinter();
     ASSERT_NE(dialog, nullptr);
-    dialog->printerSource = [] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        return printer;
-    };
     const std::string pdf = scratch / "asked.pdf";
     const auto print = [&](const std::string& answer, bool& asked) {
         QTimer::singleShot(0, [&] {
@@ -354,15 +363,8 @@ TEST_F(PrintOutTest, APdfPrinterWithoutAFileAsksAtEveryPrint)
 // As, not in one only browsed and cancelled.
 TEST_F(PrintOutTest, TheFileDialogStartsInTheFolderOfTheLastFileChosen)
 {
-    StartMainWindow({ "FormNew", "FormPrintOut" });
-    ASSERT_NE(test::NewPageOfSize(*main, "700", "500"), nullptr);
-    auto* dialog = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+    TFormPrintOut* dialog = StartWithAFilelessPdfPrinter();
     ASSERT_NE(dialog, nullptr);
-    dialog->printerSource = [] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        return printer;
-    };
     std::filesystem::create_directories(scratch / "pages");
     std::filesystem::create_directories(scratch / "browsed");
     QString startedIn;
@@ -388,15 +390,8 @@ TEST_F(PrintOutTest, TheFileDialogStartsInTheFolderOfTheLastFileChosen)
 // it is the same path (and fails the same way).
 TEST_F(PrintOutTest, AfterAFailedPrintTheFailedPathIsOfferedWhole)
 {
-    StartMainWindow({ "FormNew", "FormPrintOut" });
-    ASSERT_NE(test::NewPageOfSize(*main, "700", "500"), nullptr);
-    auto* dialog = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+    TFormPrintOut* dialog = StartWithAFilelessPdfPrinter();
     ASSERT_NE(dialog, nullptr);
-    dialog->printerSource = [] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        return printer;
-    };
     const std::string missing = scratch / "no such folder/deeper/page.pdf";
     // The file dialog answered: the path typed whole into its name box, or
     // taken as offered when typed is empty.
