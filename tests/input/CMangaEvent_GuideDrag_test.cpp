@@ -221,6 +221,55 @@ TEST_F(GuideDragTest, CtrlOverACurvePointShowsItAndDragsThatPointAlone)
     }
 }
 
+// A curve clicked point by point and ended with a double-click is there to
+// be reshaped, so Ctrl reaches its points at once; an ellipse dragged out
+// with Ctrl keeps them out of reach, or the Ctrl still held from drawing it
+// would grab a point at the next press.
+TEST_F(GuideDragTest, ACurveEndedByADoubleClickHasItsPointsInReachOfCtrlAnEllipseNot)
+{
+    struct Case {
+        const char* name;
+        bool ellipse;
+        size_t points;
+        int32_t index; // the point Ctrl beside the second one picks
+    };
+    const Case cases[] = {
+        { "a curve ended by a double-click", false, 3, 1 },
+        { "an ellipse drawn with Ctrl", true, 33, -1 },
+    };
+    for (const Case& c : cases) {
+        Guide().SetSnapMode(kSnapCurve);
+        Guide().RestartPointGuide();
+        if (c.ellipse) {
+            Hold({ VK_CONTROL });
+            Press(60, 50);
+            MoveTo(130, 90);
+            Release(130, 90);
+        } else {
+            for (const DPoint p : { DPoint { 60, 70 }, DPoint { 110, 50 }, DPoint { 170, 95 } }) {
+                MoveTo(p.x, p.y);
+                Press(p.x, p.y);
+                Release(p.x, p.y);
+            }
+            // The window's double-click comes with the second press at
+            // the last point, which already took it.
+            handler.DoubleClick();
+            Release(170, 95);
+            Hold({ VK_CONTROL });
+        }
+        ASSERT_FALSE(Guide().placing) << c.name;
+        ASSERT_EQ(Guide().curvePoints.size(), c.points) << c.name;
+        const CVector2<double> second = Guide().curvePoints[1];
+        MoveTo(second.x + 3, second.y - 2);
+        EXPECT_EQ(handler.GetCursorId() == kCursorPathVertex, c.index >= 0) << c.name;
+        Press(second.x + 3, second.y - 2);
+        EXPECT_EQ(Guide().pointDrag, c.index >= 0) << c.name;
+        EXPECT_EQ(Guide().pointDragIndex, c.index) << c.name;
+        Release(second.x + 3, second.y - 2);
+        LetGo();
+    }
+}
+
 // Two boxes side by side in a 320 x 240 scene at (20, 30), the right one
 // current, seen level from the front.
 class ScenePickTest : public GuideDragTest {
