@@ -162,6 +162,17 @@ bool ReadOut(const QString& text)
 // artist did before (those are the business of each window's own tests).
 void DescribeChildren(const QWidget& widget, const std::string& indent, std::ostringstream& out);
 
+// How often the owner's named timers tick: the pace of a window's previews,
+// read-outs and pop-ups.
+void DescribeTimers(
+    const QObject& owner, Qt::FindChildOptions where, const std::string& indent, std::ostringstream& out)
+{
+    for (const QTimer* timer : owner.findChildren<QTimer*>(QString(), where))
+        if (!timer->objectName().isEmpty() && !timer->objectName().startsWith(QLatin1String("qt_")))
+            out << indent << "QTimer " << timer->objectName().toStdString() << " every " << timer->interval() << " ms"
+                << (timer->isSingleShot() ? " once" : "") << "\n";
+}
+
 void Describe(const QWidget& widget, const std::string& indent, std::ostringstream& out)
 {
     out << indent << widget.metaObject()->className();
@@ -240,6 +251,8 @@ void Describe(const QWidget& widget, const std::string& indent, std::ostringstre
     if (const auto* group = qobject_cast<const QGroupBox*>(&widget))
         out << " " << Text(group->title()) << (group->isCheckable() ? " checkable" : "");
     out << "\n";
+    if (widget.isWindow())
+        DescribeTimers(widget, Qt::FindChildrenRecursively, indent + "  ", out);
     if (qobject_cast<const QMenuBar*>(&widget))
         DescribeActions(widget, indent + "  ", out);
     // A spin box's or combo box's own parts say nothing more.
@@ -271,6 +284,9 @@ TEST_F(FormPlacementTest, EveryWindowIsBuiltAsTheArtistKnowsIt)
     std::ostringstream menu;
     DescribeActions(*main->menuBar(), "", menu);
     check("MainMenu", menu.str());
+    std::ostringstream timers;
+    DescribeTimers(*main, Qt::FindDirectChildrenOnly, "", timers);
+    check("MainTimers", timers.str());
 }
 
 // A start is a first start in a process of its own: the tests before in
