@@ -21,13 +21,17 @@ struct FileDialogAnswer {
 };
 
 // Answers the next file dialog shown, once the event loop runs; the folder
-// it started in is written to startedIn.
-inline void AnswerNextFileDialog(const FileDialogAnswer& answer, QString& startedIn)
+// it started in is written to startedIn, and what it lets be chosen (an
+// existing file, any name, a folder) to mode when asked.
+inline void AnswerNextFileDialog(
+    const FileDialogAnswer& answer, QString& startedIn, QFileDialog::FileMode* mode = nullptr)
 {
-    QTimer::singleShot(0, [answer, &startedIn] {
+    QTimer::singleShot(0, [answer, &startedIn, mode] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
                 startedIn = dialog->directory().absolutePath();
+                if (mode)
+                    *mode = dialog->fileMode();
                 if (answer.file.empty()) {
                     if (!answer.browsed.empty())
                         dialog->setDirectory(QString::fromStdString(answer.browsed));

@@ -568,12 +568,14 @@ TEST_F(BrushDesignTest, TheScriptDialogStartsInTheFolderOfTheLastScriptChosen)
     form->LoadBrush(Brush(14, 40, 0.5, 1.0));
     ASSERT_TRUE(form->Button->isEnabled());
     QString startedIn;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
     const auto click = [&](const test::FileDialogAnswer& answer) {
-        test::AnswerNextFileDialog(answer, startedIn);
+        test::AnswerNextFileDialog(answer, startedIn, &mode);
         QTest::mouseClick(form->Button, Qt::LeftButton);
     };
     click({ script });
     ASSERT_EQ(form->LabelScript->text(), QStringLiteral("spray.bs"));
+    EXPECT_EQ(mode, QFileDialog::ExistingFile) << "only a script that is there is taken";
     click({ {}, elsewhere / "browsed" });
     click({});
     EXPECT_EQ(startedIn.toStdString(), elsewhere / "chosen");
