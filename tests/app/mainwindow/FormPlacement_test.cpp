@@ -185,6 +185,9 @@ void Describe(const QWidget& widget, const std::string& indent, std::ostringstre
         if (widget.testAttribute(Qt::WA_Resized))
             out << " " << widget.width() << "x" << widget.height();
     }
+    // A control that paints its own ground over what lies under it.
+    if (widget.autoFillBackground() && !widget.isWindow())
+        out << " filled";
     // A panel's title names what it shows at the moment.
     if (widget.isWindow() && !qobject_cast<const TFloatingPanel*>(&widget))
         out << " " << Text(widget.windowTitle());
