@@ -147,6 +147,11 @@ TEST_F(CMangaViewLayerTest, KindAndNameLines)
     ink.value = 255;
     grey.pixels8.FillRect(ink, 0, 0, 130, 10); // 2 tiles
     EXPECT_EQ(CMangaViewLayer::NameLine(grey), grey.prop.name + " [32KB]");
+    CMangaLayer& line = *doc.AddLayer1(&index);
+    line.prop.name = "B";
+    for (const int32_t x : { 5, 140, 300 }) // 3 tiles
+        line.pixels1.SetPixel(x, 7, 1);
+    EXPECT_EQ(CMangaViewLayer::NameLine(line), "B [6KB]");
 }
 
 TEST_F(CMangaViewLayerTest, BodyPressMakesTheLayerActiveAndStartsADrag)
