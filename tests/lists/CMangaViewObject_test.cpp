@@ -12,6 +12,7 @@
 #include "image/CDither.h"
 #include "platform/KeyState.h"
 #include "support/ImageCompare.h"
+#include "vector/CTextBalloon.h"
 #include "view/ViewFrameFixture.h"
 
 namespace kiln {
@@ -348,6 +349,24 @@ TEST_F(CMangaViewObjectTest, ShapeRowsShowTheirColourFramed)
     EXPECT_EQ(at(140, 34), frame);
     EXPECT_NE(at(136, 30), frame);
     EXPECT_NE(at(140, 26), frame);
+}
+
+// A text with an edge shows the edge's colour in a second swatch up and
+// left of its own; a text without one shows its own only.
+TEST_F(CMangaViewObjectTest, ATextsEdgeSwatchShowsOnlyWithAnEdge)
+{
+    const uint32_t edge = 0xFFC04020u;
+    CMangaVector& text = *Objects().objects.Get(4);
+    text.prop.kind = TMangaVectorKind::Text;
+    for (const int32_t width : { 0, 2 }) {
+        auto balloon = std::make_shared<CTextBalloon>();
+        balloon->edgeColor = edge;
+        balloon->edgeWidth = width;
+        text.balloon = balloon;
+        int32_t mode = 0;
+        list.Paint(&panel, &view, mode);
+        EXPECT_EQ(list.image->GetPixel(135, 40 + 25) == edge, width > 0) << width;
+    }
 }
 
 TEST_F(CMangaViewObjectTest, CutObjectsAreFaded)
