@@ -18,6 +18,8 @@ struct FileDialogAnswer {
     // folder browsed and left with Cancel is where a dialog that forgot the
     // program's rule starts.
     std::string browsed = {};
+    // The dialog's object name, when the answer is for that dialog only.
+    std::string name = {};
 };
 
 // Answers the next file dialog shown, once the event loop runs; the folder
@@ -28,7 +30,8 @@ inline void AnswerNextFileDialog(
 {
     QTimer::singleShot(0, [answer, &startedIn, mode] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()
+                && (answer.name.empty() || dialog->objectName() == QString::fromStdString(answer.name))) {
                 startedIn = dialog->directory().absolutePath();
                 if (mode)
                     *mode = dialog->fileMode();
@@ -40,8 +43,15 @@ inline void AnswerNextFileDialog(
                 dialog->selectFile(QString::fromStdString(answer.file));
                 return static_cast<QDialog*>(dialog)->accept();
             }
-        ADD_FAILURE() << "no file dialog";
+        ADD_FAILURE() << "no file dialog " << answer.name;
     });
+}
+
+// Answers the next file dialog when where it starts does not matter.
+inline void AnswerNextFileDialog(const FileDialogAnswer& answer)
+{
+    static QString startedIn;
+    AnswerNextFileDialog(answer, startedIn);
 }
 
 } // namespace kiln::test

@@ -228,24 +228,6 @@ TEST_F(PrintOutTest, PrintingAStrokeThroughTheFileMenu)
     EXPECT_GT(std::filesystem::file_size(pdf), 500u);
 }
 
-// Answers the next visible file dialog of that name with path, or cancels
-// it when path is empty.
-void AnswerFileDialog(const char* name, const std::string& path, bool* asked)
-{
-    QTimer::singleShot(0, [name, path, asked] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QFileDialog*>(w);
-                dialog && dialog->isVisible() && dialog->objectName() == QLatin1String(name)) {
-                *asked = true;
-                if (path.empty())
-                    return static_cast<QDialog*>(dialog)->reject();
-                dialog->selectFile(QString::fromStdString(path));
-                return static_cast<QDialog*>(dialog)->accept();
-            }
-        ADD_FAILURE() << "no file dialog " << name;
-    });
-}
-
 // On a system without a printer the print dialog prints on a PDF printer.
 TEST_F(PrintOutTest, WithoutASystemPrinterAPdfFilePrinter)
 {
@@ -339,21 +321,22 @@ TEST_F(PrintOutTest, APdfPrinterWithoutAFileAsksAtEveryPrint)
     TFormPrintOut* dialog = StartWithAFilelessPdfPrinter();
     ASSERT_NE(dialog, nullptr);
     const std::string pdf = scratch / "asked.pdf";
-    const auto print = [&](const std::string& answer, bool& asked) {
+    // The print file dialog answered; where it started, once it showed.
+    const auto print = [&](const std::string& answer, QString& asked) {
         QTimer::singleShot(0, [&] {
-            AnswerFileDialog("PrintFileDialog", answer, &asked);
+            test::AnswerNextFileDialog({ answer, {}, "PrintFileDialog" }, asked);
             QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton);
         });
         Pick("FilePrintItem", "FileItem");
     };
-    bool asked = false;
+    QString asked;
     print(pdf, asked);
-    EXPECT_TRUE(asked);
+    EXPECT_FALSE(asked.isEmpty());
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const std::string first = test::ScratchFolder::Slurp(pdf);
-    bool askedAgain = false;
+    QString askedAgain;
     print("", askedAgain);
-    EXPECT_TRUE(askedAgain);
+    EXPECT_FALSE(askedAgain.isEmpty());
     EXPECT_EQ(test::ScratchFolder::Slurp(pdf), first);
     EXPECT_TRUE(boxes.asked.empty());
 }

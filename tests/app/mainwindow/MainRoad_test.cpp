@@ -23,6 +23,7 @@
 #include "shortcuts/TShortcutKeys.h"
 #include "util/CTileAllocator.h"
 
+#include "app/FileDialogAnswer.h"
 #include "app/MainFormFixture.h"
 #include "app/MenuDriver.h"
 #include "app/MenuRoad.h"
@@ -34,7 +35,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -64,18 +64,6 @@ protected:
         StartMainWindow({ "FormNew" });
     }
 
-    // Answers the next file dialog with a full path.
-    static void AnswerFileDialog(const std::string& path)
-    {
-        QTimer::singleShot(0, [path] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
-                    dialog->selectFile(QString::fromStdString(path));
-                    return static_cast<QDialog*>(dialog)->accept();
-                }
-            ADD_FAILURE() << "no file dialog";
-        });
-    }
     // The active layer's pixels inside r.
     static std::vector<uint32_t> Pixels(const TMDIChild& window, const NRECT& r)
     {
@@ -182,7 +170,7 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
 
     // File > Save As into a fresh folder; the page takes its name.
     const std::string path1 = scratch / "pages/first page.mdp";
-    AnswerFileDialog(path1);
+    test::AnswerNextFileDialog({ path1 });
     Pick("FileSaveAsItem", "FileItem");
     ASSERT_TRUE(std::filesystem::exists(path1));
     EXPECT_EQ(window->engine->GetFilePath(), path1);
@@ -209,7 +197,7 @@ TEST_F(MainRoadTest, NewPageStrokeUndoRedoSaveCloseAndOpenGiveTheSamePage)
     }
 
     // File > Open brings the same page back.
-    AnswerFileDialog(path1);
+    test::AnswerNextFileDialog({ path1 });
     Pick("FileOpenItem", "FileItem");
     TMDIChild* reopened = ActiveDocumentWindow(*main);
     ASSERT_NE(reopened, nullptr);
