@@ -1,9 +1,22 @@
 #pragma once
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace kiln::test {
+
+// The screen every window test runs on: wider than high, so that a width
+// read for a height (a preview flipped at the screen's right edge, a dialog
+// centred on it) lands somewhere else. Qt's offscreen screen is square
+// unless it is given one.
+inline void UseWideTestScreen()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && std::strcmp(platform, "offscreen") == 0)
+        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" PW_TEST_DATA "/screens/wide.json", 1);
+}
 
 // How long a test waits for what the window system or another thread
 // delivers (a window made active, a folder listed): the wait ends when it
@@ -21,6 +34,7 @@ protected:
         static int argc = 1;
         static char name[] = "panelwise_tests";
         static char* argv[] = { name, nullptr };
+        UseWideTestScreen();
         app_ = new QApplication(argc, argv);
     }
     static void TearDownTestSuite()

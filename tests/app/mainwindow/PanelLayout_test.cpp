@@ -54,7 +54,7 @@ int ShownPanels(const TMainForm& main)
     return shown;
 }
 
-// Main windows of many sizes on the 800 x 600 screen, each framed by the
+// Main windows of many sizes on the tests' 1000 x 700 screen, each framed by the
 // window system (2 px a side here): a first start made at that size, then
 // the reset picked from the Window menu, first at that size and again after
 // the main window took the next case's size. Each time the eleven panels
@@ -62,7 +62,7 @@ int ShownPanels(const TMainForm& main)
 TEST_F(PanelLayoutTest, NoPanelOverAnotherAndAllOnTheScreen)
 {
     const QRect sizes[] = {
-        QRect(0, 0, 800, 600), // the screen
+        QRect(0, 0, 1000, 700), // the screen
         QRect(0, 0, 800, 800), // higher than the screen
         QRect(0, 100, 1200, 400), // wider than the screen, low
         QRect(300, 250, 420, 330), // small, off the screen's corner

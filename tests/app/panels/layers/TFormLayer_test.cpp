@@ -53,7 +53,7 @@ protected:
     {
         test::MainFormSuite::SetUp();
         main = test::MakeScratchMainForm(scratch, services);
-        // Within the offscreen screen's 800 x 600: the panel reset moves a
+        // Within the tests' 1000 x 700 screen: the panel reset moves a
         // panel the main window would put off the screen onto it.
         main->setGeometry(20, 10, 760, 560);
         main->show();

@@ -90,7 +90,7 @@ TEST_F(FormNaviTest, FirstStartPlacesNavigatorWithTheSnapPanelBelowAndTheColourP
     };
     expectBeside(false);
     // The panel reset places them again by the main window as it is now
-    // (within the offscreen screen's 800 x 600, where nothing overlaps that
+    // (within the tests' 1000 x 700 screen, where nothing overlaps that
     // the layout would move clear).
     main->setGeometry(40, 30, 740, 540);
     navi->resize(300, 260);
