@@ -511,11 +511,13 @@ TEST_F(CompositeTest, TiledBandsMatchThePlainBandOverEveryBackground)
     // each as the first layer meets it: over every kind of background, with
     // groups, masks, offsets, hidden and vector layers and side pages at the
     // bottom of the stack, it must give the plain band's pixels and still
-    // fill every tile, beyond the band's edge too.
+    // fill every tile, beyond the band's edge too; on a page narrower than a
+    // band is high as well.
     using Build = std::function<void()>;
     struct Case {
         const char* name;
         Build build;
+        int32_t width = 300;
     };
     const Case stacks[] = {
         { "clipping group at the bottom, offset",
@@ -583,12 +585,25 @@ TEST_F(CompositeTest, TiledBandsMatchThePlainBandOverEveryBackground)
                 normal.prop.ofsx = 128;
                 normal.prop.ofsy = 131;
             } },
+        { "a clipping group on a page narrower than a band",
+            [this] {
+                PaintLineArt(Add(TLayerKind::Bits32), 200, 600, 9);
+                CMangaLayer& clip = Add(TLayerKind::Bits8);
+                clip.prop.clipping = true;
+                clip.prop.color = kBlue;
+                clip.prop.alpha = 170;
+                for (int32_t y = 0; y < 600; ++y)
+                    for (int32_t x = y % 2; x < 200; x += 2)
+                        clip.pixels8.SetPixel(x, y, static_cast<uint8_t>(x + 3 * y));
+            },
+            200 },
     };
     constexpr int32_t S = CImageTile32::kTileSide;
     for (const Case& stack : stacks)
         for (uint32_t background : { kWhite, 0u, 0xff204060u, 0x80ff8040u }) {
             SCOPED_TRACE(testing::Message() << stack.name << ", background " << std::hex << background);
-            Page(300, 600);
+            const int32_t W = stack.width;
+            Page(W, 600);
             stack.build();
             TCompositeOption option;
             option.background = background;
@@ -596,7 +611,7 @@ TEST_F(CompositeTest, TiledBandsMatchThePlainBandOverEveryBackground)
                 AllowRowOpsAvx2(avx2);
                 SCOPED_TRACE(avx2 && RowOpsUseAvx2() ? "AVX2 build" : "baseline build");
                 CImageTile32 page;
-                page.Resize(300, 600);
+                page.Resize(W, 600);
                 ASSERT_TRUE(doc.RenderCombinedTiles32(page, option, 0, 600, nullptr));
                 for (int32_t band = 0; band < 3; ++band) {
                     CImageTile32 tiled;
@@ -604,7 +619,7 @@ TEST_F(CompositeTest, TiledBandsMatchThePlainBandOverEveryBackground)
                     ASSERT_TRUE(test::SamePixels(plain, tiled)) << band;
                     // The page drops tiles whose pixels all lack alpha.
                     for (int32_t y = band * 256; y < std::min(600, band * 256 + 256); ++y)
-                        for (int32_t x = 0; x < 300; ++x) {
+                        for (int32_t x = 0; x < W; ++x) {
                             const uint32_t want = plain.GetPixel(x, y - band * 256);
                             ASSERT_EQ(page.GetPixel(x, y), page.FindTile(x / S, y / S) ? want : want & 0xff000000u)
                                 << x << ", " << y;
@@ -615,7 +630,7 @@ TEST_F(CompositeTest, TiledBandsMatchThePlainBandOverEveryBackground)
                     for (int32_t r = 0; r < tiled.TilesDown(); ++r) {
                         const CImage32& edge = *tiled.FindTile(tiled.TilesAcross() - 1, r);
                         for (int32_t y = 0; y < S; ++y)
-                            for (int32_t x = 300 % S; x < S; ++x)
+                            for (int32_t x = W % S; x < S; ++x)
                                 ASSERT_EQ(edge.GetPixel(x, y), background) << band << ": " << x << ", " << y;
                     }
                 }

@@ -312,6 +312,63 @@ TEST_F(CMangaEngineTest, NewFromImageCopiesTheSource)
     EXPECT_EQ(layer.mipmap32.Level(1)->CountTiles(), 1) << "levels built";
 }
 
+// Makes a page from an image wider than high, marked near two opposite
+// corners, and checks that the page has the image's size and a layer of its
+// depth holding it; the taking ways leave the source empty.
+template <class Tile, class Make>
+void ExpectPageFromImage(CMangaEngine& doc, TLayerKind kind, Tile CMangaLayer::*pixels,
+    typename Tile::Pixel a, typename Tile::Pixel b, bool takes, Make make)
+{
+    Tile source, kept;
+    for (Tile* t : { &source, &kept }) {
+        t->Resize(300, 140);
+        t->SetPixel(299, 139, a);
+        t->SetPixel(7, 3, b);
+    }
+    ASSERT_TRUE(make(doc, source));
+    EXPECT_EQ(doc.width, 300);
+    EXPECT_EQ(doc.height, 140);
+    const CMangaLayer& layer = *doc.GetActiveLayer();
+    EXPECT_EQ(layer.kind, kind);
+    EXPECT_TRUE(test::SamePixels(layer.*pixels, kept));
+    EXPECT_EQ(source.Width(), takes ? 0 : 300);
+}
+
+TEST_F(CMangaEngineTest, EveryPageFromAnImageTakesItsSizeDepthAndPixels)
+{
+    using E = CMangaEngine;
+    {
+        SCOPED_TRACE("copied, 32-bit");
+        ExpectPageFromImage(doc, TLayerKind::Bits32, &CMangaLayer::pixels32, 0xff123456u, 0x80402010u, false,
+            [](E& d, CImageTile32& s) { return d.NewFromImage32(s); });
+    }
+    {
+        SCOPED_TRACE("taken, 32-bit");
+        ExpectPageFromImage(doc, TLayerKind::Bits32, &CMangaLayer::pixels32, 0xff123456u, 0x80402010u, true,
+            [](E& d, CImageTile32& s) { return d.NewTakingImage32(s); });
+    }
+    {
+        SCOPED_TRACE("copied, 8-bit");
+        ExpectPageFromImage(doc, TLayerKind::Bits8, &CMangaLayer::pixels8, uint8_t { 77 }, uint8_t { 200 }, false,
+            [](E& d, CImageTile8& s) { return d.NewFromImage8(s); });
+    }
+    {
+        SCOPED_TRACE("taken, 8-bit");
+        ExpectPageFromImage(doc, TLayerKind::Bits8, &CMangaLayer::pixels8, uint8_t { 77 }, uint8_t { 200 }, true,
+            [](E& d, CImageTile8& s) { return d.NewTakingImage8(s); });
+    }
+    {
+        SCOPED_TRACE("copied, 1-bit");
+        ExpectPageFromImage(doc, TLayerKind::Bits1, &CMangaLayer::pixels1, uint8_t { 1 }, uint8_t { 1 }, false,
+            [](E& d, CImageTile1& s) { return d.NewFromImage1(s); });
+    }
+    {
+        SCOPED_TRACE("taken, 1-bit");
+        ExpectPageFromImage(doc, TLayerKind::Bits1, &CMangaLayer::pixels1, uint8_t { 1 }, uint8_t { 1 }, true,
+            [](E& d, CImageTile1& s) { return d.NewTakingImage1(s); });
+    }
+}
+
 TEST_F(CMangaEngineTest, NewFromOneBitImageBuildsItsLevelsAndThumbnail)
 {
     // Zoomed out the view draws from the levels, and the layer list shows
