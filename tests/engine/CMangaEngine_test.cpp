@@ -158,11 +158,17 @@ TEST_F(CMangaEngineTest, UpdateSnapshotRectCopiesThePartOrTheWhole)
     doc.NewCanvas(300, 200, TLayerKind::Bits32);
     doc.SettleSnapshot();
     CMangaLayer& layer = *doc.GetActiveLayer();
-    layer.pixels32.SetPixel(10, 10, 0xff0000ff);
-    layer.pixels32.SetPixel(200, 100, 0xff00ff00);
-    doc.UpdateSnapshotRect(0, 0, 20, 20);
-    EXPECT_EQ(doc.snapshot32.GetPixel(10, 10), 0xff0000ffu);
-    EXPECT_EQ(doc.snapshot32.GetPixel(200, 100), 0u) << "outside the rectangle";
+    for (int32_t y = 0; y < 200; ++y)
+        for (int32_t x = 0; x < 300; ++x)
+            layer.pixels32.SetPixel(x, y, 0xff000000u | static_cast<uint32_t>(x << 8 | y));
+    // Across a tile's corner, wider than high, off the origin: only the
+    // rectangle's own pixels are copied.
+    const NRECT part(117, 101, 29, 13);
+    doc.UpdateSnapshotRect(part.x, part.y, part.width, part.height);
+    for (int32_t y = 90; y < 125; ++y)
+        for (int32_t x = 105; x < 160; ++x)
+            ASSERT_EQ(doc.snapshot32.GetPixel(x, y), part.Contains(x, y) ? layer.pixels32.GetPixel(x, y) : 0u)
+                << x << ", " << y;
     doc.UpdateSnapshotRect(0, 0, 300, 200);
     EXPECT_TRUE(test::SamePixels(doc.snapshot32, layer.pixels32));
 

@@ -220,6 +220,47 @@ TEST_F(UndoRedo, VectorCenteringMovesByWholePixels)
     ExpectGolden("vector-centering");
 }
 
+// Undoing a move selects the objects it moved, whatever the artist
+// selected since; the current object stays current only when it is among
+// them, otherwise the first moved object becomes current.
+TEST_F(UndoRedo, AnUndoneMoveSelectsTheMovedObjects)
+{
+    struct Case {
+        const char* what;
+        int32_t currentWhenMoved;
+        int32_t currentBeforeUndo;
+        int32_t currentAfter;
+    };
+    const Case cases[] = {
+        { "another object current since", 3, 0, 1 },
+        { "a moved object current since", 1, 3, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.NewCanvas(300, 200, TLayerKind::Bits32);
+        int32_t index = 0;
+        CMangaLayer& layer = *doc.AddVectorLayer(&index);
+        for (int32_t i = 0; i < 4; ++i)
+            doc.AddVectorObject(&layer, i);
+        auto& list = layer.vectors;
+        auto select = [&](std::initializer_list<int32_t> chosen, int32_t current) {
+            list.ClearSelection();
+            for (int32_t i : chosen)
+                list.SetSelected(i, true);
+            list.objects.SetCurrent(current);
+            list.flags.SetCurrent(current);
+        };
+        select({ 1, 3 }, c.currentWhenMoved);
+        undo.PushVectorsMove(layer, index, 11, -7, "Move Vector");
+        select({ c.currentBeforeUndo }, c.currentBeforeUndo);
+        Step(0);
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(list.IsSelected(i), i == 1 || i == 3) << i;
+        EXPECT_EQ(list.objects.GetCurrentIndex(), c.currentAfter);
+        undo.Clear();
+    }
+}
+
 TEST_F(UndoRedo, CanvasTurnUndoneByTheOppositeTurn)
 {
     Layer(0).pixels32.SetPixel(0, 0, 0xFF000000u);
