@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -33,6 +34,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -41,6 +43,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -198,6 +201,10 @@ void Describe(const QWidget& widget, const std::string& indent, std::ostringstre
         if (button->isCheckable())
             out << " checkable";
     }
+    // Which button Enter presses: the default one, or one that takes Enter
+    // once it has the focus.
+    if (const auto* button = qobject_cast<const QPushButton*>(&widget))
+        out << (button->isDefault() ? " default" : "") << (button->autoDefault() ? " auto-default" : "");
     if (const auto* spin = qobject_cast<const QSpinBox*>(&widget)) {
         out << " in " << spin->minimum() << ".." << spin->maximum();
         if (spin->singleStep() != 1)
@@ -290,6 +297,43 @@ TEST_F(FormPlacementTest, EveryWindowIsBuiltAsTheArtistKnowsIt)
     std::ostringstream timers;
     DescribeTimers(*main, Qt::FindDirectChildrenOnly, "", timers);
     check("MainTimers", timers.str());
+}
+
+// Every dialog's cancel button closes it, answered as cancelled. The
+// brightness/contrast form is made with the others, but nothing opens it
+// and its buttons do nothing.
+TEST_F(FormPlacementTest, EveryDialogsCancelButtonClosesItCancelled)
+{
+    ASSERT_NE(test::NewPageOfSize(*main, "640", "480", 2), nullptr);
+    std::string stayed;
+    int dialogs = 0;
+    for (QWidget* form : main->forms) {
+        auto* dialog = qobject_cast<QDialog*>(form);
+        if (!dialog || dialog->objectName() == QLatin1String("FormFilterContrast"))
+            continue;
+        QPushButton* cancel = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("Cancel") || button->text() == QString::fromUtf8("取消"))
+                cancel = button;
+        if (!cancel)
+            continue;
+        ++dialogs;
+        dialog->setResult(QDialog::Accepted);
+        dialog->open();
+        QApplication::processEvents();
+        if (!cancel->isVisible() || !cancel->isEnabled()) {
+            stayed += dialog->objectName().toStdString() + " (no cancel shown)\n";
+            dialog->hide();
+            continue;
+        }
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QApplication::processEvents();
+        if (dialog->isVisible() || dialog->result() != QDialog::Rejected)
+            stayed += dialog->objectName().toStdString() + "\n";
+        dialog->hide();
+    }
+    EXPECT_EQ(stayed, "");
+    EXPECT_GE(dialogs, 20);
 }
 
 // A start is a first start in a process of its own: the tests before in
