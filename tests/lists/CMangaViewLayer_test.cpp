@@ -102,6 +102,22 @@ TEST_F(CMangaViewLayerTest, RowsRunTopLayerFirstAndScroll)
     }
 }
 
+// A list taller than wide, as a layer panel pulled long shows it: the
+// whole picture lands below the header, and nothing above it.
+TEST_F(CMangaViewLayerTest, TheWholeListLandsBelowTheHeader)
+{
+    test::RecordingWindow tall { 200, 400 };
+    list.Resize(&tall, &view, 200, 300);
+    list.Paint(&tall, &view);
+    const CImage32& picture = *list.picture;
+    ASSERT_EQ(picture.height, 300);
+    for (int32_t y = 0; y < 400; ++y)
+        for (int32_t x = 0; x < 200; ++x) {
+            const bool inList = y >= 53 && y < 353;
+            ASSERT_EQ(tall.screen.GetPixel(x, y), inList ? picture.GetPixel(x, y - 53) : 0u) << x << ", " << y;
+        }
+}
+
 TEST_F(CMangaViewLayerTest, ResizeKeepsTheScrollOffsetWithinTheNewRange)
 {
     bar.position = 19;
