@@ -34,6 +34,9 @@ TEST_F(DepthTest, EightBitTo1BitThresholdsAtHalf)
     layer.pixels8.SetPixel(10, 10, 127);
     layer.pixels8.SetPixel(11, 10, 128);
     layer.pixels8.SetPixel(299, 199, 255);
+    // The snapshot of the 8-bit pixels taken, as by an edit before.
+    doc.SettleSnapshot();
+    ASSERT_EQ(doc.snapshot8.GetPixel(11, 10), 128);
     doc.ConvertTo1bpp(nullptr);
     EXPECT_EQ(layer.kind, TLayerKind::Bits1);
     EXPECT_EQ(layer.pixels1.GetPixel(10, 10), 0);
