@@ -252,6 +252,15 @@ TEST_F(NombreDialogTest, ASizeThatIsNoNumberKeepsSizeAndEdgeWhileTheRestIsWritte
         },
         true);
     EXPECT_EQ(info.nombreEdgePixel, 2);
+    // A real the live reading never took, with no digit before its point,
+    // still counts at OK.
+    Settings(
+        [&](TFormProjectExport& form) {
+            TypeInto(form.ComboBoxEdge->lineEdit(), ".5");
+            EXPECT_EQ(info.nombreEdgePixel, 2) << "live, no integer yet";
+        },
+        true);
+    EXPECT_EQ(info.nombreEdgePixel, 0);
 }
 
 TEST_F(NombreDialogTest, AFaceNotInstalledOpensWithTheFirstWhichOkStores)
