@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "commands/CommandPage.h"
@@ -13,6 +14,7 @@
 #include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
 #include "geometry/CShape.h"
+#include "support/ImageCompare.h"
 #include "toolstate/CMangaControl.h"
 
 namespace kiln {
@@ -275,6 +277,22 @@ TEST(EditSelectPolygon, PentagramCentreFollowsTheFillRule)
         EXPECT_EQ(page.Last().caption, "Select (Polygon)");
         EXPECT_EQ(page.Selection().state, 2);
     }
+}
+
+// A polygon far taller than wide, added to a selection: its foot is in the
+// selection's snapshot (what the next edit's undo goes back to) and in its
+// reduced levels (what a zoomed-out view tints) as much as its head.
+TEST(EditSelectPolygon, ATallPolygonReachesTheSnapshotAndLevelsDownToItsFoot)
+{
+    ShapePage page;
+    CShape tall = Points({ { 40.5, 12.5 }, { 71.5, 12.5 }, { 71.5, 191.5 }, { 40.5, 191.5 } });
+    EditSelectPolygon(page.context, tall, TSelectMode::Add);
+    ASSERT_EQ(page.Mask().GetPixel(55, 185), 255);
+    EXPECT_TRUE(test::SamePixels(page.doc.selectionSnapshot, page.Mask()));
+    const auto* half = std::as_const(page.Selection().mipmap).Level(1);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->GetPixel(27, 92), 255) << "the foot, halved";
+    EXPECT_EQ(half->GetPixel(27, 8), 255) << "the head, halved";
 }
 
 TEST(EditSelectPolygon, TwoPointsEmptyANewSelectionAndStillRecord)

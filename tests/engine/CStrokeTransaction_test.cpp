@@ -158,6 +158,25 @@ TEST_F(StrokeTransactionTest, CommitRecordsTheAreaAndUndoRedoGiveThePixelsBack)
     }
 }
 
+// A commit lets go of the stroke's scratch images; a stroke that goes on
+// along the edge it drew (keepMasks) keeps its masks, not its image.
+TEST_F(StrokeTransactionTest, CommitFreesTheScratchButTheMasksAStrokeGoesOnWith)
+{
+    for (const bool keepMasks : { false, true }) {
+        Start(kPlanes[0]);
+        CStrokeTransaction t(doc, false);
+        const NRECT dabs(5, 19, 23, 11);
+        t.Draw([&](const TStrokePlane& p, NRECT& r) { return Dab(p, dabs, r); }, {});
+        doc.strokeImage.SetPixel(7, 21, 0x80ff0000u);
+        doc.strokeMask.SetPixel(7, 21, 200);
+        doc.canvasMask.SetPixel(7, 21, 90);
+        ASSERT_TRUE(t.Commit(&undo, dabs, "Brush (Layer)", keepMasks));
+        EXPECT_EQ(doc.strokeImage.CountTiles(), 0) << keepMasks;
+        EXPECT_EQ(doc.strokeMask.GetPixel(7, 21), keepMasks ? 200 : 0) << keepMasks;
+        EXPECT_EQ(doc.canvasMask.GetPixel(7, 21), keepMasks ? 90 : 0) << keepMasks;
+    }
+}
+
 // A newly active layer's snapshot is owed whole (no copy of the layer is
 // held); an edit made before the next stroke (a filter, an undo) must still
 // be what that stroke takes back to, and the copy is made only then.
