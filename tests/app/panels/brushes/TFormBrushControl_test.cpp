@@ -190,6 +190,29 @@ TEST_F(FormBrushControlTest, DraggingTheSizeThumbSetsTheWorkingSizeAndASizeChang
     EXPECT_NEAR(pen.size, 33.0, 1e-9);
 }
 
+// Each bar takes the value of the brush chosen, back and forth between
+// two brushes whose values all differ.
+TEST_F(FormBrushControlTest, EachBarShowsTheChosenBrushsValue)
+{
+    CBrushInfo& first = brushes->brushGroups[0][0];
+    CBrushInfo& second = brushes->brushGroups[0][1];
+    first.SetRadius(17.0);
+    first.minR = 0.35;
+    first.alpha = 0.6;
+    second.SetRadius(41.0);
+    second.minR = 0.7;
+    second.alpha = 0.2;
+    for (CBrushInfo* chosen : { &second, &first, &second }) {
+        SCOPED_TRACE(chosen->name);
+        services.control->SetBrushInfo(chosen);
+        emit services.notices.brushChanged();
+        EXPECT_DOUBLE_EQ(form->view.sizeBar.GetValue(0), chosen->size);
+        EXPECT_DOUBLE_EQ(form->view.rateBar.GetValue(0), chosen->minR);
+        EXPECT_DOUBLE_EQ(form->view.alphaBar.GetValue(0), chosen->alpha);
+    }
+    EXPECT_NE(first.size, second.size);
+}
+
 TEST_F(FormBrushControlTest, TheEraserAndTheStampEditTheirOwnBrushes)
 {
     CMangaControl& control = *services.control;
