@@ -69,6 +69,24 @@ protected:
     TMDIChild* window = nullptr;
 };
 
+// The page's own menu offers Undo and Redo as the history stands when the
+// pointer next moves over the page.
+TEST_F(ContextMenuRoadTest, ThePagesMenuOffersUndoAndRedoAsTheHistoryStands)
+{
+    const auto offered = [this](QPoint at) {
+        Mouse(QEvent::MouseMove, Qt::NoButton, at, Qt::NoButton);
+        return std::string(window->PopUndoItem->isEnabled() ? "undo" : "-") + " "
+            + (window->PopRedoItem->isEnabled() ? "redo" : "-");
+    };
+    EXPECT_EQ(offered(At(100, 80)), "- -");
+    Pick("SelectAllItem", "SelectItem");
+    EXPECT_EQ(offered(At(112, 87)), "undo -");
+    Pick("EditUndoItem", "EditItem");
+    EXPECT_EQ(offered(At(131, 95)), "- redo");
+    Pick("EditRedoItem", "EditItem");
+    EXPECT_EQ(offered(At(140, 99)), "undo -");
+}
+
 TEST_F(ContextMenuRoadTest, OnlyAStillRightClickOrAShortMiddleClickWithNoKeyOpensTheToolsMenu)
 {
     struct Case {
