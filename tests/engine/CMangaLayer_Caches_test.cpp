@@ -185,6 +185,20 @@ TEST_F(HalftonePreview, ScreensTheValuesAndDropsTilesWhoseSourceWasDeleted)
     EXPECT_EQ(layer->mipmap1.Level(1)->GetPixel(100, 5), 0);
 }
 
+// An edit far wider than high is screened across its whole width, its
+// reduced levels too.
+TEST_F(HalftonePreview, AWideEditIsScreenedAcrossItsWidth)
+{
+    layer->SetHalftone(1, 60, true);
+    for (int32_t y = 40; y < 56; ++y)
+        for (int32_t x = 20; x < 260; ++x)
+            layer->pixels8.SetPixel(x, y, 255);
+    layer->UpdateRect(20, 40, 240, 16);
+    for (int32_t x : { 21, 140, 259 })
+        EXPECT_EQ(layer->pixels1.GetPixel(x, 47), 1) << x;
+    EXPECT_EQ(layer->mipmap1.Level(1)->GetPixel(128, 24), 255);
+}
+
 TEST_F(HalftonePreview, ACopyScreensItsOwnValues)
 {
     layer->SetHalftone(1, 60, true);
@@ -232,8 +246,9 @@ TEST(LayerCaches, AnyUnknownBlendModeDrawsAsNormal)
     EXPECT_EQ(layer.GetBlendOpAlpha(), BltOp::NormalAlpha);
 }
 
-// Draws a black pixel at the band's (0, 0) and a transparent but non-zero
-// one at (200, 0), and records each band's offset.
+// Draws a black pixel at the band's (0, 0), a transparent but non-zero one
+// at (200, 0) and a blue one 7 pixels in from its right end on its second
+// row, and records each band's offset.
 class BandRenderer : public IVectorRenderer {
 public:
     std::vector<double> offsets;
@@ -244,6 +259,7 @@ public:
         EXPECT_TRUE(param.outputMode);
         target.SetPixel(0, 0, 0xff000000u);
         target.SetPixel(200, 0, 0x00ffffffu);
+        target.SetPixel(target.width - 7, 1, 0xff204060u);
     }
 };
 
@@ -268,6 +284,21 @@ TEST(LayerCaches, RasterisingGoesInBandsAndFreesTransparentTiles)
 
     CMangaLayer raster;
     EXPECT_FALSE(raster.RasterizeVectorsTo(target, nullptr));
+}
+
+TEST(LayerCaches, RasterisingAPageWiderThanHighReachesItsRightEdge)
+{
+    BandRenderer renderer;
+    CMangaSystem system { &renderer, nullptr };
+    CMangaEngine doc(nullptr, &system);
+    doc.NewCanvas(600, 300, TLayerKind::Vector);
+    CMangaLayer& layer = *doc.GetActiveLayer();
+    doc.AddVectorObject(&layer, 0);
+    CImageTile32 target;
+    target.Resize(600, 300);
+    ASSERT_TRUE(layer.RasterizeVectorsTo(target, nullptr));
+    EXPECT_EQ(target.GetPixel(593, 1), 0xff204060u);
+    EXPECT_EQ(target.GetPixel(593, 257), 0xff204060u);
 }
 
 } // namespace
