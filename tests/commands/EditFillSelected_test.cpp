@@ -255,6 +255,18 @@ TEST(EditFillSelected, TheBorderBandMatchesItsDefinitionOnASoftEllipseAcrossATil
     }
 }
 
+// On a page higher than wide the inside of a selection low on the page
+// stays clear too.
+TEST(EditFillSelected, TheBorderOfASelectionLowOnAPortraitPageLeavesItsInsideClear)
+{
+    FillPage page(TLayerKind::Bits8, 150, 300);
+    page.SelectRect(NRECT(30, 200, 60, 50));
+    ASSERT_FALSE(EditFillBorder(page.context, kBlack, 2, 1, nullptr).Empty());
+    EXPECT_EQ(page.Layer().pixels8.GetPixel(29, 225), 255) << "the ring";
+    EXPECT_EQ(page.Layer().pixels8.GetPixel(60, 225), 0) << "inside";
+    EXPECT_EQ(page.Layer().pixels8.GetPixel(89, 249), 0) << "inside, the far corner";
+}
+
 TEST(EditFillSelected, TheBorderRingOfOnePixelAndItsDepths)
 {
     // Width 1 centred: the ring just outside the rectangle, on every depth;
