@@ -10,6 +10,7 @@
 #include "toolstate/TMangaToolMode.h"
 
 #include "app/MenuRoad.h"
+#include "app/ScreenShown.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -260,6 +261,25 @@ TEST_F(PatternPreviewTest, TheTimerOpensTheToneAtItsSizeBesideTheBrushWindow)
         preview->TimerTimer();
     }
     EXPECT_TRUE(preview->isHidden());
+}
+
+// From one tone to another of the same size the open window stays where
+// it is, and the screen shows the new tone at once.
+TEST_F(PatternPreviewTest, TheNextToneOfTheSameSizeIsOnTheScreenAtOnce)
+{
+    CTextureInfo grey = Pattern("half.DS2", 300, 200);
+    grey.toneImage.Fill(128);
+    brush->patterns.push_back(std::move(grey));
+    brush->FormResize();
+    QApplication::processEvents();
+    RestOn(1);
+    ASSERT_TRUE(preview->isVisible());
+    ASSERT_TRUE(test::ShownAsPainted(preview));
+    const QPoint at = preview->pos();
+    Move(Over(3));
+    ASSERT_EQ(preview->pos(), at);
+    ASSERT_NE(preview->picture.GetPixel(40, 40), 0xFFFFFFFFu) << "the grey tone, not white paper";
+    EXPECT_TRUE(test::ShownAsPainted(preview));
 }
 
 TEST_F(PatternPreviewTest, ADs3ShowsItsLoopPictureFramedBelowTheGreySample)
