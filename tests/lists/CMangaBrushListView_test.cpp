@@ -324,6 +324,31 @@ TEST_F(BrushListTest, ListRowsReachTheWindowWithFramedTypeSwatches)
     }
 }
 
+// Below the last row the list shows the panel's ground, also where a
+// brush deleted since had its row; while a brush is dragged the rows pale.
+TEST_F(BrushListTest, ListModeShowsTheGroundBelowItsRowsAndPalesWhileDragging)
+{
+    view.SetViewMode(1);
+    view.Resize(120, 200, 60, 20);
+    view.Paint(&window, false);
+    group.resize(3);
+    view.Resize(120, 200, 60, 20);
+    view.Paint(&window, false);
+    CImage32 ground(view.listImage.width, view.listImage.height);
+    ground.FillPanelChecker();
+    for (int32_t y = 61; y < 200; y += 3)
+        for (int32_t x = 0; x < 120; x += 5)
+            ASSERT_EQ(view.listImage.GetPixel(x, y), ground.GetPixel(x, y)) << x << ", " << y;
+
+    const uint32_t still = view.listImage.GetPixel(8, 50);
+    view.MouseDown(7, RowY(0), true);
+    view.MouseMove(9, RowY(1));
+    ASSERT_TRUE(view.dragging);
+    view.Paint(&window, false);
+    EXPECT_GT(view.listImage.GetPixel(8, 50) & 0xFFu, still & 0xFFu) << "a swatch away from the drop, paler";
+    view.MouseUp();
+}
+
 TEST_F(BrushListTest, PreviewIsWhiteAndFramedWithoutASelection)
 {
     view.previewOn = true;
