@@ -376,6 +376,9 @@ TEST_F(CMangaViewList3DTest, PaintedRows)
     icon.Fill(0xFF00FF00u);
     EXPECT_EQ(view.SetKindIcon(&icon, 1), 1);
     EXPECT_EQ(view.SetKindIcon(&icon, 6), 6);
+    CImage32 cameraIcon(12, 12);
+    cameraIcon.Fill(0xFF2040C0u);
+    EXPECT_EQ(view.SetKindIcon(&cameraIcon, 0), 0);
     list.Get(2)->visible = false;
     captions.texts.clear();
     window.blocks.clear();
@@ -399,7 +402,8 @@ TEST_F(CMangaViewList3DTest, PaintedRows)
     EXPECT_NE(captions.Find("*Camera [45 deg]"), nullptr);
     EXPECT_NE(captions.Find("Plane [300 x 40.5 cm]"), nullptr);
 
-    // Boxes carry the icon, the plane (no icon set) does not.
+    // Boxes and the camera carry their icons, the plane (no icon set) none.
+    EXPECT_EQ(Pixel(28, 85), 0xFF2040C0u);
     EXPECT_EQ(Pixel(28, 125), 0xFF00FF00u);
     EXPECT_EQ(Pixel(39, 16), 0xFF00FF00u);
     EXPECT_NE(Pixel(28, 45), 0xFF00FF00u);
