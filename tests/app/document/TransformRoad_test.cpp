@@ -77,6 +77,13 @@ TEST_F(TransformRoadTest, ACornerDraggedOutScalesTheWandSelectionInOneStepThatUn
     Pick("SelectTransformItem", "SelectItem");
     ASSERT_TRUE(window->IsTransformOpen());
     EXPECT_TRUE(window->PanelTransform->isVisible());
+    // Apply and Cancel side by side at the bar's right end.
+    for (QWidget* button : { static_cast<QWidget*>(window->BitBtnOk), static_cast<QWidget*>(window->BitBtnCancel) }) {
+        EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        EXPECT_EQ(button->parentWidget(), window->PanelTransform) << button->objectName().toStdString();
+    }
+    EXPECT_LT(window->BitBtnOk->geometry().right(), window->BitBtnCancel->x());
+    EXPECT_GT(window->BitBtnOk->x(), window->CheckBoxFilter->geometry().right());
     EXPECT_FALSE(window->BitBtnOk->isEnabled());
     EXPECT_TRUE(window->CheckBoxFilter->isEnabled()) << "a 32-bit layer may be filtered";
     main->SelectItemClick(); // the Select menu opened again
