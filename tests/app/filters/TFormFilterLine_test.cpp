@@ -488,6 +488,23 @@ TEST_F(SpeedLinesTest, TheArrowIsDrawnAntiAliasedAlongTheAngle)
     });
 }
 
+// An angle typed is previewed in full at once and kept as the state the
+// next change is measured from; the halftone hint before it goes.
+TEST_F(SpeedLinesTest, ATypedAngleIsKeptAndClearsTheHint)
+{
+    TMDIChild* window = NewPage(TLayerKind::Bits1, 300, 200);
+    ASSERT_NE(window, nullptr);
+    OpenLine([&] {
+        form->CheckBoxHalftone->click();
+        ASSERT_FALSE(form->StatusBar->currentMessage().isEmpty());
+        form->ComboBoxRad->lineEdit()->selectAll();
+        QTest::keyClicks(form->ComboBoxRad->lineEdit(), QStringLiteral("45"));
+        EXPECT_TRUE(form->StatusBar->currentMessage().isEmpty());
+        EXPECT_FALSE(form->IsChanged());
+        form->BitBtnCancel->click();
+    });
+}
+
 // "线网设置" resets the sliders, the angle and the taper; the wheel over the
 // closed box changes nothing.
 TEST_F(SpeedLinesTest, PresetsAndTheClosedBox)
