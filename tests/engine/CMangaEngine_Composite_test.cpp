@@ -21,6 +21,7 @@
 #include "util/HugePages.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace kiln {
 namespace {
@@ -301,20 +302,26 @@ TEST_F(CompositeTest, VectorLayersAsAClippingGroup)
 
 TEST_F(CompositeTest, HitTestListsVisibleLayersTopmostFirst)
 {
-    Page(32, 32);
-    Add32(kRed, 0, 0, 32, 32);
+    // A page wider than high; the ink layer moved right and up.
+    Page(48, 32);
+    Add32(kRed, 0, 0, 48, 32);
     CMangaLayer& ink = Add(TLayerKind::Bits8);
-    ink.pixels8.SetPixel(4, 4, 1);
+    ink.pixels8.SetPixel(4, 7, 1);
     ink.prop.ofsx = 2;
-    Add32(kBlue, 0, 0, 32, 32).prop.visible = false;
-    Add32(kBlue, 0, 0, 32, 32).prop.alpha = 0;
+    ink.prop.ofsy = -3;
+    Add32(kBlue, 0, 0, 48, 32).prop.visible = false;
+    Add32(kBlue, 0, 0, 48, 32).prop.alpha = 0;
     std::vector<int32_t> hits;
     EXPECT_TRUE(doc.HitTestLayers(6, 4, hits));
     EXPECT_EQ(hits, (std::vector<int32_t> { 1, 0 }));
-    EXPECT_TRUE(doc.HitTestLayers(4, 4, hits));
+    EXPECT_TRUE(doc.HitTestLayers(4, 7, hits));
     EXPECT_EQ(hits, std::vector<int32_t> { 0 });
-    EXPECT_FALSE(doc.HitTestLayers(32, 4, hits));
-    EXPECT_TRUE(hits.empty());
+    EXPECT_TRUE(doc.HitTestLayers(44, 30, hits)) << "right of the page's height";
+    EXPECT_EQ(hits, std::vector<int32_t> { 0 });
+    for (const auto& [x, y] : { std::pair(48, 4), std::pair(5, 32), std::pair(-1, 4), std::pair(5, -1) }) {
+        EXPECT_FALSE(doc.HitTestLayers(x, y, hits)) << x << ", " << y;
+        EXPECT_TRUE(hits.empty());
+    }
 }
 
 TEST_F(CompositeTest, PickLayerColorMixesRawPixels)
