@@ -177,6 +177,34 @@ TEST_F(StrokeTransactionTest, CommitFreesTheScratchButTheMasksAStrokeGoesOnWith)
     }
 }
 
+// An eraser stroke far wider than high that empties a tile at its right
+// end lets the tile go, from the layer and from its snapshot: the layer's
+// memory read-out drops with it.
+TEST_F(StrokeTransactionTest, AWideStrokeThatEmptiesATileLetsItGo)
+{
+    doc.NewCanvas(400, 150, TLayerKind::Bits8);
+    CMangaLayer& layer = *doc.GetActiveLayer();
+    for (int32_t y = 10; y < 21; ++y)
+        for (int32_t x = 300; x < 311; ++x)
+            layer.pixels8.SetPixel(x, y, 200);
+    doc.SnapshotActiveLayer();
+    ASSERT_NE(layer.pixels8.FindTile(2, 0), nullptr);
+    CStrokeTransaction t(doc, false);
+    const NRECT stroke(4, 6, 390, 20);
+    t.Draw(
+        [&](const TStrokePlane& p, NRECT& r) {
+            for (int32_t y = stroke.y; y < stroke.y + stroke.height; ++y)
+                for (int32_t x = stroke.x; x < stroke.x + stroke.width; ++x)
+                    p.pixels8->SetPixel(x, y, 0);
+            r = stroke;
+            return true;
+        },
+        {});
+    ASSERT_TRUE(t.Commit(&undo, stroke, "Brush (Layer)", false));
+    EXPECT_EQ(layer.pixels8.FindTile(2, 0), nullptr);
+    EXPECT_EQ(doc.snapshot8.FindTile(2, 0), nullptr);
+}
+
 // A newly active layer's snapshot is owed whole (no copy of the layer is
 // held); an edit made before the next stroke (a filter, an undo) must still
 // be what that stroke takes back to, and the copy is made only then.
