@@ -322,8 +322,8 @@ TEST_F(CMangaEngineTest, NewFromImageCopiesTheSource)
 // corners, and checks that the page has the image's size and a layer of its
 // depth holding it; the taking ways leave the source empty.
 template <class Tile, class Make>
-void ExpectPageFromImage(CMangaEngine& doc, TLayerKind kind, Tile CMangaLayer::*pixels,
-    typename Tile::Pixel a, typename Tile::Pixel b, bool takes, Make make)
+void ExpectPageFromImage(CMangaEngine& doc, TLayerKind kind, Tile CMangaLayer::*pixels, typename Tile::Pixel a,
+    typename Tile::Pixel b, bool takes, Make make)
 {
     Tile source, kept;
     for (Tile* t : { &source, &kept }) {

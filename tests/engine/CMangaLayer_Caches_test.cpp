@@ -246,9 +246,9 @@ TEST(LayerCaches, AnyUnknownBlendModeDrawsAsNormal)
     EXPECT_EQ(layer.GetBlendOpAlpha(), BltOp::NormalAlpha);
 }
 
-// Draws a black pixel at the band's (0, 0), a transparent but non-zero one
-// at (200, 0) and a blue one 7 pixels in from its right end on its second
-// row, and records each band's offset.
+// Draws a black pixel at the band's (0, 0) and a transparent but non-zero
+// one at (200, 0), with rightEnd a blue one 7 pixels in from its right end
+// on its second row, and records each band's offset.
 class BandRenderer : public IVectorRenderer {
 public:
     std::vector<double> offsets;
@@ -259,8 +259,10 @@ public:
         EXPECT_TRUE(param.outputMode);
         target.SetPixel(0, 0, 0xff000000u);
         target.SetPixel(200, 0, 0x00ffffffu);
-        target.SetPixel(target.width - 7, 1, 0xff204060u);
+        if (rightEnd)
+            target.SetPixel(target.width - 7, 1, 0xff204060u);
     }
+    bool rightEnd = false;
 };
 
 TEST(LayerCaches, RasterisingGoesInBandsAndFreesTransparentTiles)
@@ -289,6 +291,7 @@ TEST(LayerCaches, RasterisingGoesInBandsAndFreesTransparentTiles)
 TEST(LayerCaches, RasterisingAPageWiderThanHighReachesItsRightEdge)
 {
     BandRenderer renderer;
+    renderer.rightEnd = true;
     CMangaSystem system { &renderer, nullptr };
     CMangaEngine doc(nullptr, &system);
     doc.NewCanvas(600, 300, TLayerKind::Vector);
