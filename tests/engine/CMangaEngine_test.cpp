@@ -325,6 +325,7 @@ template <class Tile, class Make>
 void ExpectPageFromImage(CMangaEngine& doc, TLayerKind kind, Tile CMangaLayer::*pixels, typename Tile::Pixel a,
     typename Tile::Pixel b, bool takes, Make make)
 {
+    SCOPED_TRACE(testing::Message() << "depth " << static_cast<int>(kind));
     Tile source, kept;
     for (Tile* t : { &source, &kept }) {
         t->Resize(300, 140);
@@ -343,35 +344,14 @@ void ExpectPageFromImage(CMangaEngine& doc, TLayerKind kind, Tile CMangaLayer::*
 TEST_F(CMangaEngineTest, EveryPageFromAnImageTakesItsSizeDepthAndPixels)
 {
     using E = CMangaEngine;
-    {
-        SCOPED_TRACE("copied, 32-bit");
-        ExpectPageFromImage(doc, TLayerKind::Bits32, &CMangaLayer::pixels32, 0xff123456u, 0x80402010u, false,
-            [](E& d, CImageTile32& s) { return d.NewFromImage32(s); });
-    }
-    {
-        SCOPED_TRACE("taken, 32-bit");
-        ExpectPageFromImage(doc, TLayerKind::Bits32, &CMangaLayer::pixels32, 0xff123456u, 0x80402010u, true,
-            [](E& d, CImageTile32& s) { return d.NewTakingImage32(s); });
-    }
-    {
-        SCOPED_TRACE("copied, 8-bit");
-        ExpectPageFromImage(doc, TLayerKind::Bits8, &CMangaLayer::pixels8, uint8_t { 77 }, uint8_t { 200 }, false,
-            [](E& d, CImageTile8& s) { return d.NewFromImage8(s); });
-    }
-    {
-        SCOPED_TRACE("taken, 8-bit");
-        ExpectPageFromImage(doc, TLayerKind::Bits8, &CMangaLayer::pixels8, uint8_t { 77 }, uint8_t { 200 }, true,
-            [](E& d, CImageTile8& s) { return d.NewTakingImage8(s); });
-    }
-    {
-        SCOPED_TRACE("copied, 1-bit");
-        ExpectPageFromImage(doc, TLayerKind::Bits1, &CMangaLayer::pixels1, uint8_t { 1 }, uint8_t { 1 }, false,
-            [](E& d, CImageTile1& s) { return d.NewFromImage1(s); });
-    }
-    {
-        SCOPED_TRACE("taken, 1-bit");
-        ExpectPageFromImage(doc, TLayerKind::Bits1, &CMangaLayer::pixels1, uint8_t { 1 }, uint8_t { 1 }, true,
-            [](E& d, CImageTile1& s) { return d.NewTakingImage1(s); });
+    for (const bool takes : { false, true }) {
+        SCOPED_TRACE(takes ? "taken" : "copied");
+        ExpectPageFromImage(doc, TLayerKind::Bits32, &CMangaLayer::pixels32, 0xff123456u, 0x80402010u, takes,
+            [takes](E& d, CImageTile32& s) { return takes ? d.NewTakingImage32(s) : d.NewFromImage32(s); });
+        ExpectPageFromImage(doc, TLayerKind::Bits8, &CMangaLayer::pixels8, uint8_t { 77 }, uint8_t { 200 }, takes,
+            [takes](E& d, CImageTile8& s) { return takes ? d.NewTakingImage8(s) : d.NewFromImage8(s); });
+        ExpectPageFromImage(doc, TLayerKind::Bits1, &CMangaLayer::pixels1, uint8_t { 1 }, uint8_t { 1 }, takes,
+            [takes](E& d, CImageTile1& s) { return takes ? d.NewTakingImage1(s) : d.NewFromImage1(s); });
     }
 }
 
