@@ -99,6 +99,15 @@ TEST_F(TextureViewTest, SevenEntriesInThreeColumnsMakeThreeRows)
     view.Paint(nullptr);
     EXPECT_EQ(view.listImage.GetPixel(75, 25), entries[4].thumbImage.GetPixel(0, 0));
 
+    // Scrolled to the end, then a group of four: the list scrolls back to
+    // its own end, its last row at the foot, not past it.
+    bar.position = 90;
+    Make(4);
+    Lay(0, 151, 60);
+    EXPECT_EQ(view.rows, 2);
+    EXPECT_LT(bar.position, 90);
+    EXPECT_EQ(HitAt(10, 55), 3);
+
     Make(0);
     Lay(0, 151);
     EXPECT_EQ(view.columns, 0);
