@@ -1190,6 +1190,20 @@ TEST_F(SaveOpenTest, SecondSaveWithBackupsCopiesTheFirstVersion)
     EXPECT_EQ(SideFilePaths(main->settings.sideFiles, "page01.mdp", t).textExport, "page01_t.txt");
 }
 
+// A backup copy that fails part way (here the page's name is a folder,
+// which opens but gives no bytes) says so before the save goes on.
+TEST_F(SaveOpenTest, ABackupThatFailsWhileCopyingSaysSo)
+{
+    main->settings.sideFiles.autoBackup = true;
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    const std::filesystem::path path = scratch / "pages/folder.mdp";
+    std::filesystem::create_directories(path);
+    SaveAt(*window, path.string());
+    ASSERT_FALSE(boxes.asked.empty());
+    EXPECT_EQ(boxes.asked[0], GetMessageText(12));
+}
+
 // A save into a network folder that takes no file is refused before any
 // writing, with the folder named; one that takes files saves quietly.
 TEST_F(SaveOpenTest, ANetworkFolderThatTakesNoFileRefusesTheSaveAndNamesTheFolder)
