@@ -635,9 +635,12 @@ TEST_F(Object3DTest, AClickWithTheRotateToolSaysTheBoxsAngles)
     ASSERT_EQ(editor->view->tool, ToolSelect);
     Current().ry = Current().rx = Current().rz = 0.0;
     editor->objects.SelectOnly(0);
+    editor->UpdateOptionPanel();
+    ASSERT_NE(editor->PageControl->currentWidget(), editor->TabSheetBox);
     editor->Redraw();
     click(QPoint(200, 160));
     ASSERT_EQ(editor->objects.GetCurrentIndex(), 1);
+    EXPECT_EQ(editor->PageControl->currentWidget(), editor->TabSheetBox) << "the box's own options";
     const QImage shown = client->grab().toImage();
     editor->Redraw();
     EXPECT_TRUE(shown == client->grab().toImage());
