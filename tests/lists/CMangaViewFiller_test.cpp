@@ -122,6 +122,24 @@ TEST_F(CMangaViewFillerTest, ATexturesPictureIsCentredLeftInItsRow)
     EXPECT_EQ(across, ".....####.....");
 }
 
+// A gradient's row shows its 30-pixel icon 25 pixels in and 5 down.
+TEST_F(CMangaViewFillerTest, AGradientsIconStandsAtItsPlaceAtItsSize)
+{
+    CFillerInfo& fill = *filler->layers.Get(1);
+    fill.type = CFillerInfo::kTypeGradient;
+    list.SetSize(&panel, filler, 200, 120);
+    CImage32 icon(30, 30);
+    icon.Fill(0);
+    icon.DrawGradientIcon(fill.gradient);
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 30; ++x)
+            wrong += list.Picture().GetPixel(25 + x, 45 + y) != icon.GetPixel(x, y);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_NE(list.Picture().GetPixel(55, 60), icon.GetPixel(29, 15)) << "right of the icon";
+    EXPECT_NE(list.Picture().GetPixel(40, 75), icon.GetPixel(15, 29)) << "below the icon";
+}
+
 TEST_F(CMangaViewFillerTest, PressSelectsAndThePressOnTheBoxTogglesVisibility)
 {
     list.MouseMove(&panel, filler, 5, 45);
