@@ -78,7 +78,7 @@ TEST_F(TransformRoadTest, ACornerDraggedOutScalesTheWandSelectionInOneStepThatUn
     ASSERT_TRUE(window->IsTransformOpen());
     EXPECT_TRUE(window->PanelTransform->isVisible());
     // Apply and Cancel side by side at the bar's right end.
-    for (QWidget* button : { static_cast<QWidget*>(window->BitBtnOk), static_cast<QWidget*>(window->BitBtnCancel) }) {
+    for (const QPushButton* button : { window->BitBtnOk, window->BitBtnCancel }) {
         EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
         EXPECT_EQ(button->parentWidget(), window->PanelTransform) << button->objectName().toStdString();
     }
