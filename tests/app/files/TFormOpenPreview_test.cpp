@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform_qt/CImageView.h"
 
+#include "app/ScreenShown.h"
 #include "fileio/JpegFixture.h"
 #include "fileio/PngFixture.h"
 #include "image/AllocationLimit.h"
@@ -278,6 +279,22 @@ TEST_F(OpenPreviewTest, TheCheckBoxTurnsThePreviewOffAndOn)
     EXPECT_TRUE(dialog.PreviewEnabled);
     EXPECT_TRUE(dialog.PreviewLoaded);
     EXPECT_EQ(SizeText(), "图像大小 : 300 * 100 pixel");
+}
+
+// Each selection's picture reaches the screen, not only the first one's.
+TEST_F(OpenPreviewTest, EachSelectionsPictureIsOnTheScreen)
+{
+    dialog.resize(900, 520);
+    dialog.show();
+    QApplication::processEvents();
+    for (const auto& [width, height] : { std::pair { 300, 100 }, std::pair { 60, 200 } }) {
+        const std::string path
+            = WritePng(scratch, std::to_string(width) + "x" + std::to_string(height) + ".png", width, height);
+        Select(path);
+        ASSERT_TRUE(dialog.PreviewLoaded) << path;
+        EXPECT_TRUE(test::ShownAsPainted(dialog.PaintBoxPreview)) << path;
+    }
+    dialog.hide();
 }
 
 // The preview has a column of its own right of the file list: the picture,
