@@ -99,6 +99,9 @@ TEST_F(LayerDialogsTest, ControlsFollowTheLayersKind)
         TLayerKind kind;
         bool colour, aa, halftoneOn;
     } cases[] = {
+        // First on a screenless grey layer: the line box greyed from the
+        // dialog's first showing, not by the layer before.
+        { TLayerKind::Bits8, true, false, true },
         { TLayerKind::Bits32, false, false, false },
         { TLayerKind::Vector, false, true, false },
         { TLayerKind::Bits8, true, false, true },
