@@ -122,6 +122,7 @@ TEST_F(GuideDragTest, EscWhilePlacingRestoresAndReleasingCtrlEmptiesACurveBeingB
     SetKeyDown(VK_ESCAPE, false);
     EXPECT_FALSE(Guide().placing);
     EXPECT_EQ(Guide().curvePoints, Guide().basePoints);
+    EXPECT_FALSE(Guide().pickLock) << "no placing locked the ruler yet";
     handler.KeyUp(VK_ESCAPE);
 
     // Ctrl let go before the curve built with it was released.
