@@ -3,10 +3,12 @@
 // manager that frames the window and fits it does; each must then paint its
 // whole face on the expose alone, with no click on it.
 #include "app/mainwindow/TMainForm.h"
+#include "app/panels/layers/TFormLayer.h"
 #include "dialogs/TFloatingPanel.h"
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
+#include "app/ScreenShown.h"
 
 #include <QApplication>
 #include <QImage>
@@ -54,6 +56,35 @@ TEST_F(PanelExposeTest, EveryShownPanelPaintsItsFaceOnAnExposeAfterANewSize)
         panel->show();
         QApplication::processEvents();
         EXPECT_LT(BlackShare(*panel), 0.25) << name << " (before: " << before << ")";
+    }
+    EXPECT_GE(panels, 8);
+}
+
+// A panel hidden while the page changes shows the page as it stands once
+// shown again, as the panel that watched the change does.
+TEST_F(PanelExposeTest, APanelHiddenWhileTheLayersChangedShowsThemWhenShownAgain)
+{
+    ASSERT_NE(test::NewPageOfSize(*main, "640", "480", 2), nullptr);
+    auto* layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
+    ASSERT_NE(layers, nullptr);
+    int panels = 0;
+    for (QWidget* form : main->forms) {
+        auto* panel = qobject_cast<TFloatingPanel*>(form);
+        if (!panel || !panel->isVisible())
+            continue;
+        ++panels;
+        const std::string name = panel->objectName().toStdString();
+        emit layers->LayerItem->aboutToShow();
+        layers->LayerAdd8Item->trigger();
+        QApplication::processEvents();
+        const QImage watched = test::Painted(panel);
+        Pick("EditUndoItem", "EditItem");
+        panel->hide();
+        QApplication::processEvents();
+        Pick("EditRedoItem", "EditItem");
+        panel->show();
+        QApplication::processEvents();
+        EXPECT_EQ(test::Painted(panel), watched) << name;
     }
     EXPECT_GE(panels, 8);
 }
