@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kiln {
@@ -60,31 +61,53 @@ TEST_F(PanelExposeTest, EveryShownPanelPaintsItsFaceOnAnExposeAfterANewSize)
     EXPECT_GE(panels, 8);
 }
 
-// A panel hidden while the page changes shows the page as it stands once
-// shown again, as the panel that watched the change does.
-TEST_F(PanelExposeTest, APanelHiddenWhileTheLayersChangedShowsThemWhenShownAgain)
+// A panel hidden while the page or its view changes shows them as they
+// stand once shown again, as the panel that watched the change does.
+TEST_F(PanelExposeTest, APanelHiddenWhileThePageChangedShowsItWhenShownAgain)
 {
     ASSERT_NE(test::NewPageOfSize(*main, "640", "480", 2), nullptr);
     auto* layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
     ASSERT_NE(layers, nullptr);
+    const auto addLayer = [layers](QAction* item) {
+        return [layers, item] {
+            emit layers->LayerItem->aboutToShow();
+            item->trigger();
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make, undo, redo;
+    } changes[] = {
+        { "a new 8-bit layer", addLayer(layers->LayerAdd8Item), [this] { Pick("EditUndoItem", "EditItem"); },
+            [this] { Pick("EditRedoItem", "EditItem"); } },
+        { "a new vector layer", addLayer(layers->LayerAddVectorItem), [this] { Pick("EditUndoItem", "EditItem"); },
+            [this] { Pick("EditRedoItem", "EditItem"); } },
+        { "the view at 200 %", [this] { Pick("ViewZoom200Item", "ViewItem"); },
+            [this] { Pick("ViewZoomFitItem", "ViewItem"); }, [this] { Pick("ViewZoom200Item", "ViewItem"); } },
+    };
     int panels = 0;
     for (QWidget* form : main->forms) {
         auto* panel = qobject_cast<TFloatingPanel*>(form);
         if (!panel || !panel->isVisible())
             continue;
         ++panels;
-        const std::string name = panel->objectName().toStdString();
-        emit layers->LayerItem->aboutToShow();
-        layers->LayerAdd8Item->trigger();
-        QApplication::processEvents();
-        const QImage watched = test::Painted(panel);
-        Pick("EditUndoItem", "EditItem");
-        panel->hide();
-        QApplication::processEvents();
-        Pick("EditRedoItem", "EditItem");
-        panel->show();
-        QApplication::processEvents();
-        EXPECT_EQ(test::Painted(panel), watched) << name;
+        for (const auto& change : changes) {
+            const std::string name = panel->objectName().toStdString() + ", " + change.name;
+            change.make();
+            QApplication::processEvents();
+            const QImage watched = test::Painted(panel);
+            const QString title = panel->windowTitle();
+            change.undo();
+            panel->hide();
+            QApplication::processEvents();
+            change.redo();
+            panel->show();
+            QApplication::processEvents();
+            EXPECT_EQ(test::Painted(panel), watched) << name;
+            EXPECT_EQ(panel->windowTitle(), title) << name;
+            change.undo();
+            QApplication::processEvents();
+        }
     }
     EXPECT_GE(panels, 8);
 }
