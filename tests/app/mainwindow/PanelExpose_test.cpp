@@ -66,6 +66,8 @@ TEST_F(PanelExposeTest, EveryShownPanelPaintsItsFaceOnAnExposeAfterANewSize)
 TEST_F(PanelExposeTest, APanelHiddenWhileThePageChangedShowsItWhenShownAgain)
 {
     ASSERT_NE(test::NewPageOfSize(*main, "640", "480", 2), nullptr);
+    // The watch timer's tick: the panels follow the page now active.
+    main->TimerWatchTimer();
     auto* layers = qobject_cast<TFormLayer*>(main->FindForm("FormLayer"));
     ASSERT_NE(layers, nullptr);
     const auto addLayer = [layers](QAction* item) {
