@@ -184,6 +184,26 @@ inline void DescribeStateOfChildren(
     ForEachOwnControl(widget, [&](const QWidget& control) { DescribeState(control, form, indent, out); });
 }
 
+// Each timer of the window and its controls: its beat, and whether it runs
+// (a timer the window needs but never starts changes nothing else here).
+inline void DescribeTimers(const QWidget& window, std::ostringstream& out)
+{
+    for (const QTimer* timer : window.findChildren<QTimer*>()) {
+        // The timers of the windows it owns go with those windows.
+        const QObject* owner = timer->parent();
+        while (owner && !owner->isWidgetType())
+            owner = owner->parent();
+        if (!owner || static_cast<const QWidget*>(owner)->window() != &window)
+            continue;
+        // Qt's own timers and the frames' settling, which runs for a few
+        // seconds after a show, have no name.
+        if (timer->objectName().isEmpty())
+            continue;
+        out << "timer " << timer->objectName().toStdString() << " every " << timer->interval() << " ms"
+            << (timer->isSingleShot() ? " once" : "") << (timer->isActive() ? " running" : " stopped") << "\n";
+    }
+}
+
 // What a window's timers update shows a moment after it opens or changes:
 // each running timer of it ticks once here, so an account does not hang on
 // whether the machine let them tick before.

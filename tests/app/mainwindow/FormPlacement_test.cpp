@@ -364,11 +364,13 @@ TEST_F(FormPlacementTest, EveryWindowStartsAsAFirstStartSetsIt)
         if (form)
             shown << form->objectName().toStdString() << (form->isVisible() ? " shown\n" : " hidden\n");
     test::DescribeActionStates(*main->menuBar(), "", shown);
+    test::DescribeTimers(*main, shown);
     test::ExpectKeptAccount(std::string(PW_TEST_DATA) + "/app/first_start/MainMenu.txt", shown.str());
     ForEachWindow([&](QWidget& form) {
         test::TickTimers(form);
         std::ostringstream out;
         test::DescribeState(form, form, "", out);
+        test::DescribeTimers(form, out);
         test::ExpectKeptAccount(
             std::string(PW_TEST_DATA) + "/app/first_start/" + form.objectName().toStdString() + ".txt", out.str());
     });
