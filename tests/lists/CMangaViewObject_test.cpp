@@ -225,6 +225,24 @@ TEST_F(CMangaViewObjectTest, EyeColumnSwitchesVisibilityUnrecordedYetClosingAsks
     EXPECT_EQ(Visible(), "010100");
 }
 
+// Each row's eye box is framed in half-strong black; its right side is
+// what the list's own lines leave of the frame. The shown and the hidden
+// object's alike.
+TEST_F(CMangaViewObjectTest, EachRowsEyeBoxIsFramed)
+{
+    Objects().objects.Get(2)->prop.visible = false;
+    int32_t mode = 0;
+    list.Paint(&panel, &view, mode);
+    for (const int32_t row : { 4, 2 }) {
+        for (const int32_t y : { RowTop(row) + 5, RowTop(row) + 30 }) {
+            const uint32_t frame = list.image->GetPixel(19, y);
+            EXPECT_NEAR(int(frame & 0xFF), 0x7F, 2) << row << " " << y;
+            EXPECT_EQ(frame & 0xFFFFFF, (frame & 0xFF) * 0x010101u) << row << " " << y;
+            EXPECT_EQ(list.image->GetPixel(18, y), 0xFFFFFFFFu) << row << " " << y;
+        }
+    }
+}
+
 TEST_F(CMangaViewObjectTest, DraggingObject3OntoObject5MovesItWithOneRecord)
 {
     ASSERT_EQ(Objects().objects.GetCurrentIndex(), 2);
