@@ -183,6 +183,33 @@ TEST_F(BandTest, MoveShowsTheBandAndReadOutOfItsToolAndDrag)
     }
 }
 
+// A turned or a mirrored view cannot show the object tool's box upright:
+// the drag shows neither box nor range.
+TEST_F(BandTest, TheObjectToolShowsNoBoxInATurnedOrAMirroredView)
+{
+    const struct {
+        const char* name;
+        double turn, mirror;
+    } views[] = { { "turned", 0.4, 1.0 }, { "mirrored", 0.0, -1.0 } };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        view.Info().SetRotation(v.turn);
+        view.Info().SetMirror(v.mirror, 1.0);
+        handler.Reset(false);
+        handler.MouseMove(0, 10, 10);
+        tool.Clear();
+        tool.kind = TMangaToolMode::kObject;
+        handler.buttonHeld = true;
+        handler.button = 0;
+        handler.pressDoc = handler.pressSnapDoc = view.ScreenToDoc(10, 10);
+        handler.pressSnapScreen = { 10, 10 };
+        window.log.clear();
+        handler.MouseMove(0, 40, 30);
+        EXPECT_TRUE(window.log.empty()) << window.log.front();
+        EXPECT_EQ(handler.PositionText().rfind(GetMessageText(68), 0), 0u) << handler.PositionText();
+    }
+}
+
 TEST_F(BandTest, LassoMoveAddsThePointerWithTheLeftButtonOnly)
 {
     tool.kind = TMangaToolMode::kSelect;
