@@ -11,6 +11,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
+#include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
 #include "fileio/ImageWriters.h"
 #include "image/CImageTile.h"
@@ -553,6 +554,43 @@ TEST_F(PatternPasteRoadTest, CancellingThePasteTakesItsPreviewOffThePage)
     EXPECT_TRUE(Shown(*window) == before);
     EXPECT_EQ(window->engine->GetActiveLayer()->pixels8.GetPixel(4 + 16 * 5, 6 + 16 * 3), 0);
     EXPECT_EQ(window->undo.GetCount(), steps);
+}
+
+// The pattern shown on the page leaves the rest of it in sight: a vector
+// layer's shape stays on the screen while the dialog is open, in either
+// display.
+TEST_F(PatternPasteRoadTest, ThePreviewLeavesTheVectorLayersInSight)
+{
+    StartWithDots();
+    for (const char* display : { "ViewNewItem", "ViewOldItem" }) {
+        SCOPED_TRACE(display);
+        TMDIChild* window = test::NewPageOfSize(*main, "600", "400", 1);
+        ASSERT_NE(window, nullptr);
+        Pick(display, "ViewItem");
+        Pick("ViewZoom100Item", "ViewItem");
+        CMangaEngine& page = *window->engine;
+        const int32_t raster = page.GetActiveLayerIndex();
+        int32_t index = 0;
+        CMangaLayer* shapes = page.AddVectorLayer(&index);
+        ASSERT_NE(shapes, nullptr);
+        CMangaVector* rect = page.AddVectorObject(shapes, 0);
+        rect->SetRect(300, 200, 120, 80);
+        rect->prop.color = 0xFF000000u;
+        rect->prop.alpha = 255;
+        shapes->RenderVectorCache();
+        shapes->UpdateAllCaches();
+        page.SetActiveLayer(raster);
+        ASSERT_FALSE(page.GetActiveLayer()->IsVector());
+        // The whole stack said to have changed, as a layer command says it.
+        RelayoutDocumentPanels(*main);
+        Select(*window, NRECT(10, 20, 50, 40));
+        const QPoint inside = OnWindow(*window, 360, 240);
+        QApplication::processEvents();
+        ASSERT_TRUE(Dark(test::ShownCanvas(*window), inside));
+        bool inSight = false;
+        PasteWith([&](TFormTextureProperty&) { inSight = Dark(test::ShownCanvas(*window), inside); });
+        EXPECT_TRUE(inSight);
+    }
 }
 
 TEST_F(PatternPasteRoadTest, DensityDragAndAngleStepsFollowTheDialogsRules)
