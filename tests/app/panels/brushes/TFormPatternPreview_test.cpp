@@ -146,6 +146,11 @@ TEST_F(PatternPreviewTest, OnlyATonesImageInTheUncoveredListCounts)
     EXPECT_TRUE(HoveredAt(ds3)) << "two pixels each way are a picture";
     tone = kept;
     EXPECT_TRUE(HoveredAt(ds3));
+    // A tone first in the list counts as much as the others.
+    brush->patterns[0] = Pattern("first.DS2", 300, 200);
+    Move(png);
+    EXPECT_TRUE(HoveredAt(png)) << "a tone at the list's head";
+    Move(ds3);
 
     QWidget* paste = main->FindForm("FormTextureProperty");
     ASSERT_NE(paste, nullptr);
