@@ -194,6 +194,10 @@ TEST_F(FormPaletteTest, RightClickTakesTheBackgroundAndARightDragMovesAnEntry)
     EXPECT_EQ(Control().GetForeColor(), fore);
     EXPECT_EQ(Names(1), (std::vector<std::string> { "e0", "e1", "e2", "e3", "e4", "e5", "e6" }));
     EXPECT_FALSE(palette->view.HasSelection());
+    // The list's first entry as much as any other.
+    Click(palette, Swatch(0), Qt::RightButton, { Swatch(0) });
+    EXPECT_EQ(Control().GetBackColor(), palette->groups[1][0].color);
+    EXPECT_NE(palette->groups[1][0].color, palette->groups[1][4].color);
 
     const uint32_t five = palette->groups[1][5].color;
     Click(palette, Swatch(5), Qt::RightButton, { Swatch(3), Swatch(2) });
