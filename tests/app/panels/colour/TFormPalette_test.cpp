@@ -23,6 +23,7 @@
 #include "toolstate/CMangaControl.h"
 
 #include "app/MainFormFixture.h"
+#include "app/ScreenShown.h"
 #include "support/ScratchFolder.h"
 
 #include <QAction>
@@ -37,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -280,6 +282,27 @@ TEST_F(FormPaletteTest, AddEditAndDelete)
     EXPECT_TRUE(palette->groups[3].empty());
     EXPECT_FALSE(palette->SpeedButtonDelete->isEnabled());
     EXPECT_EQ(palette->LabelName->text(), "");
+}
+
+// Another group picked from the list shows its own swatches on the screen
+// at once, and the scroll bar its length: a long group scrolls, a short
+// one does not.
+TEST_F(FormPaletteTest, AGroupPickedFromTheListShowsItsSwatchesAndScrollsByItsLength)
+{
+    TPaletteGroup blues;
+    for (int i = 0; i < 300; ++i)
+        blues.push_back({ 0xFF1030D0u, "b" + std::to_string(i) });
+    palette->groups[1] = Seven();
+    palette->groups[2] = blues;
+    palette->show();
+    for (const int group : { 2, 1, 2 }) {
+        palette->ComboBox->setCurrentIndex(group);
+        emit palette->ComboBox->activated(group);
+        QApplication::processEvents();
+        const QPoint at = Swatch(3);
+        EXPECT_EQ(test::OnTheScreen(palette).pixel(at) | 0xFF000000u, palette->groups[size_t(group)][3].color) << group;
+        EXPECT_EQ(palette->ScrollBar->maximum() > 0, group == 2) << group;
+    }
 }
 
 TEST_F(FormPaletteTest, TheForegroundBoxIsOutlinedAtItsPlace)
