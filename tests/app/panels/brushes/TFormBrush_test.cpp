@@ -437,6 +437,24 @@ TEST_F(TFormBrushTest, RightDragReordersAndTheAppliedBrushFollows)
     EXPECT_EQ(services.control->GetBrushInfo()->name, "c");
 }
 
+// The copy a command made stays chosen in its group when another group has
+// been shown in between.
+TEST_F(TFormBrushTest, ACopiedBrushStaysChosenWhenItsGroupIsShownAgain)
+{
+    ThreePens();
+    form->brushList->Select(1);
+    form->SaveBrushGroupView();
+    form->BrushCopyItemClick();
+    ASSERT_EQ(Group(0).size(), 4u);
+    EXPECT_EQ(Selected(), 3);
+    for (const int group : { 2, 0 }) {
+        form->ComboBoxBrush->setCurrentIndex(group);
+        form->ComboBoxBrushSelect();
+    }
+    EXPECT_EQ(Selected(), 3);
+    EXPECT_EQ(services.control->GetBrushInfo(), &Group(0)[3]);
+}
+
 TEST_F(TFormBrushTest, EachGroupRemembersItsSelectionAndTheMenuFollowsIt)
 {
     ThreePens();
