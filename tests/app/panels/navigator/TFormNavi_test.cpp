@@ -6,6 +6,7 @@
 #include "app/panels/navigator/TFormNavi.h"
 
 #include "app/files/NewDocument.h"
+#include "app/mainwindow/PanelRequests.h"
 #include "app/panels/colour/TFormColor.h"
 #include "app/panels/tools/TFormAlign.h"
 #include "engine/CMangaEngine.h"
@@ -18,6 +19,7 @@
 
 #include "app/MenuRoad.h"
 
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -245,6 +247,31 @@ TEST_F(FormNaviTest, FrameTimeAveragesTheLastEightFrames)
     EXPECT_EQ(navi->SimpleText(), QStringLiteral("17 [ms] / 58 [fps] "));
     navi->ClearStatus();
     EXPECT_EQ(navi->SimpleText(), QString());
+}
+
+// While the hand moves the page (Space held, the button down) each frame's
+// time goes to the navigator (the test's clock stands still, so the time
+// is 0 and the read-out stays blank: the request is what is seen).
+TEST_F(FormNaviTest, TheHandsDragTellsTheFrameTime)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    QWidget* canvas = window->Canvas;
+    Send(canvas, QKeyEvent(QEvent::KeyPress, Qt::Key_Space, {}));
+    ASSERT_TRUE(window->input.Keys().IsOnlyKeyDown(VK_SPACE));
+    const QPoint from(60, 50);
+    Send(canvas,
+        QMouseEvent(QEvent::MouseButtonPress, from, canvas->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {}));
+    QSignalSpy frames(&main->services.requests, &PanelRequests::showFrameTime);
+    for (const QPoint at : { QPoint(70, 57), QPoint(85, 66) }) {
+        ticks += 30;
+        Send(canvas, QMouseEvent(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {}));
+    }
+    EXPECT_EQ(frames.count(), 2);
+    Send(canvas,
+        QMouseEvent(QEvent::MouseButtonRelease, QPoint(85, 66), canvas->mapToGlobal(QPoint(85, 66)), Qt::LeftButton,
+            Qt::NoButton, {}));
+    Send(canvas, QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, {}));
 }
 
 TEST_F(FormNaviTest, ThumbnailIsRebuiltOnceTheActiveLayerHasBeenQuiet)
