@@ -14,6 +14,7 @@
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace kiln {
 namespace {
@@ -24,6 +25,15 @@ protected:
     {
         test::MenuRoadSuite::SetUp();
         StartMainWindow({});
+    }
+    // The floating panels a start shows.
+    std::vector<TFloatingPanel*> ShownPanels() const
+    {
+        std::vector<TFloatingPanel*> shown;
+        for (QWidget* form : main->forms)
+            if (auto* panel = qobject_cast<TFloatingPanel*>(form); panel && panel->isVisible())
+                shown.push_back(panel);
+        return shown;
     }
     // Share of the panel's pixels that are pure black: what a surface
     // nobody drew into shows.
@@ -43,12 +53,9 @@ protected:
 TEST_F(PanelExposeTest, EveryShownPanelPaintsItsFaceOnAnExposeAfterANewSize)
 {
     ASSERT_NE(test::NewPageOfSize(*main, "640", "480", 2), nullptr);
-    int panels = 0;
-    for (QWidget* form : main->forms) {
-        auto* panel = qobject_cast<TFloatingPanel*>(form);
-        if (!panel || !panel->isVisible())
-            continue;
-        ++panels;
+    const std::vector<TFloatingPanel*> panels = ShownPanels();
+    EXPECT_GE(panels.size(), 8u);
+    for (TFloatingPanel* panel : panels) {
         const std::string name = panel->objectName().toStdString();
         const double before = BlackShare(*panel);
         panel->hide();
@@ -58,7 +65,6 @@ TEST_F(PanelExposeTest, EveryShownPanelPaintsItsFaceOnAnExposeAfterANewSize)
         QApplication::processEvents();
         EXPECT_LT(BlackShare(*panel), 0.25) << name << " (before: " << before << ")";
     }
-    EXPECT_GE(panels, 8);
 }
 
 // A panel hidden while the page or its view changes shows them as they
@@ -87,12 +93,9 @@ TEST_F(PanelExposeTest, APanelHiddenWhileThePageChangedShowsItWhenShownAgain)
         { "the view at 200 %", [this] { Pick("ViewZoom200Item", "ViewItem"); },
             [this] { Pick("ViewZoomFitItem", "ViewItem"); }, [this] { Pick("ViewZoom200Item", "ViewItem"); } },
     };
-    int panels = 0;
-    for (QWidget* form : main->forms) {
-        auto* panel = qobject_cast<TFloatingPanel*>(form);
-        if (!panel || !panel->isVisible())
-            continue;
-        ++panels;
+    const std::vector<TFloatingPanel*> panels = ShownPanels();
+    EXPECT_GE(panels.size(), 8u);
+    for (TFloatingPanel* panel : panels) {
         for (const auto& change : changes) {
             const std::string name = panel->objectName().toStdString() + ", " + change.name;
             change.make();
@@ -111,7 +114,6 @@ TEST_F(PanelExposeTest, APanelHiddenWhileThePageChangedShowsItWhenShownAgain)
             QApplication::processEvents();
         }
     }
-    EXPECT_GE(panels, 8);
 }
 
 } // namespace
