@@ -7,6 +7,7 @@
 #include "lists/PanelText.h"
 #include "view/ViewFrameFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -231,6 +232,30 @@ TEST_F(BrushListTest, TilesLayOutByWidthAndHitByColumnAndRow)
     EXPECT_EQ(window.screen.GetPixel(1, kTop + 1), 0xFFFFFFFFu);
     EXPECT_EQ(window.screen.GetPixel(5, kTop + 1), 0xFFE8E8E8u);
     EXPECT_EQ(window.screen.GetPixel(5, kTop + 5), 0xFFFFFFFFu);
+}
+
+// A tile dragged in the tile view shows itself in the cell it would land
+// in, framed in blue, over the paled list.
+TEST_F(BrushListTest, ADraggedTileShowsItselfWhereItWouldLand)
+{
+    view.SetViewMode(0);
+    view.Resize(130, 200, 60, 20);
+    view.Paint(&window, false);
+    view.MouseDown(5, kTop + 10, true);
+    view.MouseMove(85, kTop + 10);
+    ASSERT_TRUE(view.dragging);
+    captions.texts.clear();
+    view.Paint(&window, false);
+    // The third cell, from x 80: the first brush's size where the third's
+    // stood.
+    const auto written = [this](const char* text, int32_t x) {
+        return std::any_of(captions.texts.begin(), captions.texts.end(),
+            [&](const TWrittenText& t) { return t.text == text && t.x == x; });
+    };
+    EXPECT_TRUE(written("5", 80 + 12));
+    EXPECT_TRUE(written("5", 12)) << "the first cell keeps its own, paled";
+    EXPECT_EQ(view.listImage.GetPixel(80, 30), 0xFF0000FFu) << "the blue frame";
+    view.MouseUp();
 }
 
 TEST_F(BrushListTest, TileDiscsScaleToTheCellAndSizeTextTurnsRedWhenChanged)
