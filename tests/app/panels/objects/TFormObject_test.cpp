@@ -251,6 +251,25 @@ TEST_F(FormObjectTest, RowsShowTheirKindsIconToItsLastRowAndColumn)
     EXPECT_FALSE(inked(2, 5, 5)) << "the rectangle's inside is open";
 }
 
+// A panel pulled wider than high lays its rows out over its whole width,
+// up to the scroll bar.
+TEST_F(FormObjectTest, RowsReachTheScrollBarOfAWidePanel)
+{
+    Create();
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    form->resize(460, 210);
+    QApplication::processEvents();
+    VectorLayer(window, { TMangaVectorKind::Rect, TMangaVectorKind::Ellipse });
+    form->Repaint();
+    const QImage shown = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int right = form->ScrollBarY->x() - client->x() - 4;
+    ASSERT_GT(right, 400);
+    // Low in the second row, where no writing is: the row's own ground.
+    const int y = 40 + 36;
+    EXPECT_EQ(shown.pixel(right, y), shown.pixel(160, y));
+}
+
 TEST_F(FormObjectTest, AnEmptyVectorLayerOffersOnlyAddAndImport)
 {
     Create();
