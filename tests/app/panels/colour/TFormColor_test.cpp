@@ -125,6 +125,14 @@ TEST_F(FormColorTest, TheColourBoxShowsBothColoursAndAPressInItSwaps)
     EXPECT_EQ(shown.pixel(6 + 5, 4 + 7), 0xFF123456u);
     EXPECT_EQ(shown.pixel(6 + 35, 4 + 33), 0xFFABCDEFu);
     EXPECT_EQ(shown.pixel(6 + 0, 4 + 12), 0xFFFF0000u) << "the foreground's red frame";
+    // The background's square framed in half-strong black over its colour,
+    // on each side the foreground's leaves in sight.
+    for (const QPoint edge : { QPoint(10, 35), QPoint(39, 35), QPoint(35, 10), QPoint(35, 39) }) {
+        const QRgb p = shown.pixel(QPoint(6, 4) + edge);
+        EXPECT_NEAR(qRed(p), 0xAB / 2, 2) << edge.x() << "," << edge.y();
+        EXPECT_NEAR(qGreen(p), 0xCD / 2, 2) << edge.x() << "," << edge.y();
+        EXPECT_NEAR(qBlue(p), 0xEF / 2, 2) << edge.x() << "," << edge.y();
+    }
     EXPECT_EQ(shown.pixel(kSquareX + 1, kSquareY + 126), form->picker.squareDisplay.GetPixel(1, 126));
 
     // Inside the 40 x 40 box, outside both 30 x 30 squares: still a swap.
