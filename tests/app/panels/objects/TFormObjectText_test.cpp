@@ -284,6 +284,24 @@ TEST_F(FormObjectTextTest, LoadingAnObject)
     EXPECT_NEAR(object.balloon->rotation, 57.0 * 3.14159265358979 / 180.0, 1e-9);
     EXPECT_EQ(object.balloon->Face(), "Gamma");
 
+    // Each style box shows the object's own: two loads of opposite styles,
+    // so that no box can keep what it showed before.
+    for (const bool on : { true, false }) {
+        auto styled = std::make_shared<CTextBalloon>(*object.balloon);
+        styled->bold = !on;
+        styled->italic = on;
+        styled->underline = on;
+        styled->strikeOut = !on;
+        styled->vertical = on;
+        object.balloon = styled;
+        dialog->LoadFromObject(object);
+        EXPECT_EQ(dialog->CheckBoxBold->isChecked(), !on) << on;
+        EXPECT_EQ(dialog->CheckBoxItalic->isChecked(), on) << on;
+        EXPECT_EQ(dialog->CheckBoxUnder->isChecked(), on) << on;
+        EXPECT_EQ(dialog->CheckBoxStrike->isChecked(), !on) << on;
+        EXPECT_EQ(dialog->CheckBoxColumn->isChecked(), on) << on;
+    }
+
     // A face this machine lacks leaves the chosen font in the box.
     auto missing = std::make_shared<CTextBalloon>(*object.balloon);
     missing->SetFont("Not Installed", 0);
