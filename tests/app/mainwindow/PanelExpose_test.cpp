@@ -82,16 +82,16 @@ TEST_F(PanelExposeTest, APanelHiddenWhileThePageChangedShowsItWhenShownAgain)
             item->trigger();
         };
     };
+    const auto undo = [this] { Pick("EditUndoItem", "EditItem"); };
+    const auto redo = [this] { Pick("EditRedoItem", "EditItem"); };
+    const auto zoom = [this] { Pick("ViewZoom200Item", "ViewItem"); };
     const struct {
         const char* name;
         std::function<void()> make, undo, redo;
     } changes[] = {
-        { "a new 8-bit layer", addLayer(layers->LayerAdd8Item), [this] { Pick("EditUndoItem", "EditItem"); },
-            [this] { Pick("EditRedoItem", "EditItem"); } },
-        { "a new vector layer", addLayer(layers->LayerAddVectorItem), [this] { Pick("EditUndoItem", "EditItem"); },
-            [this] { Pick("EditRedoItem", "EditItem"); } },
-        { "the view at 200 %", [this] { Pick("ViewZoom200Item", "ViewItem"); },
-            [this] { Pick("ViewZoomFitItem", "ViewItem"); }, [this] { Pick("ViewZoom200Item", "ViewItem"); } },
+        { "a new 8-bit layer", addLayer(layers->LayerAdd8Item), undo, redo },
+        { "a new vector layer", addLayer(layers->LayerAddVectorItem), undo, redo },
+        { "the view at 200 %", zoom, [this] { Pick("ViewZoomFitItem", "ViewItem"); }, zoom },
     };
     const std::vector<TFloatingPanel*> panels = ShownPanels();
     EXPECT_GE(panels.size(), 8u);
