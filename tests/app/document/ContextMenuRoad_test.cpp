@@ -257,6 +257,31 @@ TEST_F(ContextMenuRoadTest, OpeningOneToolsMenuLeavesTheOtherMenusItemsAlone)
     }
 }
 
+// Lines part each menu's groups: the snap modes from the centres, the
+// centres from the curve ruler's items, the guides or those from the frame
+// division; one per gap, none at either end.
+TEST_F(ContextMenuRoadTest, LinesPartEachMenusGroups)
+{
+    struct Case {
+        uint8_t kind, subMode;
+        QMenu* menu;
+        const char* layout; // an item "o", a line "-"
+    } cases[] = {
+        { TMangaToolMode::kBrush, 0, window->PopupMenuBrush, "ooooooo-oo-ooo-ooo" },
+        { TMangaToolMode::kSelect, kSelectRectSub, window->PopupMenuShape, "oooo-ooo" },
+        { TMangaToolMode::kMoveLayer, kMoveSub, window->PopupMenuDiv, "ooo" },
+    };
+    for (const Case& c : cases) {
+        Tool().kind = c.kind;
+        Tool().SetSubMode(c.subMode);
+        ASSERT_EQ(Click(Qt::RightButton, At(150, 160)), c.menu);
+        std::string layout;
+        for (const QAction* item : c.menu->actions())
+            layout += item->isSeparator() ? '-' : 'o';
+        EXPECT_EQ(layout, c.layout) << c.menu->objectName().toStdString();
+    }
+}
+
 TEST_F(ContextMenuRoadTest, HorizontalAndVerticalSnapStraightensADiagonalPenDrag)
 {
     Tool().Clear(); // the pen

@@ -10,6 +10,7 @@
 #include "app/mainwindow/TMainForm.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
+#include "platform/KeyState.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "view/CMangaViewBCB.h"
 
@@ -168,6 +169,32 @@ TEST_F(FormAlignTest, ChangesFromElsewhereAreAppliedOnTheNotice)
     EXPECT_TRUE(panel->SpeedButtonBrush->isEnabled());
     // Every page is made with the record the panel edits.
     EXPECT_EQ(ActiveDocumentWindow(*main)->engine->align, &Align());
+}
+
+// A snap key with the pen, or a guide key with a shape tool, shows its new
+// mode on the panel at once: what the panel shows on its next refresh.
+TEST_F(FormAlignTest, TheSnapAndGuideKeysShowOnThePanelAtOnce)
+{
+    ASSERT_NE(NewPage(), nullptr);
+    struct Case {
+        int toolButton;
+        int key;
+    } const cases[] = {
+        { 0, '6' }, // the pen: concentric circles
+        { 16, '3' }, // the rectangle selection: the centimetre ruler
+    };
+    for (const Case& c : cases) {
+        services.toolMode.SelectToolButton(c.toolButton);
+        const std::string before = panel->StatusText().toStdString();
+        ClearKeyState();
+        SetKeyDown(c.key, true);
+        main->ProcessShortcutActions();
+        ClearKeyState();
+        const std::string shown = panel->StatusText().toStdString();
+        EXPECT_NE(shown, before) << c.toolButton;
+        UpdatePanels(*main, RefreshSnapPanel);
+        EXPECT_EQ(panel->StatusText().toStdString(), shown) << c.toolButton;
+    }
 }
 
 } // namespace

@@ -209,6 +209,7 @@ TEST_F(TFormToolbarTest, ThePensEraserEndTakesTheEraserForTheTimeBeing)
         bool switched;
     } steps[] = {
         { 0, false, -0.5, 5, false }, // the setting off: nothing
+        { 1, false, 0.0, 5, false }, // no pen seen yet, as for a mouse: nothing
         { 1, false, -0.5, 1, true }, // the eraser
         { 1, false, -0.4, 1, true }, // still turned round
         { 1, false, 0.7, 5, false }, // back to the ellipse
