@@ -111,8 +111,10 @@ TEST_F(ShortcutStepsTest, HeldKeysRunTheirActions)
     press({ '3' });
     EXPECT_EQ(align.GetGuide(), kGuideRulerCm);
     EXPECT_EQ(align.GetSnapMode(), kSnapCurve);
+    press({ '4' });
+    EXPECT_EQ(align.GetGuide(), kGuideRulerMm);
     press({ '5' });
-    EXPECT_EQ(align.GetGuide(), kGuideRulerCm) << "no fifth shape guide";
+    EXPECT_EQ(align.GetGuide(), kGuideRulerMm) << "no fifth shape guide";
 
     services.control->ResetColors();
     services.control->SetForeColor(0xff112233u);

@@ -161,6 +161,32 @@ TEST_F(MainWindowSettingsRestartTest, StoredPlacementAppliesAsReadAndAMinimisedC
     main = Start(services);
     EXPECT_EQ(main->pos(), QPoint(40, 30));
     EXPECT_EQ(main->size(), QSize(800, 600));
+    main.reset();
+
+    // A file that keeps one side only: that side applies, the other stays.
+    struct Half {
+        std::string keys;
+        int x, y; // -1: the window's own
+        QSize size;
+    } const halves[] = {
+        { Key("Left", "num", "40") + Key("Width", "num", "800"), 40, -1, QSize(800, 720) },
+        { Key("Top", "num", "30") + Key("Height", "num", "600"), -1, 30, QSize(1024, 600) },
+    };
+    for (const Half& h : halves) {
+        PutConfig(h.keys + Key("WindowState", "num", "0"));
+        TAppServices run;
+        auto form = Start(run);
+        if (h.x >= 0) {
+            EXPECT_EQ(form->x(), h.x) << h.keys;
+        }
+        if (h.y >= 0) {
+            EXPECT_EQ(form->y(), h.y) << h.keys;
+        }
+        EXPECT_EQ(form->size(), h.size) << h.keys;
+    }
+
+    PutConfig(place + Key("WindowState", "num", "0"));
+    main = Start(services);
     main->move(70, 60);
     main->showMinimized();
     ASSERT_TRUE(main->close());
