@@ -5,6 +5,7 @@
 #include "app/scene3d/TFormObject3DProperty.h"
 
 #include "app/document/TMDIChild.h"
+#include "app/files/NewDocument.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/objects/TFormObject.h"
 #include "engine/CMangaEngine.h"
@@ -644,6 +645,40 @@ TEST_F(Object3DTest, AClickWithTheRotateToolSaysTheBoxsAngles)
     const QImage shown = client->grab().toImage();
     editor->Redraw();
     EXPECT_TRUE(shown == client->grab().toImage());
+}
+
+// "Overlay with the canvas": the scene's picture shows the frame's part of
+// the page behind the scene, squeezed to the picture's size, the page's dark
+// corner where it lies; unticked, white again.
+TEST_F(Object3DTest, TheOverlayShowsTheFramesPartOfThePageBehindTheScene)
+{
+    ASSERT_TRUE(NewDocumentWithPresets(services, 800, 600, 600, 2, -1));
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    // Dark over the frame's left half and its top quarter only.
+    editor->FrameRect = NRECT(30, 90, 640, 480);
+    CMangaLayer& layer = *window->engine->GetActiveLayer();
+    for (int32_t y = 90; y < 210; ++y)
+        for (int32_t x = 30; x < 350; ++x)
+            layer.pixels32.SetPixel(x, y, 0xFF000000u);
+    const auto picture = [this](double fx, double fy) {
+        const CImage32& image = *editor->view->renderImage;
+        return image.GetPixel(int32_t(fx * image.width), int32_t(fy * image.height)) & 0xFFFFFFu;
+    };
+    // Just inside and just outside the dark part's right and lower edges.
+    const std::pair<double, double> points[] = { { 0.45, 0.2 }, { 0.55, 0.2 }, { 0.2, 0.22 }, { 0.2, 0.28 } };
+    const auto shown = [&] {
+        std::string out;
+        for (const auto& [fx, fy] : points)
+            out += picture(fx, fy) == 0 ? 'd' : picture(fx, fy) == 0xFFFFFFu ? 'w' : '?';
+        return out;
+    };
+    EXPECT_EQ(shown(), "wwww");
+    editor->SceneOverlayItem->trigger();
+    ASSERT_TRUE(editor->SceneOverlayItem->isChecked());
+    EXPECT_EQ(shown(), "dwdw");
+    editor->SceneOverlayItem->trigger();
+    EXPECT_EQ(shown(), "wwww");
 }
 
 TEST_F(Object3DTest, ToolKeysByKeyStateAndTheWheelOverControls)
