@@ -15,6 +15,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
+#include "engine/CMangaVector.h"
 #include "fileio/BmpFile.h"
 #include "fileio/FileTypes.h"
 #include "image/CImageTile.h"
@@ -267,6 +268,41 @@ TEST_F(SaveOpenTest, ImageSavesTakeThePathOnlyWhenTheyHoldThePage)
     ASSERT_TRUE(std::filesystem::exists(psd));
     EXPECT_EQ(window->engine->GetFilePath(), psd);
     EXPECT_TRUE(window->undo.IsClean());
+}
+
+// A PSD that keeps its layers says first what its layer records cannot
+// hold, with the count of each; Cancel writes nothing, OK writes the file.
+TEST_F(SaveOpenTest, ALayeredPsdSaysFirstWhatItsLayersCannotHold)
+{
+    TMDIChild* window = NewPage();
+    ASSERT_NE(window, nullptr);
+    CMangaEngine& page = *window->engine;
+    page.GetActiveLayer()->prop.mode = TLayerBlendMode::Inverse;
+    for (int i = 0; i < 2; ++i)
+        page.AddLayer32(nullptr)->prop.masking = true;
+    CMangaLayer* vectors = page.InsertLayer(1, TLayerKind::Vector);
+    ASSERT_NE(vectors, nullptr);
+    for (int i = 0; i < 3; ++i)
+        page.AddVectorObject(vectors, i)->InitScene3D("scene");
+    services.config.SetBool("PSDOptionWindow", "LayerCombine", false);
+    const std::string psd = scratch / "losses.psd";
+    const std::string said
+        = "以下内容无法写入 PSD 文件的图层:\n\n遮罩层 (保存为普通图层): 2\n[反相] 图层 (保存为 [正常]): 1"
+          "\n3D 透视 (拼合时不绘制): 3\n\n仍要保存吗?";
+
+    boxes.answer = kResultCancel;
+    SaveAsAnswer(psd);
+    main->FileSaveAsItemClick();
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { said });
+    EXPECT_FALSE(std::filesystem::exists(psd));
+    EXPECT_NE(page.GetFilePath(), psd);
+
+    boxes.answer = kResultOk;
+    SaveAsAnswer(psd);
+    main->FileSaveAsItemClick();
+    EXPECT_EQ(boxes.asked, (std::vector<std::string> { said, said }));
+    EXPECT_TRUE(std::filesystem::exists(psd));
+    EXPECT_NE(page.GetFilePath(), psd) << "the file does not hold the whole page";
 }
 
 // A page taller than wide is flattened down to its last row.
