@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -115,6 +116,24 @@ inline bool FollowsTheMachine(const QComboBox& combo)
     return combo.count() > 16 || combo.objectName() == QLatin1String("ComboBoxFont");
 }
 
+// A font as the window's code asked for it, told by what it changes of the
+// program's default font (which the machine picks): the face named (not
+// what the machine's fonts make of it), the size and the weight.
+inline std::string FontText(const QFont& font)
+{
+    const QFont base = QApplication::font();
+    std::ostringstream out;
+    if (font.family() != base.family())
+        out << " " << Text(font.family());
+    if (font.pixelSize() > 0 && font.pixelSize() != base.pixelSize())
+        out << " " << font.pixelSize() << "px";
+    else if (font.pixelSize() <= 0 && font.pointSizeF() != base.pointSizeF())
+        out << " " << font.pointSizeF() << "pt";
+    if (font.bold() != base.bold())
+        out << (font.bold() ? " bold" : " regular");
+    return out.str();
+}
+
 inline void DescribeState(
     const QWidget& widget, const QWidget& form, const std::string& indent, std::ostringstream& out)
 {
@@ -127,6 +146,11 @@ inline void DescribeState(
         out << " hidden";
     if (widget.testAttribute(Qt::WA_Disabled))
         out << " greyed";
+    // A font of the window's own, where it differs from the one the widget
+    // would have from above.
+    const QWidget* above = widget.isWindow() ? nullptr : widget.parentWidget();
+    if (widget.font() != (above ? above->font() : QApplication::font(&widget)))
+        out << " font" << FontText(widget.font());
     // Where a panel or a window of fixed size opens; the others are sized
     // by what they hold, which follows the font.
     if (widget.isWindow() && widget.isVisible()
