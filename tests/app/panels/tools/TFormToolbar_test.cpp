@@ -79,6 +79,24 @@ TEST_F(TFormToolbarTest, ButtonAtFindsTheButtonUnderAClientPoint)
         EXPECT_EQ(toolbar->ButtonAt(c.x, c.y), c.index) << c.x << "," << c.y;
 }
 
+// A window manager may give the tool box another size than it asked for:
+// the status line keeps to the new bottom edge across the whole width, and
+// the buttons' face fills the rest.
+TEST_F(TFormToolbarTest, AnotherSizeKeepsTheStatusLineAtTheBottomUnderTheButtons)
+{
+    toolbar->show();
+    const QSize given = toolbar->size() + QSize(13, 37);
+    toolbar->resize(given);
+    QApplication::processEvents();
+    ASSERT_EQ(toolbar->size(), given);
+    const QRect status = toolbar->StatusBar->geometry();
+    EXPECT_EQ(status.bottom(), given.height() - 1);
+    EXPECT_EQ(status.width(), given.width());
+    const QWidget* grid = toolbar->findChild<QWidget*>(QStringLiteral("ButtonGrid"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->geometry(), QRect(0, 0, given.width(), status.top()));
+}
+
 TEST_F(TFormToolbarTest, EveryButtonIsFoundAgainAndNamedAndOtherStatesAreTheBrush)
 {
     EXPECT_EQ(toolbar->buttonCount, 30);
