@@ -67,6 +67,39 @@ TEST_F(PanelExposeTest, EveryShownPanelPaintsItsFaceOnAnExposeAfterANewSize)
     }
 }
 
+// A panel given another size keeps its parts to its edges: each part that
+// reached the right or the bottom edge reaches the new one (status lines,
+// scroll bars, the lists beside them).
+TEST_F(PanelExposeTest, EveryShownPanelKeepsItsPartsToItsEdgesAtANewSize)
+{
+    ASSERT_NE(test::NewPageOfSize(*main, "640", "480", 2), nullptr);
+    int resized = 0;
+    for (TFloatingPanel* panel : ShownPanels()) {
+        const std::string name = panel->objectName().toStdString();
+        const auto edges = [panel] {
+            std::vector<std::string> out;
+            for (QObject* child : panel->children()) {
+                const auto* part = qobject_cast<QWidget*>(child);
+                if (!part || part->isWindow() || !part->isVisible())
+                    continue;
+                const QRect r = part->geometry();
+                out.push_back(part->objectName().toStdString() + (r.right() == panel->width() - 1 ? " right" : "")
+                    + (r.bottom() == panel->height() - 1 ? " bottom" : ""));
+            }
+            return out;
+        };
+        const std::vector<std::string> before = edges();
+        const QSize given = panel->size() + QSize(13, 37);
+        panel->resize(given);
+        QApplication::processEvents();
+        if (panel->size() != given)
+            continue;
+        ++resized;
+        EXPECT_EQ(edges(), before) << name;
+    }
+    EXPECT_GE(resized, 5);
+}
+
 // A panel hidden while the page or its view changes shows them as they
 // stand once shown again, as the panel that watched the change does.
 TEST_F(PanelExposeTest, APanelHiddenWhileThePageChangedShowsItWhenShownAgain)
