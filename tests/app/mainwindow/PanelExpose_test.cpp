@@ -73,6 +73,8 @@ TEST_F(PanelExposeTest, EveryShownPanelPaintsItsFaceOnAnExposeAfterANewSize)
 TEST_F(PanelExposeTest, EveryShownPanelKeepsItsPartsToItsEdgesAtANewSize)
 {
     ASSERT_NE(test::NewPageOfSize(*main, "640", "480", 2), nullptr);
+    // The watch timer's tick: the navigator shows its tool bar for the page.
+    main->TimerWatchTimer();
     int resized = 0;
     for (TFloatingPanel* panel : ShownPanels()) {
         const std::string name = panel->objectName().toStdString();
