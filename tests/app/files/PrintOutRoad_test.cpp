@@ -153,6 +153,21 @@ TEST_F(PrintOutTest, PositionLabelsAndPreview)
     EXPECT_EQ(canvas.GetPixel(px + 1, py + y + 3), 0xFFFFFFFFu) << "left margin";
     EXPECT_EQ(canvas.GetPixel(px + x + 4, py + y + 4) & 0xFFFFFF, 0u) << "the block";
     EXPECT_EQ(canvas.GetPixel(px + x + pageW / 2 + 4, py + y + pageH / 2 + 4), 0xFFFFFFFFu) << "the page past it";
+
+    // Centred, the whole page's blue outline stands on the paper: its right
+    // column and its bottom row, not the other way about.
+    form->ComboBoxPos->setCurrentIndex(1);
+    QApplication::processEvents();
+    form->PagePosition(x, y);
+    ASSERT_GE(x, 0);
+    ASSERT_GE(y, 0);
+    const auto blue = [&canvas](int32_t cx, int32_t cy) {
+        const uint32_t p = canvas.GetPixel(cx, cy);
+        return (p & 0xFF) > ((p >> 16) & 0xFF) + 40;
+    };
+    EXPECT_TRUE(blue(px + x + pageW - 1, py + y + pageH * 3 / 4)) << "right";
+    EXPECT_TRUE(blue(px + x + pageW * 3 / 4, py + y + pageH - 1)) << "bottom";
+    EXPECT_FALSE(blue(px + x + pageW * 3 / 4, py + y + pageH * 3 / 4)) << "inside";
 }
 
 TEST_F(PrintOutTest, WithoutAPrinterOnlyTheMessage)

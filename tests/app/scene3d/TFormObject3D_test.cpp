@@ -735,7 +735,8 @@ TEST_F(Object3DTest, PropertiesPickColoursAndPositions)
         property->FormMouseUp();
         picked = box.color;
         property->EditBoxZ->setText(QStringLiteral("nan"));
-        property->EditName->setText(QStringLiteral("Table"));
+        // The name stands chosen as the dialog opens: what is typed takes its place.
+        Type(property->EditName, QStringLiteral("Table"));
         property->accept();
     });
     editor->ShowObjectProperties(editor->objects.GetCurrentIndex());
