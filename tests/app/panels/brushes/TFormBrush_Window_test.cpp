@@ -253,10 +253,13 @@ TEST_F(BrushWindowTest, PatternPageTreeKeepsItsMinimumAndTheSplitterItsLimits)
     EXPECT_EQ(form->treeWidth, 97);
     EXPECT_EQ(form->TreeView->width(), 97);
     form->resize(60, 300);
-    // 60 - 17 = 43 beside the tree: the tree becomes 33, never below 20.
+    // 60 - 17 = 43 beside the tree: the tree becomes 33, never below 20;
+    // the pattern list starts beside it.
     EXPECT_EQ(form->treeWidth, 33);
+    EXPECT_EQ(form->textureView->originX, 33);
     form->resize(35, 300);
     EXPECT_EQ(form->treeWidth, 20);
+    EXPECT_EQ(form->textureView->originX, 20);
     form->resize(300, 300);
     const int clientWidth = Client()->width();
 
