@@ -295,6 +295,28 @@ TEST_F(AnchorTest, ObjectAtPointTopLayerFirstLastObjectFirstEvenOdd)
     EXPECT_EQ(object, 1);
 }
 
+// With the move tool, Ctrl and a press on a picture choose it alone, so the
+// drag that follows moves the picture, not what was chosen before.
+TEST_F(AnchorTest, CtrlPressOfTheMoveToolOnAPictureChoosesItAlone)
+{
+    const auto box = [](double x, double y, double w, double h) {
+        return PointList { { x, y }, { x + w, y }, { x + w, y + h }, { x, y + h } };
+    };
+    AddRect(10, 10, 30, 20).outlineCache.points = box(10, 10, 30, 20);
+    CMangaVector& picture = Add(*vectors);
+    picture.prop.kind = TMangaVectorKind::Image;
+    picture.outlineCache.points = box(120, 70, 40, 25);
+    vectors->vectors.SelectOnly(0);
+    tool.kind = TMangaToolMode::kMoveLayer;
+    tool.SetSubMode(kMoveSub);
+    Hold({ VK_CONTROL });
+    Press(137, 83);
+    LetGo();
+    EXPECT_EQ(vectors->vectors.objects.GetCurrentIndex(), 1);
+    EXPECT_EQ(vectors->vectors.CountSelected(), 1);
+    EXPECT_TRUE(vectors->vectors.IsSelected(1));
+}
+
 TEST_F(AnchorTest, ReleaseCommitsTheObjectMoveAndHoversAgain)
 {
     AddRect(40, 30, 60, 20);
