@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -356,8 +357,17 @@ TEST_F(Object3DTest, TheModelDialogStartsInTheFolderOfTheLastFileChosen)
         editor->ObjectAddFileItem->trigger();
     };
     const int32_t count = editor->objects.GetCount();
+    // It offers the model files' kinds (read before the answer, which comes
+    // second).
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible())
+                offered = dialog->nameFilters();
+    });
     add({ chair });
     ASSERT_EQ(editor->objects.GetCount(), count + 1);
+    EXPECT_EQ(offered.join(QStringLiteral(" | ")).toStdString(), "3D-Model (*.obj *.mqo) | obj (*.obj) | mqo (*.mqo)");
     add({ {}, scratch / "browsed" });
     add({});
     EXPECT_EQ(startedIn.toStdString(), scratch / "models");
