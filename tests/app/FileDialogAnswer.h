@@ -33,6 +33,12 @@ inline void AnswerNextFileDialog(
             if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()
                 && (answer.name.empty() || dialog->objectName() == QString::fromStdString(answer.name))) {
                 startedIn = dialog->directory().absolutePath();
+                // A dialog for files names the kinds it takes; Qt's own
+                // "All Files (*)" alone means it was never told them.
+                if (dialog->fileMode() != QFileDialog::Directory) {
+                    EXPECT_NE(dialog->nameFilters(), QStringList { QStringLiteral("All Files (*)") })
+                        << dialog->objectName().toStdString();
+                }
                 if (mode)
                     *mode = dialog->fileMode();
                 if (answer.file.empty()) {
