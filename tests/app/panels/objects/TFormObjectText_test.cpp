@@ -713,6 +713,13 @@ TEST_F(FormObjectTextTest, AddingKeepsTheInsertPlaceAndCancelChangesNothing)
             EXPECT_EQ(layer->vectors.objects.GetCurrentIndex(), 1);
         }
     }
+    // The cancelled stand-in left no mark behind: choosing all chooses the
+    // five objects.
+    QAction* all = panel->findChild<QAction*>(QStringLiteral("SelectAllItem"));
+    ASSERT_NE(all, nullptr);
+    emit panel->SelectItem->aboutToShow();
+    all->trigger();
+    EXPECT_EQ(layer->vectors.CountSelected(), 5);
 }
 
 TEST_F(FormObjectTextTest, AFullLayerTakesNoText)
