@@ -266,18 +266,21 @@ TEST_F(PreferencesTest, LockSettingsAreOfferedOnlyWhileNoPageIsOpen)
     EXPECT_EQ(main->settings.sideFiles.fileLockUser, "小林");
 
     ASSERT_NE(test::NewPageOfSize(*main, "300", "200"), nullptr);
+    // Settings changed since the last dialog: it shows them, not what it
+    // showed last.
+    main->settings.sideFiles.fileLock = false;
     main->settings.sideFiles.fileLockUser = "Kei";
     Preferences([&] {
         for (QWidget* control :
             std::initializer_list<QWidget*> { form->CheckBoxLock, form->EditLockUser, form->LabelLockUser })
             EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-        EXPECT_TRUE(form->CheckBoxLock->isChecked());
+        EXPECT_FALSE(form->CheckBoxLock->isChecked());
         EXPECT_EQ(form->EditLockUser->text(), "Kei");
         Page(form->TabSheetOther);
         form->CheckBoxNavi->click();
         Ok();
     });
-    EXPECT_TRUE(main->settings.sideFiles.fileLock);
+    EXPECT_FALSE(main->settings.sideFiles.fileLock);
     EXPECT_EQ(main->settings.sideFiles.fileLockUser, "Kei");
     EXPECT_TRUE(main->settings.naviHQ);
 }
