@@ -16,6 +16,12 @@ std::string M(int id)
     return GetMessageText(id);
 }
 
+// The outline a render leaves of a w x h box at (x, y).
+PointList Outline(double x, double y, double w, double h)
+{
+    return { { x, y }, { x + w, y }, { x + w, y + h }, { x, y + h } };
+}
+
 // A vector layer above "Ink", active, on the 100 % page where window and
 // document pixels coincide.
 class AnchorTest : public PressTest {
@@ -265,11 +271,8 @@ TEST_F(AnchorTest, ObjectAtPointTopLayerFirstLastObjectFirstEvenOdd)
 {
     CMangaLayer* upper = doc.InsertLayer(2, TLayerKind::Vector);
     ASSERT_NE(upper, nullptr);
-    const auto square = [](double x, double y, double s) {
-        return PointList { { x, y }, { x + s, y }, { x + s, y + s }, { x, y + s } };
-    };
-    Add(*vectors).outlineCache.points = square(10, 10, 100);
-    Add(*vectors).outlineCache.points = square(20, 20, 50);
+    Add(*vectors).outlineCache.points = Outline(10, 10, 100, 100);
+    Add(*vectors).outlineCache.points = Outline(20, 20, 50, 50);
     // A five-pointed star drawn in one stroke: its centre is outside by
     // the even-odd rule.
     PointList star;
@@ -289,7 +292,7 @@ TEST_F(AnchorTest, ObjectAtPointTopLayerFirstLastObjectFirstEvenOdd)
     EXPECT_FALSE(handler.ObjectAtPoint(180, 120, layer, object));
     EXPECT_EQ(layer, -1);
     // The top layer's object wins where both lie.
-    Add(*upper).outlineCache.points = square(90, 90, 30);
+    Add(*upper).outlineCache.points = Outline(90, 90, 30, 30);
     EXPECT_TRUE(handler.ObjectAtPoint(100, 100, layer, object));
     EXPECT_EQ(layer, 2);
     EXPECT_EQ(object, 1);
@@ -299,13 +302,10 @@ TEST_F(AnchorTest, ObjectAtPointTopLayerFirstLastObjectFirstEvenOdd)
 // drag that follows moves the picture, not what was chosen before.
 TEST_F(AnchorTest, CtrlPressOfTheMoveToolOnAPictureChoosesItAlone)
 {
-    const auto box = [](double x, double y, double w, double h) {
-        return PointList { { x, y }, { x + w, y }, { x + w, y + h }, { x, y + h } };
-    };
-    AddRect(10, 10, 30, 20).outlineCache.points = box(10, 10, 30, 20);
+    AddRect(10, 10, 30, 20).outlineCache.points = Outline(10, 10, 30, 20);
     CMangaVector& picture = Add(*vectors);
     picture.prop.kind = TMangaVectorKind::Image;
-    picture.outlineCache.points = box(120, 70, 40, 25);
+    picture.outlineCache.points = Outline(120, 70, 40, 25);
     vectors->vectors.SelectOnly(0);
     tool.kind = TMangaToolMode::kMoveLayer;
     tool.SetSubMode(kMoveSub);

@@ -679,8 +679,10 @@ TEST_F(Object3DTest, TheOverlayShowsTheFramesPartOfThePageBehindTheScene)
     const std::pair<double, double> points[] = { { 0.45, 0.2 }, { 0.55, 0.2 }, { 0.2, 0.22 }, { 0.2, 0.28 } };
     const auto shown = [&] {
         std::string out;
-        for (const auto& [fx, fy] : points)
-            out += picture(fx, fy) == 0 ? 'd' : picture(fx, fy) == 0xFFFFFFu ? 'w' : '?';
+        for (const auto& [fx, fy] : points) {
+            const uint32_t p = picture(fx, fy);
+            out += p == 0 ? 'd' : p == 0xFFFFFFu ? 'w' : '?';
+        }
         return out;
     };
     EXPECT_EQ(shown(), "wwww");
