@@ -11,6 +11,7 @@
 #include "util/Progress.h"
 #include "util/SafeTrunc.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace kiln {
@@ -36,31 +37,50 @@ double Scale(int32_t printerDpi, int32_t documentDpi)
     return static_cast<double>(printerDpi) / documentDpi;
 }
 
-// The page rendered band by band at the printer's own resolution.
-void PrintBands(IPrintJob& job, CMangaEngine& document, int32_t x0, int32_t y0, ProgressCallback progress)
+// The page rendered band by band at the printer's own resolution. Only the
+// page as placed on the printable area is sent: each band is cut at that
+// area's edges (a page off its side or larger than it loses what lies
+// outside, as the preview's paper does), and bands wholly outside it are
+// not rendered.
+void PrintBands(
+    IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t x0, int32_t y0, ProgressCallback progress)
 {
+    const int64_t left = std::max<int64_t>(0, x0);
+    const int64_t right = std::min<int64_t>(area.printableWidth, int64_t { x0 } + document.width);
+    const int64_t top = std::max<int64_t>(0, y0);
+    const int64_t bottom = std::min<int64_t>(area.printableHeight, int64_t { y0 } + document.height);
+    if (right <= left || bottom <= top)
+        return;
     TCompositeOption option;
     option.background = kPaper;
     CImageTile32 band;
     CImage32 view;
-    for (int32_t n = 0; document.RenderBand(band, n, option); ++n) {
-        if (!view.Resize(band.Width(), band.Height()))
+    const auto first = static_cast<int32_t>((top - y0) / kPrintBand);
+    const auto last = static_cast<int32_t>((bottom - 1 - y0) / kPrintBand);
+    for (int32_t n = first; n <= last && document.RenderBand(band, n, option); ++n) {
+        const int64_t bandTop = int64_t { y0 } + int64_t { n } * kPrintBand;
+        const int64_t rowsFrom = std::max(top, bandTop);
+        const int64_t rowsTo = std::min(bottom, bandTop + kPrintBand);
+        if (!view.Resize(static_cast<int32_t>(right - left), static_cast<int32_t>(rowsTo - rowsFrom)))
             return;
+        // Rows of the band without tiles are paper; the copy skips them.
+        view.Fill(kPaper);
         const TBltInfo32 copy;
-        view.BltTile32All(&copy, 0, 0, band);
+        view.BltTile32All(&copy, static_cast<int32_t>(x0 - left), static_cast<int32_t>(bandTop - rowsFrom), band);
         if (view.IsUniformValue(kPaper))
             continue;
-        job.DrawBand(x0, ClampedTrunc<int32_t>(y0 + static_cast<double>(n) * kPrintBand, INT32_MIN, INT32_MAX),
-            view.Data(), view.width, view.height);
+        job.DrawBand(static_cast<int32_t>(left), static_cast<int32_t>(rowsFrom), view.Data(), view.width, view.height);
         ReportBand(progress, n);
     }
 }
 
 // The page composited once, then scaled into bands as wide as the
-// printable area.
+// printable area, the last one cut at its bottom edge.
 void PrintScaled(
     IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t x0, int32_t y0, ProgressCallback progress)
 {
+    if (area.printableWidth < 1 || area.printableHeight < 1)
+        return;
     TCompositeOption option;
     option.background = 0;
     CImageTile32 composite;
@@ -68,11 +88,11 @@ void PrintScaled(
     if (!document.RenderCombinedTiles32(composite, option, 0, document.height, progress))
         return;
     CImage32 view;
-    if (area.printableWidth < 1 || !view.Resize(area.printableWidth, kPrintBand))
-        return;
     const double w = document.width * Scale(area.dpiX, document.GetDPI());
     const double h = document.height * Scale(area.dpiY, document.GetDPI());
-    for (int32_t n = 0; n <= area.printableHeight / kPrintBand; ++n) {
+    for (int32_t n = 0; int64_t { n } * kPrintBand < area.printableHeight; ++n) {
+        if (!view.Resize(area.printableWidth, std::min(kPrintBand, area.printableHeight - n * kPrintBand)))
+            return;
         view.Fill(kPaper);
         // The normal blend keeps the paper white under transparent parts.
         TBltInfo32 blit;
@@ -131,7 +151,7 @@ void DocRenderPageToJob(IPrintJob& job, CMangaEngine& document, const TPrintArea
     // Rendering band by band needs the page's resolution on both axes: a
     // printer with other vertical dots would otherwise stretch the page.
     if (area.dpiX == document.GetDPI() && area.dpiY == document.GetDPI())
-        PrintBands(job, document, x0, y0, GetProgressCallback());
+        PrintBands(job, document, area, x0, y0, GetProgressCallback());
     else
         PrintScaled(job, document, area, x0, y0, GetProgressCallback());
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace kiln {
@@ -144,6 +145,122 @@ TEST(DocRenderToPrinter, OriginTopLeftAtThePrintableCornerOrCentred)
     // Larger than the area: the centre goes negative on that side.
     PrintOrigin(page.doc, Area(600, 600, 3001, 6800), PrintCentre, x, y);
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(-500, 400));
+}
+
+// A printer that paints every band onto paper the size of the printable
+// area, so the print can be read back pixel by pixel, and notes each band
+// that reaches past that area and each pixel painted twice.
+struct PaperJob : IPrintJob {
+    int32_t width, height;
+    std::vector<uint32_t> paper;
+    std::vector<uint8_t> painted;
+    int32_t bands = 0, bandsPast = 0;
+    int64_t paintedTwice = 0;
+
+    PaperJob(int32_t w, int32_t h)
+        : width(w)
+        , height(h)
+        , paper(static_cast<size_t>(w) * static_cast<size_t>(h), 0xFFFFFFFFu)
+        , painted(paper.size(), 0)
+    {
+    }
+    bool Begin() override { return true; }
+    bool NewPage() override { return false; }
+    void End() override { }
+    void DrawBand(int32_t x, int32_t y, const uint32_t* pixels, int32_t w, int32_t h) override
+    {
+        ++bands;
+        if (x < 0 || y < 0 || int64_t { x } + w > width || int64_t { y } + h > height)
+            ++bandsPast;
+        for (int32_t j = std::max(0, -y); j < h && y + j < height; ++j)
+            for (int32_t i = std::max(0, -x); i < w && x + i < width; ++i) {
+                const size_t at = static_cast<size_t>(y + j) * static_cast<size_t>(width) + static_cast<size_t>(x + i);
+                paintedTwice += painted[at];
+                painted[at] = 1;
+                paper[at] = pixels[static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(i)];
+            }
+    }
+};
+
+// Every page pixel its own opaque colour, x and y told apart (x in red and
+// the top of blue, y in green and the bottom of blue), never paper white.
+uint32_t PagePixel(int32_t x, int32_t y)
+{
+    return 0xFF000000u | static_cast<uint32_t>(x & 0xFF) << 16 | static_cast<uint32_t>(y & 0xFF) << 8
+        | static_cast<uint32_t>((x >> 8) << 4 | (y >> 8));
+}
+
+// Printable areas, page sizes smaller and larger than the paper (and one
+// wider but shorter), at "左上" and "中间", at the page's own resolution
+// (band by band) and at two and four times it (scaled, one case with
+// other vertical dots): no band reaches past the printable area, and the
+// bands together are the page as placed, cut at that area, on white.
+TEST(DocRenderToPrinter, BandsStayOnThePrintableArea)
+{
+    struct Paper {
+        const char* what;
+        int32_t width, height, marginX, marginY;
+    };
+    const Paper papers[] = {
+        { "uneven area", 300, 430, 13, 17 },
+        { "area of whole bands", 384, 512, 20, 9 },
+    };
+    struct Page {
+        const char* what;
+        double shareX, shareY; // of the paper, printed
+    };
+    const Page pages[] = {
+        { "smaller", 0.45, 0.6 },
+        { "twice the paper", 2.0, 2.0 },
+        { "wider, shorter", 1.7, 0.5 },
+    };
+    struct Dots {
+        int32_t page, x, y;
+    };
+    const Dots dots[] = { { 600, 600, 600 }, { 300, 600, 600 }, { 300, 600, 1200 } };
+    for (const Paper& p : papers)
+        for (const Page& g : pages)
+            for (const Dots& d : dots)
+                for (const int32_t position : { int32_t { PrintTopLeft }, int32_t { PrintCentre } }) {
+                    SCOPED_TRACE(testing::Message() << p.what << ", " << g.what << ", page " << d.page << " dpi on "
+                                                    << d.x << " x " << d.y << ", position " << position);
+                    TPrintArea area;
+                    area.dpiX = d.x;
+                    area.dpiY = d.y;
+                    area.offsetX = p.marginX;
+                    area.offsetY = p.marginY;
+                    area.printableWidth = p.width;
+                    area.printableHeight = p.height;
+                    const int32_t sx = d.x / d.page, sy = d.y / d.page;
+                    const int32_t width = static_cast<int32_t>((p.width + 2 * p.marginX) * g.shareX) / sx;
+                    const int32_t height = static_cast<int32_t>((p.height + 2 * p.marginY) * g.shareY) / sy;
+                    PrintPage page(width, height, d.page);
+                    for (int32_t y = 0; y < height; ++y)
+                        for (int32_t x = 0; x < width; ++x)
+                            page.Layer().pixels32.SetPixel(x, y, PagePixel(x, y));
+                    int32_t x0 = 0, y0 = 0;
+                    PrintOrigin(page.doc, area, position, x0, y0);
+
+                    PaperJob job(p.width, p.height);
+                    ASSERT_TRUE(DocRenderToPrinter(job, page.doc, area, position));
+                    EXPECT_GT(job.bands, 0);
+                    EXPECT_EQ(job.bandsPast, 0) << "of " << job.bands << " bands";
+                    EXPECT_EQ(job.paintedTwice, 0);
+                    int64_t wrong = 0;
+                    std::string first;
+                    for (int32_t y = 0; y < p.height; ++y)
+                        for (int32_t x = 0; x < p.width; ++x) {
+                            const int32_t u = x - x0 >= 0 ? (x - x0) / sx : -1;
+                            const int32_t v = y - y0 >= 0 ? (y - y0) / sy : -1;
+                            const bool onPage = u >= 0 && u < width && v >= 0 && v < height;
+                            const uint32_t want = onPage ? PagePixel(u, v) : 0xFFFFFFFFu;
+                            const uint32_t got = job.paper[static_cast<size_t>(y) * static_cast<size_t>(p.width)
+                                + static_cast<size_t>(x)];
+                            if (got != want && wrong++ == 0)
+                                first = testing::PrintToString(std::make_pair(x, y));
+                        }
+                    EXPECT_EQ(wrong, 0) << "first at " << first;
+                }
 }
 
 TEST(DocRenderToPrinter, NoJobWhileBusyOrWithoutAResolution)

@@ -560,6 +560,82 @@ TEST_F(PrintOutTest, APageTwiceThePaperPreviewedAsPrinted)
     EXPECT_TRUE(boxes.asked.empty());
 }
 
+// A page twice A5 each way, all ink, printed "中间" on A5 to a PDF through
+// File > "打印(&P)...": the print fills the printable area and stops at its
+// edges, so the paper keeps the margin the printer gives on each side, the
+// bottom as the top, the right as the left. Scaled (a 150 dpi page on 300
+// dpi, the PDF printer's own margins) and pixel for pixel (on 150 dpi,
+// margins of 5 mm beside and 7 mm above and below).
+TEST_F(PrintOutTest, APageTwiceThePaperCentredKeepsEveryMargin)
+{
+    ASSERT_TRUE(test::HasPdftoppm()) << "poppler-utils is not installed";
+    StartMainWindow({ "FormNew", "FormPrintOut" });
+    auto* dialog = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+    ASSERT_NE(dialog, nullptr);
+    QMarginsF own;
+    {
+        QPrinter fresh(QPrinter::HighResolution);
+        fresh.setOutputFormat(QPrinter::PdfFormat);
+        own = fresh.pageLayout().margins(QPageLayout::Millimeter);
+    }
+    struct Case {
+        const char* what;
+        int32_t pageDpi;
+        int32_t printerDpi;
+        QMarginsF margins;
+    };
+    const Case cases[] = {
+        { "scaled, the printer's own margins", 150, 300, own },
+        { "pixel for pixel, 5 and 7 mm", 150, 150, QMarginsF(5, 7, 5, 7) },
+    };
+    dialog->printerSource = [] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        return printer;
+    };
+    ASSERT_TRUE(dialog->HasPrinter());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string pdf = scratch / (std::string("twice-a5-") + std::to_string(c.printerDpi) + ".pdf");
+        QPrinter& printer = dialog->Printer();
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        printer.setPageMargins(c.margins, QPageLayout::Millimeter);
+        printer.setResolution(c.printerDpi);
+        TPrinterPageInfo info;
+        ASSERT_TRUE(GetPrinterPageInfo(info, &printer));
+        ASSERT_GT(info.offsetX, 0);
+        ASSERT_GT(info.offsetY, 0);
+
+        const int32_t share = c.printerDpi / c.pageDpi;
+        TMDIChild* window = test::NewPageOfSize(*main, std::to_string(info.paperWidth * 2 / share).c_str(),
+            std::to_string(info.paperHeight * 2 / share).c_str(), 2);
+        ASSERT_NE(window, nullptr);
+        window->engine->SetDPI(c.pageDpi);
+        CMangaLayer* layer = window->engine->GetLayer(0);
+        ASSERT_NE(layer, nullptr);
+        layer->pixels32.Fill(0xFF000000u);
+        layer->UpdateAllCaches();
+        QTimer::singleShot(0, [&] {
+            dialog->ComboBoxPos->setCurrentIndex(1);
+            QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton);
+        });
+        Pick("FilePrintItem", "FileItem");
+
+        const test::PdfPageImage page = test::RenderPdfPage(pdf, 1, c.printerDpi, scratch / "twice-a5-page");
+        // The PDF holds the paper in points: rendered, it may round to a
+        // pixel more than the printer's own size.
+        ASSERT_NEAR(page.width, info.paperWidth, 1);
+        ASSERT_NEAR(page.height, info.paperHeight, 1);
+        const std::vector<int32_t> ink = page.DarkBox();
+        EXPECT_NEAR(ink[0], info.offsetX, 1) << "left";
+        EXPECT_NEAR(ink[1], info.offsetY, 1) << "top";
+        EXPECT_NEAR(page.width - ink[2], info.offsetX, 1) << "right";
+        EXPECT_NEAR(page.height - ink[3], info.offsetY, 1) << "bottom";
+    }
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
 // "打印机" names the printer: the PDF file printer by the name the system's
 // print dialog gives it and, when it has one, its file; the whole path in
 // the tip, the file's name at the end of the line.
