@@ -40,8 +40,7 @@ double Scale(int32_t printerDpi, int32_t documentDpi)
 // The page rendered band by band at the printer's own resolution. Only the
 // page as placed on the printable area is sent: each band is cut at that
 // area's edges (a page off its side or larger than it loses what lies
-// outside, as the preview's paper does), and bands wholly outside it are
-// not rendered.
+// outside), and bands wholly outside it are not rendered.
 void PrintBands(
     IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t x0, int32_t y0, ProgressCallback progress)
 {

@@ -32,7 +32,9 @@ constexpr int32_t kPrintBand = 256;
 // bands not at all, scaled from the page's dpi to the printer's on each
 // axis. At the page's own resolution on both axes the page is rendered
 // band by band, so only one band of it is ever held; otherwise it is
-// composited once and scaled into printable-width bands. A job of its own:
+// composited once and scaled into printable-width bands. Either way no band
+// reaches past the printable area: each is cut at its edges, and what of
+// the page lies outside them is not printed. A job of its own:
 // false, no job started, while the engine is busy (the composite would come
 // out blank) or when the area has no resolution or the job does not begin.
 bool DocRenderToPrinter(IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t position);
