@@ -1,40 +1,11 @@
 #include "app/files/CMRU.h"
 
+#include "app/files/FileNameBytes.h"
 #include "util/CConfigFile.h"
-#include "util/TextConversion.h"
 
-#include <QByteArray>
 #include <algorithm>
 
 namespace kiln {
-
-namespace {
-
-// The settings file holds UTF-8 text, and a file name is bytes. A name that
-// is not valid UTF-8 is kept as a file URL whose escapes hold its bytes, so
-// the entry opens that file again at the next start; every other name is
-// kept as it is. No path the program keeps starts with "file:" (they begin
-// with "/"), but one that did is kept as a URL too, so that it reads back
-// as itself.
-constexpr const char* kUrlStart = "file://";
-
-std::string StoredText(const std::string& path)
-{
-    if (AnsiToUtf8(path) == path && path.rfind("file:", 0) != 0)
-        return path;
-    return kUrlStart + QByteArray::fromStdString(path).toPercentEncoding("/").toStdString();
-}
-
-std::string PathOfStored(const std::string& text)
-{
-    if (text.rfind(kUrlStart, 0) != 0)
-        return text;
-    return QByteArray::fromPercentEncoding(
-        QByteArray::fromStdString(text.substr(std::char_traits<char>::length(kUrlStart))))
-        .toStdString();
-}
-
-} // namespace
 
 void CMRU::Init(CConfigFile* settings_, int32_t maximum_, const std::string& section_, const std::string& prefix_)
 {
@@ -54,7 +25,7 @@ bool CMRU::Load()
         std::string value;
         if (!settings->GetString(section, prefix + std::to_string(i), value))
             continue;
-        value = PathOfStored(value);
+        value = PathOfStoredText(value);
         if (Contains(value))
             continue;
         if (count < maximum)
@@ -68,7 +39,7 @@ bool CMRU::Save() const
     if (!settings)
         return true;
     for (int32_t i = 0; i < count; ++i)
-        settings->SetString(section, prefix + std::to_string(i), StoredText(items[static_cast<size_t>(i)]));
+        settings->SetString(section, prefix + std::to_string(i), StoredPathText(items[static_cast<size_t>(i)]));
     return true;
 }
 

@@ -6,9 +6,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "util/TextConversion.h"
+
 namespace kiln {
 
 namespace {
+
+constexpr const char* kUrlStart = "file://";
 
 bool PathExists(const std::string& path)
 {
@@ -54,6 +58,22 @@ std::string LocalFileBytes(const QUrl& url)
     // The fully encoded path keeps every byte that is not plain ASCII as an
     // escape, valid UTF-8 or not.
     return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
+std::string StoredPathText(const std::string& path)
+{
+    if (AnsiToUtf8(path) == path && path.rfind("file:", 0) != 0)
+        return path;
+    return kUrlStart + QByteArray::fromStdString(path).toPercentEncoding("/").toStdString();
+}
+
+std::string PathOfStoredText(const std::string& text)
+{
+    if (text.rfind(kUrlStart, 0) != 0)
+        return text;
+    return QByteArray::fromPercentEncoding(
+        QByteArray::fromStdString(text.substr(std::char_traits<char>::length(kUrlStart))))
+        .toStdString();
 }
 
 } // namespace kiln

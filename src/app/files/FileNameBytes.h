@@ -20,4 +20,12 @@ std::string FileSystemPath(const QString& shown);
 // byte for byte; empty for a URL that is no local file.
 std::string LocalFileBytes(const QUrl& url);
 
+// A path as the settings file keeps it, and back. The file holds UTF-8
+// text: a path that is not valid UTF-8 is kept as a "file://" URL whose
+// escapes hold its bytes, every other path as it stands. No path the
+// program keeps starts with "file:" (they begin with "/"), but one that did
+// is kept as a URL too, so that it reads back as itself.
+std::string StoredPathText(const std::string& path);
+std::string PathOfStoredText(const std::string& text);
+
 } // namespace kiln

@@ -1,5 +1,6 @@
 #include "app/mainwindow/MainWindowSettings.h"
 
+#include "app/files/FileNameBytes.h"
 #include "engine/CMangaSystem.h"
 #include "util/CConfigFile.h"
 
@@ -78,6 +79,7 @@ enum class TConversion : uint8_t {
     UnitByte, // low byte; written back as a signed byte
     Opaque, // alpha byte set; written as the signed 32-bit word
     Clamp01,
+    PathBytes, // a path's bytes, kept as the recent lists keep them
 };
 
 // Work done before or after a key is read, at its place in the sequence.
@@ -141,8 +143,8 @@ const TSettingKey kKeys[] = {
     { "QuickMaskAlpha", &System<&CMangaSystem::QuickMaskAlpha>, {}, C::LowByte, 32 },
     { "QuickMaskColor", &System<&CMangaSystem::QuickMaskColor>, {}, C::Opaque, 33 },
     { "LastOpenIndex", &Form<&M::lastOpenIndex>, 0, C::AsStored, 34 },
-    { "LastOpenFile", &Form<&M::lastOpenFile>, "", C::AsStored, 51 },
-    { "LastSaveFile", &Form<&M::lastSaveFile>, "", C::AsStored, 52 },
+    { "LastOpenFile", &Form<&M::lastOpenFile>, "", C::PathBytes, 51 },
+    { "LastSaveFile", &Form<&M::lastSaveFile>, "", C::PathBytes, 52 },
     { "Left", &Place<&TWindowPlacement::left>, {}, C::AsStored, 1 },
     { "Top", &Place<&TWindowPlacement::top>, {}, C::AsStored, 2 },
     { "WindowState", &Place<&TWindowPlacement::state>, {}, C::AsStored, 5 },
@@ -245,7 +247,11 @@ bool Read(const CConfigFile& store, const TSettingKey& key, TTargets& t, int ind
             if constexpr (std::is_same_v<T, bool>) {
                 return store.GetBool(kSection, name, target);
             } else if constexpr (std::is_same_v<T, std::string>) {
-                return store.GetString(kSection, name, target);
+                if (!store.GetString(kSection, name, target))
+                    return false;
+                if (key.conversion == C::PathBytes)
+                    target = PathOfStoredText(target);
+                return true;
             } else if constexpr (std::is_same_v<T, double>) {
                 double d = 0.0;
                 if (!store.GetDouble(kSection, name, d))
@@ -279,7 +285,7 @@ void Write(CConfigFile& store, const TSettingKey& key, TTargets& t, int index)
             if constexpr (std::is_same_v<T, bool>)
                 store.SetBool(kSection, name, value);
             else if constexpr (std::is_same_v<T, std::string>)
-                store.SetString(kSection, name, value);
+                store.SetString(kSection, name, key.conversion == C::PathBytes ? StoredPathText(value) : value);
             else if constexpr (std::is_same_v<T, double>)
                 store.SetDouble(kSection, name, value);
             else if constexpr (std::is_same_v<T, uint8_t>)

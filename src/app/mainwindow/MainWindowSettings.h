@@ -46,7 +46,8 @@ struct TMainWindowSettings {
     TChildGeometry child;
     // The open dialog's file-type filter, 1-based; 0 leaves the dialog's own.
     int32_t lastOpenIndex = 0;
-    // The last files the open and save-as dialogs were left at.
+    // The last files the open and save-as dialogs were left at, as bytes:
+    // a name that is not UTF-8 is kept whole through config.xml.
     std::string lastOpenFile;
     std::string lastSaveFile;
     // Kept and written back; nothing else reads it.

@@ -566,6 +566,29 @@ TEST_F(SaveOpenTest, ANameThatIsNotUtf8OpensAndSavesBackUnderItsOwnBytes)
     EXPECT_EQ(ActiveDocumentWindow(*main)->engine->GetFilePath(), path);
 }
 
+// "LastOpenFile" keeps the bytes of a name that is not UTF-8 over a
+// restart, as the recent list does: written into config.xml at close, read
+// at the next start, the page's name as the open road took it.
+TEST_F(SaveOpenTest, TheLastOpenedNameKeepsItsBytesOverARestart)
+{
+    test::BmpFixture bmp;
+    bmp.rows = { { 0x20, 0x40, 0xC0 } };
+    const std::string path = scratch.Put("pages/picture-\xff\xfe-名.bmp", bmp.Build());
+    ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+    EXPECT_EQ(main->settings.lastOpenFile, path);
+    const std::string config = main->configPath;
+    main->close();
+    main.reset();
+    EXPECT_EQ(test::ScratchFolder::Slurp(config).find("picture-?"), std::string::npos);
+
+    TAppServices nextRun;
+    auto again = test::MakeScratchMainForm(scratch, nextRun);
+    EXPECT_EQ(again->settings.lastOpenFile, path);
+    EXPECT_EQ(again->recentFiles.GetItem(0), path);
+    again.reset();
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
 // A name of 255 bytes, the most a name may hold, saves in place and through
 // Save As: the safe save's temporary fits beside it.
 TEST_F(SaveOpenTest, ANameOfTheFullNameLengthSavesInPlaceAndThroughSaveAs)

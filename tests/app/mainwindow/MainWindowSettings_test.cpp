@@ -237,6 +237,42 @@ TEST_F(MainWindowSettingsTest, EveryKeyReachesItsOwnerAndIsWrittenBackAsItWasRea
     EXPECT_EQ(Saved(store), file);
 }
 
+// A name is bytes and config.xml holds UTF-8 text: the last opened and
+// saved files come back through the written file byte for byte, whatever
+// their names, as the recent lists do; a name that is UTF-8 is written as
+// it stands, so the files of earlier runs read as before.
+TEST_F(MainWindowSettingsTest, TheLastFilesComeBackThroughConfigXmlByteForByte)
+{
+    const struct {
+        std::string name;
+        bool writtenAsItStands;
+    } cases[] = {
+        { "/漫画/page-\xff\xfe-名.mdp", false }, // not UTF-8
+        { "/pages/\xe5\x90.tif", false }, // a character cut short
+        { "/漫画/%41 100%.mdp", true }, // escapes that are not
+        { "file:/looks-like-a-url.mdp", false },
+    };
+    ScratchFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.lastOpenFile = c.name;
+        settings.lastSaveFile = c.name + ".psd";
+        store = CConfigFile();
+        Save();
+        std::string stored;
+        ASSERT_TRUE(store.GetString("MainWindow", "LastOpenFile", stored));
+        EXPECT_EQ(stored == c.name, c.writtenAsItStands);
+        ASSERT_TRUE(store.Save(folder / "config.xml"));
+
+        settings.lastOpenFile = settings.lastSaveFile = "";
+        store = CConfigFile();
+        ASSERT_TRUE(store.Load(folder / "config.xml"));
+        LoadMainWindowSettings(store, settings, system, host);
+        EXPECT_EQ(settings.lastOpenFile, c.name);
+        EXPECT_EQ(settings.lastSaveFile, c.name + ".psd");
+    }
+}
+
 TEST_F(MainWindowSettingsTest, KeysAlreadyInTheFileKeepTheirPlaces)
 {
     Load(Key("RecentFont3", "str", "宋体") + Key("Top", "num", "30"));
