@@ -1,11 +1,16 @@
 #pragma once
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QString>
+#include <QTest>
 #include <QTimer>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/QtTestSuite.h"
 
 namespace kiln::test {
 
@@ -51,6 +56,48 @@ inline void AnswerNextFileDialog(
             }
         ADD_FAILURE() << "no file dialog " << answer.name;
     });
+}
+
+// Clicks the file called name in the shown dialog's list, as a hand does,
+// once the folder is listed: the file becomes the current item and the
+// only one selected. False when it is not listed.
+inline bool ClickListedFile(QFileDialog& dialog, const QString& name)
+{
+    auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!list)
+        return false;
+    QModelIndex index;
+    const bool listed = QTest::qWaitFor(
+        [&] {
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()) && !index.isValid(); ++row)
+                if (const QModelIndex at = list->model()->index(row, 0, list->rootIndex()); at.data() == name)
+                    index = at;
+            return index.isValid();
+        },
+        kEventWaitMs);
+    if (!listed)
+        return false;
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    return list->currentIndex() == index;
+}
+
+// Types text into the dialog's name box (文件名称) key by key, as a hand
+// does: the window active, the box holding the focus, what it showed
+// replaced.
+inline bool TypeFileName(QFileDialog& dialog, const QString& text)
+{
+    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!box)
+        return false;
+    dialog.activateWindow();
+    if (!QTest::qWaitForWindowActive(&dialog, kEventWaitMs))
+        return false;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+    return box->hasFocus() && box->text() == text;
 }
 
 // Answers the next file dialog when where it starts does not matter.

@@ -1,9 +1,12 @@
 #include "app/files/TFormOpenPreview.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -101,9 +104,14 @@ TFormOpenPreview::TFormOpenPreview(QWidget* parent, TPictureRead read)
     LayoutControls();
 
     connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) {
-        m_current = path;
-        DoSelectionChange(path);
+        m_item = path;
+        FollowOpened();
     });
+    // A name typed selects its file without making it the current item.
+    if (auto* nameBox = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        connect(nameBox, &QLineEdit::textChanged, this, &TFormOpenPreview::FollowOpened);
+    if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView")); list && list->selectionModel())
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFormOpenPreview::FollowOpened);
     connect(CheckBoxPreview, &QCheckBox::toggled, this, [this](bool on) {
         PreviewEnabled = on;
         DoSelectionChange(m_current);
@@ -160,6 +168,21 @@ void TFormOpenPreview::SetPreviewChecked(bool on)
 bool TFormOpenPreview::IsPreviewChecked() const
 {
     return CheckBoxPreview->isChecked();
+}
+
+void TFormOpenPreview::FollowOpened()
+{
+    // What 打开 takes: the files selected, else the names typed. Of several
+    // the current item, which the hand moved last. A folder is entered, not
+    // opened (a dialog for any name offers the folder shown when nothing is
+    // chosen): without a file the current item stands, a folder or nothing.
+    QStringList opened = selectedFiles();
+    opened.removeIf([](const QString& path) { return QFileInfo(path).isDir(); });
+    const QString path = opened.isEmpty() || opened.contains(m_item) ? m_item : opened.last();
+    if (path == m_current)
+        return;
+    m_current = path;
+    DoSelectionChange(path);
 }
 
 bool TFormOpenPreview::PreviewReading() const

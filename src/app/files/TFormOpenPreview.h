@@ -26,12 +26,14 @@ struct TReducedPicture;
 // the program's own pages and the formats that keep a thumbnail from that
 // thumbnail instead of decoding the whole file.
 //
-// A non-native QFileDialog: the selection change is its currentChanged
-// signal. Only regular files are previewed: reading a named pipe or a
-// device would block the dialog. Stored thumbnails are read at once; a
-// picture file is read reduced on a worker (COpenPreviewReader), so the
-// dialog answers while a large one is read, the newest selection's picture
-// is the one shown, and closing the dialog stops the read.
+// A non-native QFileDialog. The file previewed is the one 打开 would open:
+// a name typed in the name box selects that file but leaves the list's
+// current item where it was, and the typed file is previewed; the current
+// item is where none is typed. Only regular files are previewed: reading a
+// named pipe or a device would block the dialog. Stored thumbnails are read at
+// once; a picture file is read reduced on a worker (COpenPreviewReader),
+// so the dialog answers while a large one is read, the newest selection's
+// picture is the one shown, and closing the dialog stops the read.
 class TFormOpenPreview : public QFileDialog {
     Q_OBJECT
 public:
@@ -86,8 +88,12 @@ private:
     // No picture: the checkerboard, with the size the file states when known.
     void ShowEmpty(int32_t width, int32_t height);
     void PictureRead(bool ok, TReducedPicture& picture);
+    // Previews the file 打开 would open, unless it is already previewed.
+    void FollowOpened();
 
+    // The file previewed, and the list's current item.
     QString m_current;
+    QString m_item;
     std::unique_ptr<COpenPreviewReader> m_reader;
 };
 

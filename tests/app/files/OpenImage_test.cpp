@@ -3,6 +3,7 @@
 #include "app/document/TMDIChild.h"
 #include "app/files/OpenDocument.h"
 #include "app/files/ShowOpenDialog.h"
+#include "app/files/TFormOpenPreview.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 
@@ -21,6 +22,7 @@
 #include "util/MessageCatalogue.h"
 #include "util/PathText.h"
 
+#include "app/FileDialogAnswer.h"
 #include "app/MainFormFixture.h"
 #include "app/MenuDriver.h"
 #include "app/files/NewDocument.h"
@@ -33,9 +35,13 @@
 #include "support/WatchedProgress.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <algorithm>
 #include <fstream>
@@ -627,6 +633,53 @@ TEST_F(OpenImageTest, FileOpenOfAJpegAndATga)
             + std::to_string(window->engine->height) + " " + window->StatusPanelText(3).toStdString());
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::string> { "photo.jpg 37x23 600dpi", "picture.tga 2x1 600dpi" }));
+    EXPECT_EQ(boxes.asked, Log {});
+}
+
+// File > 打开 as a hand uses it: a picture picked in the list, another
+// one's name typed in 文件名称, which selects it but leaves the list's
+// current item. Before 打开 is pressed the preview tells the typed
+// picture's size, and 打开 opens that one.
+TEST_F(OpenImageTest, FileOpenPreviewsAndOpensTheTypedPicture)
+{
+    const auto putPng = [this](const std::string& name, int width, int height) {
+        test::PngFixture png;
+        png.width = width;
+        png.height = height;
+        png.rows.assign(size_t(height), std::vector<png_byte>(size_t(width) * 3, 0x80));
+        return png.Write(scratch / name) ? scratch / name : std::string();
+    };
+    std::filesystem::create_directories(scratch / "pics");
+    ASSERT_FALSE(putPng("pics/wide.png", 300, 100).empty());
+    const std::string tall = putPng("pics/tall.png", 60, 200);
+    main->settings.lastOpenFile = scratch / "pics/before.png";
+
+    std::string picked, typed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TFormOpenPreview*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        // The size the preview tells once the picture is read.
+        const auto told = [dialog] {
+            QSignalSpy shown(dialog, &TFormOpenPreview::PreviewShown);
+            if (dialog->PreviewReading()) {
+                EXPECT_TRUE(shown.wait(test::kEventWaitMs));
+            }
+            return dialog->StaticTextSize->text().toStdString();
+        };
+        EXPECT_TRUE(test::ClickListedFile(*dialog, QStringLiteral("wide.png")));
+        picked = told();
+        EXPECT_TRUE(test::TypeFileName(*dialog, QStringLiteral("tall.png")));
+        typed = told();
+        dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open)->click();
+    });
+    main->FileOpenItemClick();
+    EXPECT_EQ(picked, "图像大小 : 300 * 100 pixel");
+    EXPECT_EQ(typed, "图像大小 : 60 * 200 pixel");
+    ASSERT_EQ(WindowCount(), 1);
+    const CMangaEngine& doc = *ActiveDocumentWindow(*main)->engine;
+    EXPECT_EQ(doc.GetFilePath(), tall);
+    EXPECT_EQ(doc.width, 60);
+    EXPECT_EQ(doc.height, 200);
     EXPECT_EQ(boxes.asked, Log {});
 }
 

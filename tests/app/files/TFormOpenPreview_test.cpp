@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform_qt/CImageView.h"
 
+#include "app/FileDialogAnswer.h"
 #include "app/ScreenShown.h"
 #include "fileio/JpegFixture.h"
 #include "fileio/PngFixture.h"
@@ -327,6 +328,55 @@ TEST_F(OpenPreviewTest, ThePreviewColumnStandsRightOfTheFileList)
         EXPECT_GT(r.top(), below) << part->objectName().toStdString();
         below = r.bottom();
     }
+    dialog.hide();
+}
+
+// Two pictures of different sizes: picked in the list, one of them is the
+// list's current item; a name typed in 文件名称 selects the other without
+// moving the current item. The preview and its size follow the file 打开
+// would open: the typed one, nothing for a name that names no file, and
+// the picked one again once the list is used.
+TEST_F(OpenPreviewTest, ATypedNameIsPreviewedNotTheListsCurrentItem)
+{
+    const std::string wide = WritePng(scratch, "wide.png", 300, 100);
+    const std::string tall = WritePng(scratch, "tall.png", 60, 200);
+    dialog.setDirectory(QString::fromStdString(scratch.Path()));
+    dialog.resize(900, 520);
+    dialog.show();
+    const auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    ASSERT_NE(list, nullptr);
+    // What the preview shows: its size, and whether (75, 20), above a wide
+    // picture and inside a tall one, is the picture.
+    const auto shown = [this] { return SizeText() + (At(75, 20) == 0xFF2040C0u ? " picture" : " board"); };
+    const std::string wideShown = "图像大小 : 300 * 100 pixel board";
+    const std::string tallShown = "图像大小 : 60 * 200 pixel picture";
+
+    ASSERT_TRUE(test::ClickListedFile(dialog, QStringLiteral("wide.png")));
+    ASSERT_TRUE(WaitShown(dialog));
+    EXPECT_EQ(shown(), wideShown);
+
+    ASSERT_TRUE(test::TypeFileName(dialog, QStringLiteral("tall.png")));
+    ASSERT_TRUE(WaitShown(dialog));
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("wide.png"));
+    EXPECT_EQ(dialog.selectedFiles(), QStringList { QString::fromStdString(tall) });
+    EXPECT_TRUE(dialog.PreviewLoaded);
+    EXPECT_EQ(shown(), tallShown);
+
+    ASSERT_TRUE(test::TypeFileName(dialog, QStringLiteral("tal")));
+    ASSERT_TRUE(WaitShown(dialog));
+    EXPECT_FALSE(dialog.PreviewLoaded);
+    EXPECT_EQ(SizeText(), "图像大小 : ");
+    EXPECT_TRUE(ShowsChecker());
+
+    // The whole path typed names the file as well.
+    ASSERT_TRUE(test::TypeFileName(dialog, QString::fromStdString(tall)));
+    ASSERT_TRUE(WaitShown(dialog));
+    EXPECT_EQ(shown(), tallShown);
+
+    ASSERT_TRUE(test::ClickListedFile(dialog, QStringLiteral("wide.png")));
+    ASSERT_TRUE(WaitShown(dialog));
+    EXPECT_EQ(dialog.selectedFiles(), QStringList { QString::fromStdString(wide) });
+    EXPECT_EQ(shown(), wideShown);
     dialog.hide();
 }
 
