@@ -167,9 +167,8 @@ void LibtiffUncompressed(benchmark::State& state)
         TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        // libtiff's own strip height (about 8 KB a strip): one strip for
-        // the whole page is its slowest layout.
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+        const auto stripRows = static_cast<uint32_t>(state.range(1) ? state.range(1) : h);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, stripRows);
         for (int32_t y = 0; y < h; ++y)
             TIFFWriteScanline(tiff, rows.RgbOverWhite(y), static_cast<uint32_t>(y), 0);
         TIFFFlush(tiff);
@@ -231,7 +230,11 @@ void LibjpegRgbRows(benchmark::State& state)
 BENCHMARK(OursPng)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(LibpngDefault)->ArgName("fsync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(OursTiff)->ArgName("avx2")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LibtiffUncompressed)->ArgName("fsync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LibtiffUncompressed)
+    ->ArgNames({ "fsync", "strip_rows" })
+    ->ArgsProduct({ { 1, 0 }, { 64, 0 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(OursJpeg)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(LibjpegRgbRows)->ArgName("fsync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -1,16 +1,21 @@
 // A 4961 x 7016 JPEG (A4 at 600 dpi, 4:2:0, quality 90) decoded by
 // LoadJpegFromMemory into a CImage32, against libjpeg-turbo decoding the
 // same stream into one plain buffer of the same pixel layout, in the same
-// run: the ratio is what the reader adds to the library's own work.
+// run: the ratio is what the reader adds to the library's own work. Both
+// decode into fresh memory, as an open does: each picture is made inside
+// the timing and handed back to the system after it
+// (support/FreshMemory.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <memory>
 #include <vector>
 
 #include "fileio/JpegFile.h"
 #include "image/CImage32.h"
+#include "support/FreshMemory.h"
 
 namespace {
 
@@ -59,10 +64,11 @@ void BM_LoadJpegFromMemory(benchmark::State& state)
 {
     const std::vector<unsigned char>& stream = TheStream();
     for (auto _ : state) {
-        kiln::CImage32 image;
-        if (!kiln::LoadJpegFromMemory(image, stream.data(), stream.size()) || image.width != kWidth)
+        auto image = std::make_unique<kiln::CImage32>();
+        if (!kiln::LoadJpegFromMemory(*image, stream.data(), stream.size()) || image->width != kWidth)
             state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(image.Data());
+        benchmark::DoNotOptimize(image->Data());
+        kiln::bench::DropOutsideTiming(state, [&] { image.reset(); });
     }
     state.counters["stream_MB"] = double(stream.size()) / 1e6;
 }
@@ -89,7 +95,7 @@ void BM_LibjpegIntoOneBuffer(benchmark::State& state)
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
         benchmark::DoNotOptimize(pixels);
-        std::free(pixels);
+        kiln::bench::DropOutsideTiming(state, [&] { std::free(pixels); });
     }
 }
 BENCHMARK(BM_LibjpegIntoOneBuffer)->Unit(benchmark::kMillisecond)->Iterations(5);

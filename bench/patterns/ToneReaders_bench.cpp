@@ -6,10 +6,14 @@
 // memory. peak_MB is the heap the call took at its highest: the decoders'
 // working memory plus the tiles' pixels (4 KiB or 16 KiB a tile), the
 // references' picture buffer. zlib's own state is not counted on either
-// side.
+// side. Both sides decode into fresh memory, as an open does: the tiles and
+// the references' buffers are made inside the timing and handed back to
+// the system after it (support/FreshMemory.h); the buffers are left
+// unset, as tiles the decoders fill are.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <zlib.h>
@@ -20,6 +24,7 @@
 #include "image/CImageTile.h"
 #include "patterns/CDS3Decoder.h"
 #include "patterns/CToneDecoder.h"
+#include "support/FreshMemory.h"
 
 namespace {
 
@@ -86,13 +91,16 @@ void BM_Ds2DecodeBitmap(benchmark::State& state)
     int64_t peak = 0;
     for (auto _ : state) {
         heap_peak::Scope heap;
-        CToneDecoder decoder(true);
-        decoder.OpenData(file.data(), file.size());
-        CImageTile1 image;
-        if (!decoder.DecodeBitmap(1200, image))
-            state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(image.GetPixel(kA4Width - 1, kA4Height - 1));
-        peak = heap.Peak() + int64_t { image.CountTiles() } * 128 * 16;
+        auto image = std::make_unique<CImageTile1>();
+        {
+            CToneDecoder decoder(true);
+            decoder.OpenData(file.data(), file.size());
+            if (!decoder.DecodeBitmap(1200, *image))
+                state.SkipWithError("decode failed");
+        }
+        benchmark::DoNotOptimize(image->GetPixel(kA4Width - 1, kA4Height - 1));
+        peak = heap.Peak() + int64_t { image->CountTiles() } * 128 * 16;
+        kiln::bench::DropOutsideTiming(state, [&] { image.reset(); });
     }
     ReportPeak(state, peak);
 }
@@ -106,12 +114,14 @@ void BM_Ds2ZlibUncompress(benchmark::State& state)
     int64_t peak = 0;
     for (auto _ : state) {
         heap_peak::Scope heap;
-        std::vector<uint8_t> out(Ds2Rows().size());
-        uLongf length = static_cast<uLongf>(out.size());
-        if (uncompress(out.data(), &length, stream, stored) != Z_OK)
+        const size_t bytes = Ds2Rows().size();
+        std::unique_ptr<uint8_t[]> out(new uint8_t[bytes]);
+        uLongf length = static_cast<uLongf>(bytes);
+        if (uncompress(out.get(), &length, stream, stored) != Z_OK)
             state.SkipWithError("uncompress failed");
-        benchmark::DoNotOptimize(out.back());
+        benchmark::DoNotOptimize(out[bytes - 1]);
         peak = heap.Peak();
+        kiln::bench::DropOutsideTiming(state, [&] { out.reset(); });
     }
     ReportPeak(state, peak);
 }
@@ -123,14 +133,20 @@ void BM_Ds3DecodeTiles(benchmark::State& state)
     int64_t peak = 0;
     for (auto _ : state) {
         heap_peak::Scope heap;
-        CDS3Decoder decoder;
-        decoder.OpenData(file.data(), file.size());
-        CImageTile1 bits;
-        CImageTile8 values;
-        if (!decoder.DecodeTiles(bits, values, 1))
-            state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(values.GetPixel(kChunkSide - 1, kChunkSide - 1));
-        peak = heap.Peak() + int64_t { values.CountTiles() } * 128 * 128;
+        auto bits = std::make_unique<CImageTile1>();
+        auto values = std::make_unique<CImageTile8>();
+        {
+            CDS3Decoder decoder;
+            decoder.OpenData(file.data(), file.size());
+            if (!decoder.DecodeTiles(*bits, *values, 1))
+                state.SkipWithError("decode failed");
+        }
+        benchmark::DoNotOptimize(values->GetPixel(kChunkSide - 1, kChunkSide - 1));
+        peak = heap.Peak() + int64_t { values->CountTiles() } * 128 * 128;
+        kiln::bench::DropOutsideTiming(state, [&] {
+            bits.reset();
+            values.reset();
+        });
     }
     ReportPeak(state, peak);
 }
@@ -143,16 +159,18 @@ void BM_Ds3ZlibUncompress(benchmark::State& state)
     int64_t peak = 0;
     for (auto _ : state) {
         heap_peak::Scope heap;
-        std::vector<uint8_t> out(strip * chunk.strips.size());
+        const size_t bytes = strip * chunk.strips.size();
+        std::unique_ptr<uint8_t[]> out(new uint8_t[bytes]);
         for (size_t k = 0; k < chunk.strips.size(); ++k) {
             uLongf length = static_cast<uLongf>(strip);
             if (uncompress(
-                    out.data() + k * strip, &length, chunk.strips[k].data(), static_cast<uLong>(chunk.strips[k].size()))
+                    out.get() + k * strip, &length, chunk.strips[k].data(), static_cast<uLong>(chunk.strips[k].size()))
                 != Z_OK)
                 state.SkipWithError("uncompress failed");
         }
-        benchmark::DoNotOptimize(out.back());
+        benchmark::DoNotOptimize(out[bytes - 1]);
         peak = heap.Peak();
+        kiln::bench::DropOutsideTiming(state, [&] { out.reset(); });
     }
     ReportPeak(state, peak);
 }
