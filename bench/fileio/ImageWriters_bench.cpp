@@ -1,7 +1,7 @@
 // Saving an A4 page at 600 dpi (4961 x 7016 line art and tone, opaque) as
 // PNG, TIFF and JPEG, each beside the format's library writing the same
 // pixels at its default settings to a file, in the same run: libpng from
-// RGBA rows, libtiff (its default strips) and libjpeg-turbo (quality 90)
+// RGBA rows, libtiff (strips of 64 rows) and libjpeg-turbo (quality 90)
 // from RGB rows over white, each row read from the page and made inside
 // the timing as ours are; the peers with and without flushing the file to
 // the disk as our safe save does (range(0), fsync). Compare CPU times: the
@@ -167,8 +167,12 @@ void LibtiffUncompressed(benchmark::State& state)
         TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        const auto stripRows = static_cast<uint32_t>(state.range(1) ? state.range(1) : h);
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, stripRows);
+        // Strips of 64 rows, as a program written on libtiff would lay
+        // them out: the faster of the two usual layouts here. One strip
+        // for the whole page took about 20 times as long (1.5 s against
+        // 70 ms of CPU time, AMD EPYC Zen 5 with AVX-512), libtiff's
+        // default of about 8 KB a strip about twice as long.
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 64);
         for (int32_t y = 0; y < h; ++y)
             TIFFWriteScanline(tiff, rows.RgbOverWhite(y), static_cast<uint32_t>(y), 0);
         TIFFFlush(tiff);
@@ -230,11 +234,7 @@ void LibjpegRgbRows(benchmark::State& state)
 BENCHMARK(OursPng)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(LibpngDefault)->ArgName("fsync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(OursTiff)->ArgName("avx2")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LibtiffUncompressed)
-    ->ArgNames({ "fsync", "strip_rows" })
-    ->ArgsProduct({ { 1, 0 }, { 64, 0 } })
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(LibtiffUncompressed)->ArgName("fsync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OursJpeg)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(LibjpegRgbRows)->ArgName("fsync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 

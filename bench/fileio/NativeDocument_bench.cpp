@@ -45,7 +45,7 @@
 #include "fileio/NativeDocument.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
-#include "support/FreshMemory.h"
+#include "support/PassMemory.h"
 #include "support/TilePoolSwitch.h"
 #include "util/CFileRead.h"
 #include "util/FileSystem.h"

@@ -2,9 +2,10 @@
 // own png_read_image into one buffer, in the same run. Both decode the
 // same file; the tiled read converts each row to 0xAARRGGBB and stores it
 // in 128 x 128 tiles, holding one row buffer instead of the whole picture.
-// Both decode into fresh memory, as an open does: the tiles and libpng's
-// buffer are made inside the timing and handed back to the system after
-// it (support/FreshMemory.h).
+// Both decode into the same kind of memory: fresh from the system (cold)
+// or what the pass before used (warm), see support/PassMemory.h; warm, the
+// tiles beyond the tile allocator's 256 MB of spares (about a quarter of
+// this page's) still come fresh.
 //
 // Peak memory is the process's, so run one benchmark per process to read
 // it (--benchmark_filter=BM_ReadPngTiles, then BM_PngReadImage): peak_MB
@@ -24,7 +25,7 @@
 #include "fileio/CPngDecoder.h"
 #include "fileio/ReadPng.h"
 #include "image/CImageTile.h"
-#include "support/FreshMemory.h"
+#include "support/PassMemory.h"
 
 namespace {
 
@@ -95,19 +96,20 @@ void BM_ReadPngTiles(benchmark::State& state)
 {
     const std::string& path = PictureFile();
     const double before = PeakMB();
-    for (auto _ : state) {
-        auto image = std::make_unique<CImageTile32>();
-        {
+    std::unique_ptr<CImageTile32> image;
+    kiln::bench::TimePasses(
+        state,
+        [&] {
+            image = std::make_unique<CImageTile32>();
             CPngDecoder decoder;
             if (!decoder.Open(path) || !ReadPngImage32(decoder, image.get(), nullptr))
                 state.SkipWithError("read failed");
-        }
-        benchmark::DoNotOptimize(image->CountTiles());
-        kiln::bench::DropOutsideTiming(state, [&] { image.reset(); });
-    }
+            benchmark::DoNotOptimize(image->CountTiles());
+        },
+        [&] { image.reset(); });
     Report(state, before);
 }
-BENCHMARK(BM_ReadPngTiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadPngTiles)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The reference: libpng decoding the whole picture into one RGB buffer.
 void BM_PngReadImage(benchmark::State& state)
@@ -116,12 +118,13 @@ void BM_PngReadImage(benchmark::State& state)
     const double before = PeakMB();
     const size_t rowBytes = size_t(kWidth) * 3;
     std::vector<png_bytep> rows(kHeight);
-    for (auto _ : state) {
-        // A new picture each time, as the tiled read makes new tiles.
-        std::unique_ptr<png_byte, decltype(&std::free)> pixels(
-            static_cast<png_byte*>(std::malloc(rowBytes * kHeight)), &std::free);
-        for (int32_t y = 0; y < kHeight; ++y)
-            rows[size_t(y)] = pixels.get() + rowBytes * size_t(y);
+    std::unique_ptr<png_byte, decltype(&std::free)> pixels(nullptr, &std::free);
+    const auto pass = [&] {
+        if (!pixels) {
+            pixels.reset(static_cast<png_byte*>(std::malloc(rowBytes * kHeight)));
+            for (int32_t y = 0; y < kHeight; ++y)
+                rows[size_t(y)] = pixels.get() + rowBytes * size_t(y);
+        }
         FILE* file = std::fopen(path.c_str(), "rb");
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(png);
@@ -134,10 +137,13 @@ void BM_PngReadImage(benchmark::State& state)
         png_destroy_read_struct(&png, &info, nullptr);
         std::fclose(file);
         benchmark::DoNotOptimize(pixels.get());
-        kiln::bench::DropOutsideTiming(state, [&] { pixels.reset(); });
-    }
+    };
+    kiln::bench::TimePasses(state, pass, [&] {
+        if (state.range(0))
+            pixels.reset();
+    });
     Report(state, before);
 }
-BENCHMARK(BM_PngReadImage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PngReadImage)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -2,9 +2,8 @@
 // into the tiles of a page against libtiff's own TIFFReadScanline filling a
 // plain 32-bit picture of the same size, in the same run. Both sides open
 // the file, read every row and store opaque 0xAARRGGBB pixels, each into
-// fresh memory as an open does: the tiles and libtiff's picture are made
-// inside the timing and handed back to the system after it
-// (support/FreshMemory.h).
+// the same kind of memory: fresh from the system (cold) or what the pass
+// before used (warm), see support/PassMemory.h.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,7 +18,7 @@
 
 #include "fileio/TiffReader.h"
 #include "image/CImageTile.h"
-#include "support/FreshMemory.h"
+#include "support/PassMemory.h"
 
 namespace {
 
@@ -80,26 +79,29 @@ const std::string& TiffPath()
 void BM_ReadTiffImage(benchmark::State& state)
 {
     const std::string& path = TiffPath();
-    for (auto _ : state) {
-        auto image32 = std::make_unique<CImageTile32>();
-        CImageTile8 image8;
-        CImageTile1 image1;
-        int32_t dpi = 0, depth = 0;
-        if (!ReadTiffImage(image32.get(), &image8, &image1, dpi, depth, path, nullptr) || depth != 24)
-            state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(image32->GetPixel(kWidth - 1, kHeight - 1));
-        kiln::bench::DropOutsideTiming(state, [&] { image32.reset(); });
-    }
+    std::unique_ptr<CImageTile32> image32;
+    kiln::bench::TimePasses(
+        state,
+        [&] {
+            image32 = std::make_unique<CImageTile32>();
+            CImageTile8 image8;
+            CImageTile1 image1;
+            int32_t dpi = 0, depth = 0;
+            if (!ReadTiffImage(image32.get(), &image8, &image1, dpi, depth, path, nullptr) || depth != 24)
+                state.SkipWithError("read failed");
+            benchmark::DoNotOptimize(image32->GetPixel(kWidth - 1, kHeight - 1));
+        },
+        [&] { image32.reset(); });
 }
-BENCHMARK(BM_ReadTiffImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTiffImage)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LibtiffReadScanline(benchmark::State& state)
 {
     const std::string& path = TiffPath();
-    for (auto _ : state) {
-        // A new picture each time, as the tiled read makes new tiles.
-        std::unique_ptr<uint32_t, decltype(&std::free)> picture(
-            static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * kWidth * kHeight)), &std::free);
+    std::unique_ptr<uint32_t, decltype(&std::free)> picture(nullptr, &std::free);
+    const auto pass = [&] {
+        if (!picture)
+            picture.reset(static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * kWidth * kHeight)));
         uint32_t* pixels = picture.get();
         TIFF* tif = TIFFOpen(path.c_str(), "r");
         std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(tif)));
@@ -112,9 +114,12 @@ void BM_LibtiffReadScanline(benchmark::State& state)
         }
         TIFFClose(tif);
         benchmark::DoNotOptimize(pixels[size_t { kWidth } * kHeight - 1]);
-        kiln::bench::DropOutsideTiming(state, [&] { picture.reset(); });
-    }
+    };
+    kiln::bench::TimePasses(state, pass, [&] {
+        if (state.range(0))
+            picture.reset();
+    });
 }
-BENCHMARK(BM_LibtiffReadScanline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffReadScanline)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -25,7 +25,7 @@
 #include "fileio/DocumentParts.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
-#include "support/FreshMemory.h"
+#include "support/PassMemory.h"
 #include "util/FileSystem.h"
 #include "util/TaskPool.h"
 
