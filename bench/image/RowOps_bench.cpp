@@ -86,7 +86,7 @@ std::vector<uint32_t> BaseRow(int32_t n, bool opaque, uint32_t seed = 11)
 // one buffer and writes another whose addresses agree in their low 12
 // bits, the processor can take each load for one that waits on the store
 // just made (4K aliasing): a restoring copy between two such buffers took
-// 8 to 10 us instead of 0.3 us on an AVX2 processor. Heap blocks fall
+// 8 to 10 us instead of 0.3 us on one AVX2 processor. Heap blocks fall
 // where the allocator puts them (large ones 16 bytes past a page), so one
 // side of a pair could pay that and the other not. Each pair lays its
 // buffers alike on both sides, a quarter page apart from each other.
