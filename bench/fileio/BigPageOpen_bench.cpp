@@ -8,7 +8,6 @@
 // peak_per_pixels their ratio.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <utility>
 
 #include "support/BigPage.h"
@@ -18,7 +17,6 @@
 #include "engine/CMangaSystem.h"
 #include "fileio/NativeDocument.h"
 #include "util/CFileRead.h"
-#include "util/CTileAllocator.h"
 #include "util/TaskPool.h"
 #include "view/CEngineViewDocument.h"
 #include "view/CMangaView.h"
@@ -59,8 +57,7 @@ void OpenBigPageRuns(benchmark::State& state, bool firstLevel)
         state.PauseTiming();
         // The closed page's memory goes back, so each open starts cold.
         opened.Reset(1, 1);
-        malloc_trim(0);
-        CTileAllocator::Instance().ReleaseSpares();
+        kiln::bench::HandBackFreedMemory();
         state.ResumeTiming();
     }
     state.counters["threads"] = pool.Threads();
@@ -125,8 +122,7 @@ void BM_FirstZoomOutAfterOpen(benchmark::State& state)
         for (int i = 0; i < opened.GetLayerCount(); ++i)
             built += !opened.GetLayer(i)->mipmap32.IsFirstLevelOwed();
         opened.Reset(1, 1);
-        malloc_trim(0);
-        CTileAllocator::Instance().ReleaseSpares();
+        kiln::bench::HandBackFreedMemory();
         state.ResumeTiming();
     }
     state.counters["levels_built"] = built;

@@ -1,7 +1,7 @@
 // Saving an A4 page at 600 dpi (4961 x 7016 line art and tone, opaque) as
 // PNG, TIFF and JPEG, each beside the format's library writing the same
 // pixels at its default settings to a file, in the same run: libpng from
-// RGBA rows, libtiff (its default strips) and libjpeg-turbo (quality 90)
+// RGBA rows, libtiff (strips of 64 rows) and libjpeg-turbo (quality 90)
 // from RGB rows over white, each row read from the page and made inside
 // the timing as ours are; the peers with and without flushing the file to
 // the disk as our safe save does (range(0), fsync). Compare CPU times: the
@@ -167,9 +167,12 @@ void LibtiffUncompressed(benchmark::State& state)
         TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        // libtiff's own strip height (about 8 KB a strip): one strip for
-        // the whole page is its slowest layout.
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+        // Strips of 64 rows, as a program written on libtiff would lay
+        // them out: the faster of the two usual layouts here. One strip
+        // for the whole page took about 20 times as long (1.5 s against
+        // 70 ms of CPU time, AMD EPYC Zen 5 with AVX-512), libtiff's
+        // default of about 8 KB a strip about twice as long.
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 64);
         for (int32_t y = 0; y < h; ++y)
             TIFFWriteScanline(tiff, rows.RgbOverWhite(y), static_cast<uint32_t>(y), 0);
         TIFFFlush(tiff);

@@ -1,16 +1,20 @@
 // A 4961 x 7016 JPEG (A4 at 600 dpi, 4:2:0, quality 90) decoded by
 // LoadJpegFromMemory into a CImage32, against libjpeg-turbo decoding the
 // same stream into one plain buffer of the same pixel layout, in the same
-// run: the ratio is what the reader adds to the library's own work.
+// run: the ratio is what the reader adds to the library's own work. Both
+// decode into the same kind of memory: fresh from the system (cold) or
+// the picture of the pass before (warm), see support/PassMemory.h.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <memory>
 #include <vector>
 
 #include "fileio/JpegFile.h"
 #include "image/CImage32.h"
+#include "support/PassMemory.h"
 
 namespace {
 
@@ -55,43 +59,62 @@ const std::vector<unsigned char>& TheStream()
     return stream;
 }
 
+// args: cold (see TimePasses). Warm, one picture serves every pass, as
+// the library's side keeps its buffer: a picture of the same size keeps
+// its memory.
 void BM_LoadJpegFromMemory(benchmark::State& state)
 {
     const std::vector<unsigned char>& stream = TheStream();
-    for (auto _ : state) {
-        kiln::CImage32 image;
-        if (!kiln::LoadJpegFromMemory(image, stream.data(), stream.size()) || image.width != kWidth)
-            state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(image.Data());
-    }
+    std::unique_ptr<kiln::CImage32> image;
+    kiln::bench::TimePasses(
+        state,
+        [&] {
+            if (!image)
+                image = std::make_unique<kiln::CImage32>();
+            if (!kiln::LoadJpegFromMemory(*image, stream.data(), stream.size()) || image->width != kWidth)
+                state.SkipWithError("decode failed");
+            benchmark::DoNotOptimize(image->Data());
+        },
+        [&] {
+            if (state.range(0))
+                image.reset();
+        });
     state.counters["stream_MB"] = double(stream.size()) / 1e6;
 }
-BENCHMARK(BM_LoadJpegFromMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadJpegFromMemory)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LibjpegIntoOneBuffer(benchmark::State& state)
 {
     const std::vector<unsigned char>& stream = TheStream();
-    for (auto _ : state) {
-        jpeg_decompress_struct info {};
-        jpeg_error_mgr errors {};
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, stream.data(), stream.size());
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_EXT_BGRA;
-        jpeg_start_decompress(&info);
-        const size_t stride = size_t(info.output_width) * 4;
-        auto* pixels = static_cast<unsigned char*>(std::malloc(stride * info.output_height));
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW row = pixels + stride * info.output_scanline;
-            jpeg_read_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(pixels);
-        std::free(pixels);
-    }
+    std::unique_ptr<unsigned char, decltype(&std::free)> picture(nullptr, &std::free);
+    kiln::bench::TimePasses(
+        state,
+        [&] {
+            jpeg_decompress_struct info {};
+            jpeg_error_mgr errors {};
+            info.err = jpeg_std_error(&errors);
+            jpeg_create_decompress(&info);
+            jpeg_mem_src(&info, stream.data(), stream.size());
+            jpeg_read_header(&info, TRUE);
+            info.out_color_space = JCS_EXT_BGRA;
+            jpeg_start_decompress(&info);
+            const size_t stride = size_t(info.output_width) * 4;
+            if (!picture)
+                picture.reset(static_cast<unsigned char*>(std::malloc(stride * info.output_height)));
+            unsigned char* pixels = picture.get();
+            while (info.output_scanline < info.output_height) {
+                JSAMPROW row = pixels + stride * info.output_scanline;
+                jpeg_read_scanlines(&info, &row, 1);
+            }
+            jpeg_finish_decompress(&info);
+            jpeg_destroy_decompress(&info);
+            benchmark::DoNotOptimize(pixels);
+        },
+        [&] {
+            if (state.range(0))
+                picture.reset();
+        });
 }
-BENCHMARK(BM_LibjpegIntoOneBuffer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LibjpegIntoOneBuffer)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -29,7 +29,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <malloc.h>
 #include <memory>
 #include <png.h>
 #include <string>
@@ -46,9 +45,9 @@
 #include "fileio/NativeDocument.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
+#include "support/PassMemory.h"
 #include "support/TilePoolSwitch.h"
 #include "util/CFileRead.h"
-#include "util/CTileAllocator.h"
 #include "util/FileSystem.h"
 #include "util/TaskPool.h"
 
@@ -190,12 +189,9 @@ void ReportPeak(benchmark::State& state, double layerMB, double peakBefore)
 // open of the same page, closed again, goes first, as when a page is opened
 // after another was closed; the open then reuses that memory. Without
 // either, an open's time depends on what the runs before it left, and one
-// thread count could be measured warm, the other cold.
-void HandBackMemory()
-{
-    malloc_trim(0);
-    CTileAllocator::Instance().ReleaseSpares();
-}
+// thread count could be measured warm, the other cold. BM_PngRead, their
+// reference, starts its opens the same way.
+using kiln::bench::HandBackFreedMemory;
 
 // kept_MB: what the process holds after the last open page was closed,
 // above what it held before the first (memory handed back first): freed
@@ -204,7 +200,7 @@ struct TKeptMemory {
     double before;
     TKeptMemory()
     {
-        HandBackMemory();
+        HandBackFreedMemory();
         before = ResidentMB();
     }
     void Report(benchmark::State& state) const { state.counters["kept_MB"] = ResidentMB() - before; }
@@ -214,7 +210,7 @@ template <class Open> void StartOpen(benchmark::State& state, const Open& open)
 {
     state.PauseTiming();
     if (state.range(1))
-        HandBackMemory();
+        HandBackFreedMemory();
     else
         open();
     state.ResumeTiming();
@@ -495,22 +491,36 @@ void BM_PngWrite(benchmark::State& state)
 }
 BENCHMARK(BM_PngWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The reference of BM_OpenNative, cold and warm as it is (the second
+// argument; the first, its thread count, is 1: libpng reads on one thread).
 void BM_PngRead(benchmark::State& state)
 {
     const Page& page = ThePage();
     for (int i = 0; i < kLayers; ++i)
         WritePng(*page.layers[size_t(i)], Folder() + "read" + std::to_string(i) + ".png");
     const double before = PeakMB();
-    for (auto _ : state) {
+    const TKeptMemory kept;
+    const auto open = [] {
         std::vector<std::unique_ptr<CImageTile32>> layers;
+        bool read = true;
         for (int i = 0; i < kLayers; ++i) {
             layers.push_back(std::make_unique<CImageTile32>());
-            if (!ReadPng(*layers.back(), Folder() + "read" + std::to_string(i) + ".png"))
-                state.SkipWithError("png read failed");
+            read = ReadPng(*layers.back(), Folder() + "read" + std::to_string(i) + ".png") && read;
         }
+        return read;
+    };
+    for (auto _ : state) {
+        StartOpen(state, open);
+        if (!open())
+            state.SkipWithError("png read failed");
     }
+    kept.Report(state);
     ReportPeak(state, page.layerMB, before);
 }
-BENCHMARK(BM_PngRead)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PngRead)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->ArgNames({ "threads", "cold" })
+    ->ArgsProduct({ { 1 }, { 0, 1 } });
 
 } // namespace

@@ -2,6 +2,10 @@
 // own png_read_image into one buffer, in the same run. Both decode the
 // same file; the tiled read converts each row to 0xAARRGGBB and stores it
 // in 128 x 128 tiles, holding one row buffer instead of the whole picture.
+// Both decode into the same kind of memory: fresh from the system (cold)
+// or what the pass before used (warm), see support/PassMemory.h; warm, the
+// tiles beyond the tile allocator's 256 MB of spares (about a quarter of
+// this page's) still come fresh.
 //
 // Peak memory is the process's, so run one benchmark per process to read
 // it (--benchmark_filter=BM_ReadPngTiles, then BM_PngReadImage): peak_MB
@@ -9,7 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <png.h>
 #include <string>
 #include <sys/resource.h>
@@ -19,6 +25,7 @@
 #include "fileio/CPngDecoder.h"
 #include "fileio/ReadPng.h"
 #include "image/CImageTile.h"
+#include "support/PassMemory.h"
 
 namespace {
 
@@ -89,30 +96,35 @@ void BM_ReadPngTiles(benchmark::State& state)
 {
     const std::string& path = PictureFile();
     const double before = PeakMB();
-    for (auto _ : state) {
-        CPngDecoder decoder;
-        CImageTile32 image;
-        if (!decoder.Open(path) || !ReadPngImage32(decoder, &image, nullptr))
-            state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(image.CountTiles());
-    }
+    std::unique_ptr<CImageTile32> image;
+    kiln::bench::TimePasses(
+        state,
+        [&] {
+            image = std::make_unique<CImageTile32>();
+            CPngDecoder decoder;
+            if (!decoder.Open(path) || !ReadPngImage32(decoder, image.get(), nullptr))
+                state.SkipWithError("read failed");
+            benchmark::DoNotOptimize(image->CountTiles());
+        },
+        [&] { image.reset(); });
     Report(state, before);
 }
-BENCHMARK(BM_ReadPngTiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadPngTiles)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The reference: libpng decoding the whole picture into one RGB buffer.
 void BM_PngReadImage(benchmark::State& state)
 {
     const std::string& path = PictureFile();
     const double before = PeakMB();
-    // One buffer for every iteration, as the tiled read reuses its tiles'
-    // memory: a fresh one would be zeroed by the system each time.
     const size_t rowBytes = size_t(kWidth) * 3;
-    std::vector<png_byte> pixels(rowBytes * kHeight);
     std::vector<png_bytep> rows(kHeight);
-    for (int32_t y = 0; y < kHeight; ++y)
-        rows[size_t(y)] = pixels.data() + rowBytes * size_t(y);
-    for (auto _ : state) {
+    std::unique_ptr<png_byte, decltype(&std::free)> pixels(nullptr, &std::free);
+    const auto pass = [&] {
+        if (!pixels) {
+            pixels.reset(static_cast<png_byte*>(std::malloc(rowBytes * kHeight)));
+            for (int32_t y = 0; y < kHeight; ++y)
+                rows[size_t(y)] = pixels.get() + rowBytes * size_t(y);
+        }
         FILE* file = std::fopen(path.c_str(), "rb");
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(png);
@@ -124,10 +136,14 @@ void BM_PngReadImage(benchmark::State& state)
         png_read_image(png, rows.data());
         png_destroy_read_struct(&png, &info, nullptr);
         std::fclose(file);
-        benchmark::DoNotOptimize(pixels.data());
-    }
+        benchmark::DoNotOptimize(pixels.get());
+    };
+    kiln::bench::TimePasses(state, pass, [&] {
+        if (state.range(0))
+            pixels.reset();
+    });
     Report(state, before);
 }
-BENCHMARK(BM_PngReadImage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PngReadImage)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

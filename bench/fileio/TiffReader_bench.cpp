@@ -1,9 +1,9 @@
 // Reading a 4961 x 7016 RGB TIFF (A4 at 600 dpi, uncompressed, one strip)
 // into the tiles of a page against libtiff's own TIFFReadScanline filling a
 // plain 32-bit picture of the same size, in the same run. Both sides open
-// the file, read every row and store opaque 0xAARRGGBB pixels; the tiles
-// are made afresh each time, as an open makes them, while libtiff's side
-// fills one picture had before the timing.
+// the file, read every row and store opaque 0xAARRGGBB pixels, each into
+// the same kind of memory: fresh from the system (cold) or what the pass
+// before used (warm), see support/PassMemory.h.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 
 #include "fileio/TiffReader.h"
 #include "image/CImageTile.h"
+#include "support/PassMemory.h"
 
 namespace {
 
@@ -78,37 +79,47 @@ const std::string& TiffPath()
 void BM_ReadTiffImage(benchmark::State& state)
 {
     const std::string& path = TiffPath();
-    for (auto _ : state) {
-        CImageTile32 image32;
-        CImageTile8 image8;
-        CImageTile1 image1;
-        int32_t dpi = 0, depth = 0;
-        if (!ReadTiffImage(&image32, &image8, &image1, dpi, depth, path, nullptr) || depth != 24)
-            state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(image32.GetPixel(kWidth - 1, kHeight - 1));
-    }
+    std::unique_ptr<CImageTile32> image32;
+    kiln::bench::TimePasses(
+        state,
+        [&] {
+            image32 = std::make_unique<CImageTile32>();
+            CImageTile8 image8;
+            CImageTile1 image1;
+            int32_t dpi = 0, depth = 0;
+            if (!ReadTiffImage(image32.get(), &image8, &image1, dpi, depth, path, nullptr) || depth != 24)
+                state.SkipWithError("read failed");
+            benchmark::DoNotOptimize(image32->GetPixel(kWidth - 1, kHeight - 1));
+        },
+        [&] { image32.reset(); });
 }
-BENCHMARK(BM_ReadTiffImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTiffImage)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LibtiffReadScanline(benchmark::State& state)
 {
     const std::string& path = TiffPath();
-    // The picture is had once: the reference is libtiff's reading alone.
-    std::vector<uint32_t> pixels(size_t { kWidth } * kHeight);
-    for (auto _ : state) {
+    std::unique_ptr<uint32_t, decltype(&std::free)> picture(nullptr, &std::free);
+    const auto pass = [&] {
+        if (!picture)
+            picture.reset(static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * kWidth * kHeight)));
+        uint32_t* pixels = picture.get();
         TIFF* tif = TIFFOpen(path.c_str(), "r");
         std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(tif)));
         for (int32_t y = 0; y < kHeight; ++y) {
             TIFFReadScanline(tif, row.data(), static_cast<uint32_t>(y), 0);
-            uint32_t* out = pixels.data() + size_t { kWidth } * y;
+            uint32_t* out = pixels + size_t { kWidth } * y;
             for (int32_t x = 0; x < kWidth; ++x)
                 out[x]
                     = 0xFF000000u | uint32_t { row[3 * x] } << 16 | uint32_t { row[3 * x + 1] } << 8 | row[3 * x + 2];
         }
         TIFFClose(tif);
-        benchmark::DoNotOptimize(pixels.back());
-    }
+        benchmark::DoNotOptimize(pixels[size_t { kWidth } * kHeight - 1]);
+    };
+    kiln::bench::TimePasses(state, pass, [&] {
+        if (state.range(0))
+            picture.reset();
+    });
 }
-BENCHMARK(BM_LibtiffReadScanline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffReadScanline)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,12 +9,18 @@
 // (the page under its layers) and translucent (a layer or a not yet opaque
 // buffer under a merge or a thumbnail, where the blend divides by the
 // resulting alpha); pixman's base is the premultiplied copy of the same one.
+//
+// Every buffer of a pair sits at the same offset into a 4 KB page on both
+// sides (TPlacedPixels), and the paired runs time the blends alone, the
+// base restored outside the timing.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -76,6 +82,46 @@ std::vector<uint32_t> BaseRow(int32_t n, bool opaque, uint32_t seed = 11)
     return v;
 }
 
+// Pixels copied to a chosen offset into a 4 KB page. Where a pass reads
+// one buffer and writes another whose addresses agree in their low 12
+// bits, the processor can take each load for one that waits on the store
+// just made (4K aliasing): a restoring copy between two such buffers took
+// 8 to 10 us instead of 0.3 us on one AVX2 processor. Heap blocks fall
+// where the allocator puts them (large ones 16 bytes past a page), so one
+// side of a pair could pay that and the other not. Each pair lays its
+// buffers alike on both sides, a quarter page apart from each other.
+template <typename T> class TPlacedPixels {
+public:
+    // The places within a page, one for each role a buffer plays.
+    static constexpr size_t kSource = 0, kBase = 1024, kTarget = 2048, kMask = 3072;
+
+    TPlacedPixels(const std::vector<T>& from, size_t offset)
+        : m_size(from.size())
+    {
+        constexpr size_t kPage = 4096;
+        const size_t bytes = (offset + from.size() * sizeof(T) + kPage - 1) / kPage * kPage;
+        m_block.reset(static_cast<uint8_t*>(std::aligned_alloc(kPage, bytes)));
+        m_data = reinterpret_cast<T*>(m_block.get() + offset);
+        std::copy(from.begin(), from.end(), m_data);
+    }
+    T* data() { return m_data; }
+    const T* data() const { return m_data; }
+    T* begin() { return m_data; }
+    T* end() { return m_data + m_size; }
+    const T* begin() const { return m_data; }
+    const T* end() const { return m_data + m_size; }
+
+private:
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t, Free> m_block;
+    T* m_data = nullptr;
+    size_t m_size = 0;
+};
+
+using TPlacedRow = TPlacedPixels<uint32_t>;
+
 void Finish(benchmark::State& state, int32_t n)
 {
     state.SetItemsProcessed(state.iterations() * n);
@@ -95,15 +141,15 @@ void BM_BltSpan(benchmark::State& state)
     const bool scaled = state.range(2) != 0;
     const auto kind = static_cast<Kind>(state.range(4));
     state.SetLabel(TakeBuild(state.range(5)));
-    const std::vector<uint32_t> src = SourceRow(n, kind);
-    std::vector<uint32_t> base = BaseRow(n, state.range(3) != 0);
-    std::vector<uint32_t> dst = base;
+    const TPlacedRow src(SourceRow(n, kind), TPlacedRow::kSource);
+    const TPlacedRow base(BaseRow(n, state.range(3) != 0), TPlacedRow::kBase);
+    TPlacedRow dst(BaseRow(n, state.range(3) != 0), TPlacedRow::kTarget);
     kiln::TBltInfo32 info;
     info.op = op;
     info.opacity = 255; // full opacity: the same blend as pixman's OVER
     for (auto _ : state) {
         // Restoring the base keeps every pass on the same pixels; pixman's
-        // loop below does the same copy.
+        // loop below does the same copy between buffers at the same places.
         std::copy(base.begin(), base.end(), dst.begin());
         if (scaled)
             kiln::BltSpanScaled32(&info, src.data(), dst.data(), 0, n, 0, kZoomStep);
@@ -130,11 +176,12 @@ void BM_PixmanOver(benchmark::State& state)
 {
     const auto n = static_cast<int32_t>(state.range(0));
     const auto kind = static_cast<Kind>(state.range(1));
-    std::vector<uint32_t> src = SourceRow(n, kind);
-    for (uint32_t& p : src)
+    std::vector<uint32_t> premultiplied = SourceRow(n, kind);
+    for (uint32_t& p : premultiplied)
         p = Premultiplied(p);
-    std::vector<uint32_t> base = PixmanBaseRow(n, state.range(2) != 0);
-    std::vector<uint32_t> dst = base;
+    TPlacedRow src(premultiplied, TPlacedRow::kSource);
+    const TPlacedRow base(PixmanBaseRow(n, state.range(2) != 0), TPlacedRow::kBase);
+    TPlacedRow dst(PixmanBaseRow(n, state.range(2) != 0), TPlacedRow::kTarget);
     pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, src.data(), n * 4);
     pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, dst.data(), n * 4);
     for (auto _ : state) {
@@ -162,15 +209,16 @@ template <typename Make> std::vector<uint32_t> Rows(int32_t rows, Make make)
 
 // The base a blend restores before each pass, and the rows it blends into.
 struct Target {
-    const std::vector<uint32_t>& base;
-    std::vector<uint32_t>& rows;
+    const TPlacedRow& base;
+    TPlacedRow& rows;
 };
 
 // Restores and blends ours and theirs in turns within each iteration, so
 // a busy machine slows both alike and every repetition gives a fair ratio
 // ("ratio": their time over ours, above 1 where ours is faster;
 // "least_ratio": the same for the fastest pass of each, which a busy
-// machine disturbs least).
+// machine disturbs least). Only the blends are timed: each side restores
+// its rows before its clock starts.
 template <typename Ours, typename Theirs>
 void TimeInTurns(benchmark::State& state, Target ours, Ours blendOurs, Target theirs, Theirs blendTheirs)
 {
@@ -178,19 +226,22 @@ void TimeInTurns(benchmark::State& state, Target ours, Ours blendOurs, Target th
     Clock::duration oursTime {}, theirTime {};
     Clock::duration oursLeast = Clock::duration::max(), theirLeast = Clock::duration::max();
     for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
         std::copy(ours.base.begin(), ours.base.end(), ours.rows.begin());
+        benchmark::ClobberMemory();
+        const Clock::time_point t0 = Clock::now();
         blendOurs();
         benchmark::ClobberMemory();
         const Clock::time_point t1 = Clock::now();
         std::copy(theirs.base.begin(), theirs.base.end(), theirs.rows.begin());
-        blendTheirs();
         benchmark::ClobberMemory();
         const Clock::time_point t2 = Clock::now();
+        blendTheirs();
+        benchmark::ClobberMemory();
+        const Clock::time_point t3 = Clock::now();
         oursTime += t1 - t0;
-        theirTime += t2 - t1;
+        theirTime += t3 - t2;
         oursLeast = std::min(oursLeast, t1 - t0);
-        theirLeast = std::min(theirLeast, t2 - t1);
+        theirLeast = std::min(theirLeast, t3 - t2);
     }
     const double iterations = static_cast<double>(state.iterations());
     const double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / iterations;
@@ -213,15 +264,19 @@ void NormalAlphaPaired(benchmark::State& state, int32_t n, Kind kind, int64_t bu
 {
     state.SetLabel(TakeBuild(build));
     const int32_t rows = kind == Kind::Layer ? 64 : 1;
-    const std::vector<uint32_t> src = Rows(rows, [&](uint32_t r) { return SourceRow(n, kind, 7 + r); });
-    std::vector<uint32_t> premultiplied = src;
-    for (uint32_t& p : premultiplied)
+    const std::vector<uint32_t> straight = Rows(rows, [&](uint32_t r) { return SourceRow(n, kind, 7 + r); });
+    std::vector<uint32_t> premultipliedRows = straight;
+    for (uint32_t& p : premultipliedRows)
         p = Premultiplied(p);
-    const std::vector<uint32_t> base = Rows(rows, [&](uint32_t r) { return BaseRow(n, opaque, 11 + r); });
-    std::vector<uint32_t> theirBase = base;
-    for (uint32_t& p : theirBase)
+    const std::vector<uint32_t> baseRows = Rows(rows, [&](uint32_t r) { return BaseRow(n, opaque, 11 + r); });
+    std::vector<uint32_t> theirBaseRows = baseRows;
+    for (uint32_t& p : theirBaseRows)
         p = Premultiplied(p);
-    std::vector<uint32_t> ours = base, theirs = theirBase;
+    const TPlacedRow src(straight, TPlacedRow::kSource), base(baseRows, TPlacedRow::kBase);
+    TPlacedRow ours(baseRows, TPlacedRow::kTarget);
+    TPlacedRow premultiplied(premultipliedRows, TPlacedRow::kSource);
+    const TPlacedRow theirBase(theirBaseRows, TPlacedRow::kBase);
+    TPlacedRow theirs(theirBaseRows, TPlacedRow::kTarget);
     pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, rows, premultiplied.data(), n * 4);
     pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, rows, theirs.data(), n * 4);
     const pixman_color_t weight { 0, 0, 0, static_cast<uint16_t>(opacity * 257) };
@@ -268,14 +323,17 @@ void BM_PaintCoveragePaired(benchmark::State& state)
     state.SetLabel(TakeBuild(state.range(2)));
     const int32_t rows = kind == Kind::Layer ? 64 : 1;
     const std::vector<uint32_t> alphas = Rows(rows, [&](uint32_t r) { return SourceRow(n, kind, 7 + r); });
-    std::vector<uint8_t> cover(alphas.size());
-    for (size_t i = 0; i < cover.size(); ++i)
-        cover[i] = static_cast<uint8_t>(alphas[i] >> 24);
-    const std::vector<uint32_t> base = Rows(rows, [&](uint32_t r) { return BaseRow(n, false, 11 + r); });
-    std::vector<uint32_t> theirBase = base;
-    for (uint32_t& p : theirBase)
+    std::vector<uint8_t> coverage(alphas.size());
+    for (size_t i = 0; i < coverage.size(); ++i)
+        coverage[i] = static_cast<uint8_t>(alphas[i] >> 24);
+    // One coverage for both sides, as the two read the same mask.
+    TPlacedPixels<uint8_t> cover(coverage, TPlacedRow::kMask);
+    const std::vector<uint32_t> baseRows = Rows(rows, [&](uint32_t r) { return BaseRow(n, false, 11 + r); });
+    std::vector<uint32_t> theirBaseRows = baseRows;
+    for (uint32_t& p : theirBaseRows)
         p = Premultiplied(p);
-    std::vector<uint32_t> ours = base, theirs = theirBase;
+    const TPlacedRow base(baseRows, TPlacedRow::kBase), theirBase(theirBaseRows, TPlacedRow::kBase);
+    TPlacedRow ours(baseRows, TPlacedRow::kTarget), theirs(theirBaseRows, TPlacedRow::kTarget);
     constexpr uint32_t kPaint = 0xff3a96c5u;
     const pixman_color_t paint { 0x3a3a, 0x9696, 0xc5c5, 0xffff };
     pixman_image_t* s = pixman_image_create_solid_fill(&paint);
@@ -314,14 +372,17 @@ void BM_BlendOverRunPaired(benchmark::State& state)
         for (uint32_t& c : colours)
             c |= 0xff000000u;
     }
-    std::vector<uint32_t> premultiplied = colours;
-    for (uint32_t& p : premultiplied)
+    std::vector<uint32_t> premultipliedColours = colours;
+    for (uint32_t& p : premultipliedColours)
         p = Premultiplied(p);
-    const std::vector<uint32_t> base = BaseRow(n, false);
-    std::vector<uint32_t> theirBase = base;
-    for (uint32_t& p : theirBase)
+    std::vector<uint32_t> theirBaseRow = BaseRow(n, false);
+    for (uint32_t& p : theirBaseRow)
         p = Premultiplied(p);
-    std::vector<uint32_t> ours = base, theirs = theirBase;
+    const TPlacedRow straight(colours, TPlacedRow::kSource), base(BaseRow(n, false), TPlacedRow::kBase);
+    TPlacedRow ours(BaseRow(n, false), TPlacedRow::kTarget);
+    TPlacedRow premultiplied(premultipliedColours, TPlacedRow::kSource);
+    const TPlacedRow theirBase(theirBaseRow, TPlacedRow::kBase);
+    TPlacedRow theirs(theirBaseRow, TPlacedRow::kTarget);
     pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, premultiplied.data(), n * 4);
     pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, theirs.data(), n * 4);
     const pixman_color_t weight { 0, 0, 0, static_cast<uint16_t>(opacity * 257) };
@@ -329,7 +390,7 @@ void BM_BlendOverRunPaired(benchmark::State& state)
     constexpr int32_t kChunk = 256;
     const auto blendOurs = [&] {
         for (int32_t x = 0; x < n; x += kChunk)
-            kiln::BlendOverRun32(ours.data() + x, colours.data() + x, std::min(kChunk, n - x), opacity);
+            kiln::BlendOverRun32(ours.data() + x, straight.data() + x, std::min(kChunk, n - x), opacity);
     };
     TimeInTurns(state, { base, ours }, blendOurs, { theirBase, theirs },
         [&] { pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d, 0, 0, 0, 0, 0, 0, n, 1); });
@@ -340,12 +401,13 @@ void BM_BlendOverRunPaired(benchmark::State& state)
     kiln::LimitRowOps32Build(ERowOps32Build::kAvx512);
 }
 
-// The copy both loops do, alone: subtract it to compare the blends alone.
+// The copy both loops of BM_BltSpan and BM_PixmanOver do, alone, between
+// buffers at the same places: subtract it to compare the blends alone.
 void BM_RestoreOnly(benchmark::State& state)
 {
     const auto n = static_cast<int32_t>(state.range(0));
-    std::vector<uint32_t> base = BaseRow(n, true);
-    std::vector<uint32_t> dst = base;
+    const TPlacedRow base(BaseRow(n, true), TPlacedRow::kBase);
+    TPlacedRow dst(BaseRow(n, true), TPlacedRow::kTarget);
     for (auto _ : state) {
         std::copy(base.begin(), base.end(), dst.begin());
         benchmark::DoNotOptimize(dst.data());

@@ -90,14 +90,20 @@ int64_t LayerBytes(const CImageTile32& layer)
 
 const kiln::NRECT kWhole(0, 0, kPageW, kPageH);
 
+// args: noise, pool: 1 packs into the pages earlier streams freed, as
+// records after the first do; 0 into fresh pages each time, as
+// BM_MemcpyLayerToNewBlock copies into a fresh block (compare like with
+// like).
 void BM_PackLayerLz4(benchmark::State& state)
 {
     const CImageTile32& layer = Layer(int(state.range(0)));
+    CTilePacker32::SetPagePool(state.range(1) ? CTilePacker32::kPagePoolBytes : 0);
     CTilePacker32 packer(2);
     for (auto _ : state) {
         packer.Pack(layer, kWhole);
         benchmark::DoNotOptimize(packer.GetData());
     }
+    CTilePacker32::SetPagePool(CTilePacker32::kPagePoolBytes);
     state.SetBytesProcessed(state.iterations() * LayerBytes(layer));
     state.counters["packed_per_raw"] = double(packer.GetLength()) / double(LayerBytes(layer));
 }
@@ -152,7 +158,10 @@ void BM_MemcpyLayerToNewBlock(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * LayerBytes(layer));
 }
 
-BENCHMARK(BM_PackLayerLz4)->Arg(0)->Arg(1)->ArgName("noise")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackLayerLz4)
+    ->ArgsProduct({ { 0, 1 }, { 1, 0 } })
+    ->ArgNames({ "noise", "pool" })
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackLayerLz4)->Arg(0)->Arg(1)->ArgName("noise")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyLayerTiles)->Arg(0)->Arg(1)->ArgName("noise")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyLayerToNewBlock)->Arg(0)->ArgName("noise")->Unit(benchmark::kMillisecond);

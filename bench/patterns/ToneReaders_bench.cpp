@@ -6,10 +6,13 @@
 // memory. peak_MB is the heap the call took at its highest: the decoders'
 // working memory plus the tiles' pixels (4 KiB or 16 KiB a tile), the
 // references' picture buffer. zlib's own state is not counted on either
-// side.
+// side. Both sides decode into the same kind of memory: fresh from the
+// system (cold) or what the pass before used (warm), see
+// support/PassMemory.h.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <zlib.h>
@@ -20,6 +23,7 @@
 #include "image/CImageTile.h"
 #include "patterns/CDS3Decoder.h"
 #include "patterns/CToneDecoder.h"
+#include "support/PassMemory.h"
 
 namespace {
 
@@ -80,82 +84,127 @@ void ReportPeak(benchmark::State& state, int64_t peak)
     state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
 }
 
+// args: cold (see TimePasses), for each of the four.
 void BM_Ds2DecodeBitmap(benchmark::State& state)
 {
     const Bytes& file = Ds2File();
     int64_t peak = 0;
-    for (auto _ : state) {
-        heap_peak::Scope heap;
-        CToneDecoder decoder(true);
-        decoder.OpenData(file.data(), file.size());
-        CImageTile1 image;
-        if (!decoder.DecodeBitmap(1200, image))
-            state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(image.GetPixel(kA4Width - 1, kA4Height - 1));
-        peak = heap.Peak() + int64_t { image.CountTiles() } * 128 * 16;
-    }
+    std::unique_ptr<CImageTile1> image;
+    kiln::bench::TimePasses(
+        state,
+        [&] {
+            heap_peak::Scope heap;
+            image = std::make_unique<CImageTile1>();
+            CToneDecoder decoder(true);
+            decoder.OpenData(file.data(), file.size());
+            if (!decoder.DecodeBitmap(1200, *image))
+                state.SkipWithError("decode failed");
+            benchmark::DoNotOptimize(image->GetPixel(kA4Width - 1, kA4Height - 1));
+            peak = heap.Peak() + int64_t { image->CountTiles() } * 128 * 16;
+        },
+        [&] { image.reset(); });
     ReportPeak(state, peak);
 }
-BENCHMARK(BM_Ds2DecodeBitmap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ds2DecodeBitmap)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A reference's picture buffer: made on first use and kept while warm.
+// Left unset, as the tiles the decoders fill are.
+struct TBuffer {
+    std::unique_ptr<uint8_t[]> bytes;
+    // The buffer, made if there is none; peak counts it either way.
+    uint8_t* Get(size_t size, int64_t& peak)
+    {
+        if (!bytes)
+            bytes.reset(new uint8_t[size]);
+        else
+            peak += static_cast<int64_t>(size);
+        return bytes.get();
+    }
+    void Drop(const benchmark::State& state)
+    {
+        if (state.range(0))
+            bytes.reset();
+    }
+};
 
 void BM_Ds2ZlibUncompress(benchmark::State& state)
 {
     const Bytes& file = Ds2File();
     const Bytef* stream = file.data() + 352 + 60;
     const uLong stored = static_cast<uLong>(file.size() - 352 - 60);
+    const size_t bytes = Ds2Rows().size();
     int64_t peak = 0;
-    for (auto _ : state) {
-        heap_peak::Scope heap;
-        std::vector<uint8_t> out(Ds2Rows().size());
-        uLongf length = static_cast<uLongf>(out.size());
-        if (uncompress(out.data(), &length, stream, stored) != Z_OK)
-            state.SkipWithError("uncompress failed");
-        benchmark::DoNotOptimize(out.back());
-        peak = heap.Peak();
-    }
+    TBuffer buffer;
+    kiln::bench::TimePasses(
+        state,
+        [&] {
+            int64_t kept = 0;
+            heap_peak::Scope heap;
+            uint8_t* out = buffer.Get(bytes, kept);
+            uLongf length = static_cast<uLongf>(bytes);
+            if (uncompress(out, &length, stream, stored) != Z_OK)
+                state.SkipWithError("uncompress failed");
+            benchmark::DoNotOptimize(out[bytes - 1]);
+            peak = heap.Peak() + kept;
+        },
+        [&] { buffer.Drop(state); });
     ReportPeak(state, peak);
 }
-BENCHMARK(BM_Ds2ZlibUncompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ds2ZlibUncompress)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_Ds3DecodeTiles(benchmark::State& state)
 {
     const Bytes& file = Ds3File();
     int64_t peak = 0;
-    for (auto _ : state) {
-        heap_peak::Scope heap;
-        CDS3Decoder decoder;
-        decoder.OpenData(file.data(), file.size());
-        CImageTile1 bits;
-        CImageTile8 values;
-        if (!decoder.DecodeTiles(bits, values, 1))
-            state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(values.GetPixel(kChunkSide - 1, kChunkSide - 1));
-        peak = heap.Peak() + int64_t { values.CountTiles() } * 128 * 128;
-    }
+    std::unique_ptr<CImageTile1> bits;
+    std::unique_ptr<CImageTile8> values;
+    kiln::bench::TimePasses(
+        state,
+        [&] {
+            heap_peak::Scope heap;
+            bits = std::make_unique<CImageTile1>();
+            values = std::make_unique<CImageTile8>();
+            CDS3Decoder decoder;
+            decoder.OpenData(file.data(), file.size());
+            if (!decoder.DecodeTiles(*bits, *values, 1))
+                state.SkipWithError("decode failed");
+            benchmark::DoNotOptimize(values->GetPixel(kChunkSide - 1, kChunkSide - 1));
+            peak = heap.Peak() + int64_t { values->CountTiles() } * 128 * 128;
+        },
+        [&] {
+            bits.reset();
+            values.reset();
+        });
     ReportPeak(state, peak);
 }
-BENCHMARK(BM_Ds3DecodeTiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ds3DecodeTiles)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_Ds3ZlibUncompress(benchmark::State& state)
 {
     const tone_writer::Ds3Chunk& chunk = Ds3Chunk();
     const size_t strip = static_cast<size_t>(chunk.rowLength) * kStripRows;
+    const size_t bytes = strip * chunk.strips.size();
     int64_t peak = 0;
-    for (auto _ : state) {
-        heap_peak::Scope heap;
-        std::vector<uint8_t> out(strip * chunk.strips.size());
-        for (size_t k = 0; k < chunk.strips.size(); ++k) {
-            uLongf length = static_cast<uLongf>(strip);
-            if (uncompress(
-                    out.data() + k * strip, &length, chunk.strips[k].data(), static_cast<uLong>(chunk.strips[k].size()))
-                != Z_OK)
-                state.SkipWithError("uncompress failed");
-        }
-        benchmark::DoNotOptimize(out.back());
-        peak = heap.Peak();
-    }
+    TBuffer buffer;
+    kiln::bench::TimePasses(
+        state,
+        [&] {
+            int64_t kept = 0;
+            heap_peak::Scope heap;
+            uint8_t* out = buffer.Get(bytes, kept);
+            for (size_t k = 0; k < chunk.strips.size(); ++k) {
+                uLongf length = static_cast<uLongf>(strip);
+                if (uncompress(
+                        out + k * strip, &length, chunk.strips[k].data(), static_cast<uLong>(chunk.strips[k].size()))
+                    != Z_OK)
+                    state.SkipWithError("uncompress failed");
+            }
+            benchmark::DoNotOptimize(out[bytes - 1]);
+            peak = heap.Peak() + kept;
+        },
+        [&] { buffer.Drop(state); });
     ReportPeak(state, peak);
 }
-BENCHMARK(BM_Ds3ZlibUncompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ds3ZlibUncompress)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <malloc.h>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -26,7 +25,7 @@
 #include "fileio/DocumentParts.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
-#include "util/CTileAllocator.h"
+#include "support/PassMemory.h"
 #include "util/FileSystem.h"
 #include "util/TaskPool.h"
 
@@ -145,8 +144,7 @@ inline const BigPage& TheBigPage()
         const int64_t tiles = int64_t { (BigPageSize::kWidth + BigPageSize::kTile - 1) / BigPageSize::kTile }
             * ((BigPageSize::kHeight + BigPageSize::kTile - 1) / BigPageSize::kTile);
         p->pixelsMB = double(tiles) * BigPageSize::kLayers * 65536.0 / kMiB;
-        malloc_trim(0);
-        CTileAllocator::Instance().ReleaseSpares();
+        HandBackFreedMemory();
         p->fileMB = double(GetFileSizeByName(p->path)) / kMiB;
         return true;
     }(&page);
