@@ -19,6 +19,8 @@ public:
     virtual bool IsProgressVisible() const = 0;
     // The window's callback: false once the user pressed stop.
     virtual bool Report(TProgressInfo info) = 0;
+    // Whether stop was pressed in this run, seen without a report.
+    virtual bool StopPressed() const { return false; }
     // Handles pending events while an operation runs. Only the progress
     // window itself takes user input; other windows get paint and timer
     // events but no clicks or keys, so nothing can close or edit a document

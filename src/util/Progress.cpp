@@ -114,6 +114,26 @@ void DisableProgressCancel()
     window->PumpMessages();
 }
 
+bool EndStoppablePart()
+{
+    ProgressWindow* window = GetProgressWindow();
+    if (!window)
+        return true;
+    const bool shown = window->IsProgressVisible();
+    if (shown)
+        window->PumpMessages();
+    if (window->StopPressed()) {
+        g_stopped = true;
+        return false;
+    }
+    // Grey even while hidden: a report of the rest of the run may show the
+    // window.
+    window->SetCancelEnabled(false);
+    if (shown)
+        window->PumpMessages();
+    return true;
+}
+
 ProgressCallback GetProgressCallback()
 {
     return &WindowCallback;

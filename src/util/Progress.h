@@ -46,6 +46,14 @@ public:
 // clicks queued before it are used up. Nothing when the window is hidden.
 void DisableProgressCancel();
 
+// For the point where a run that Stop could end goes on to work it cannot
+// end: the events still pending are handled first, so a click on Stop made
+// before this point (while the work ran without reporting) is taken; then
+// the stop button is greyed, also in a hidden window that a later report
+// of the run may show, and the change is drawn. False when Stop was
+// pressed in the run; ProgressStopped is then true.
+bool EndStoppablePart();
+
 // The progress window's callback.
 ProgressCallback GetProgressCallback();
 

@@ -46,10 +46,19 @@ public:
         reports.push_back(info);
         return !stopped;
     }
-    void PumpMessages() override { ++pumps; }
+    bool StopPressed() const override { return stopped; }
+    // A click on Stop waiting among the events arrives with the next pump
+    // while Stop is enabled.
+    void PumpMessages() override
+    {
+        ++pumps;
+        if (clickPending && cancelEnabled)
+            stopped = true;
+        clickPending = false;
+    }
 
     int starts = 0, pumps = 0;
-    bool cancelEnabled = false, visible = false, stopped = false;
+    bool cancelEnabled = false, visible = false, stopped = false, clickPending = false;
     std::vector<TProgressInfo> reports;
 };
 
@@ -235,6 +244,43 @@ TEST_F(ProgressTest, DisableCancelWorksOnlyOnAVisibleWindow)
     EXPECT_FALSE(window_.cancelEnabled);
     EXPECT_EQ(window_.pumps, 1);
     EndProgress();
+}
+
+// The end of what Stop can end takes a click still waiting among the
+// events before Stop goes grey, and tells the road; without one Stop is
+// greyed and drawn so. A hidden window has no click to take, and is greyed
+// for a later report of the run that shows it.
+TEST_F(ProgressTest, EndingTheStoppablePartTakesAWaitingClickThenGreysStop)
+{
+    struct Case {
+        bool visible, clickPending, pressedBefore;
+        bool goesOn;
+        int pumps;
+    };
+    const Case cases[] = {
+        { true, true, false, false, 1 },
+        { true, false, true, false, 1 },
+        { true, false, false, true, 2 },
+        { false, false, false, true, 0 },
+        { false, false, true, false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.visible << c.clickPending << c.pressedBefore);
+        ClearProgressStop();
+        window_.pumps = 0;
+        BeginProgress(true);
+        window_.stopped = c.pressedBefore;
+        window_.clickPending = c.clickPending;
+        if (c.visible)
+            window_.ShowProgress();
+        EXPECT_EQ(EndStoppablePart(), c.goesOn);
+        EXPECT_EQ(ProgressStopped(), !c.goesOn);
+        EXPECT_EQ(window_.cancelEnabled, !c.goesOn) << "Stop is grey for what cannot stop";
+        EXPECT_EQ(window_.pumps, c.pumps);
+        EndProgress();
+        window_.stopped = false;
+    }
+    ClearProgressStop();
 }
 
 // A road that says nothing after a stop asks whether one came; a clear

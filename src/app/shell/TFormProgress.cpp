@@ -241,6 +241,11 @@ bool TFormProgress::Report(TProgressInfo info)
     return true;
 }
 
+bool TFormProgress::StopPressed() const
+{
+    return cancelRequested;
+}
+
 void TFormProgress::PumpMessages()
 {
     const ProgressInputBlock block(this);

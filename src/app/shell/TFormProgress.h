@@ -28,6 +28,7 @@ public:
     void HideProgress() override;
     bool IsProgressVisible() const override;
     bool Report(TProgressInfo info) override;
+    bool StopPressed() const override;
     void PumpMessages() override;
 
     void BitBtnCancelClick();
