@@ -288,9 +288,10 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVe
             parts, xml, info, pixels, CMangaEngine::kMaxLayers, progress, &found, pool, kTileShare, file))
         return false;
     // From here the page is built from what was read: a stop would leave
-    // a page half made, so Stop is no longer offered.
-    if (progress)
-        DisableProgressCancel();
+    // a page half made, so Stop is no longer offered. A click on it made
+    // while the last layers decoded still ends the read.
+    if (progress && !EndStoppablePart())
+        return false;
     if (info.hasRoot) {
         doc.Reset(info.width, info.height);
         doc.SetDPI(info.dpi);

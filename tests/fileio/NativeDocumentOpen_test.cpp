@@ -13,6 +13,8 @@
 #include "image/CImage8.h"
 #include "support/ImageCompare.h"
 #include "support/ScratchFolder.h"
+#include "support/WatchedProgress.h"
+#include "util/Progress.h"
 
 namespace kiln {
 namespace {
@@ -195,6 +197,40 @@ TEST_F(NativeDocumentOpen, BadContainersAreRefusedAndTheDocumentStaysAsItWas)
     const std::string badRoot = test::Container("<Vostel width=\"3OO\" height=\"1\"/>", test::FixtureBin());
     EXPECT_FALSE(OpenNativeDocument(doc, dir.Put("bad.mdp", badRoot), nullptr, nullptr));
     EXPECT_EQ(doc.GetLayerCount(), 4);
+}
+
+// Stop clicked after the last layer's report, while the read went on
+// without reporting, is taken before the page is built: the read fails as
+// stopped and the document is not touched. Without the click the page is
+// built with Stop grey.
+TEST_F(NativeDocumentOpen, AStopClickedAfterTheLastReportEndsTheReadBeforeThePageIsBuilt)
+{
+    MakePage();
+    const std::string path = dir / "page.mdp";
+    ASSERT_TRUE(SaveNativeDocument(doc, path, nullptr));
+    for (const bool click : { true, false }) {
+        SCOPED_TRACE(click ? "clicked" : "not clicked");
+        test::WatchedProgress window;
+        window.shown = true;
+        window.clickWaiting = click;
+        SetProgressWindow(&window);
+        ClearProgressStop();
+        CMangaEngine back { nullptr, &system };
+        back.NewCanvas(7, 5, TLayerKind::Bits8);
+        bool read = false;
+        {
+            const ProgressBracket bracket(true);
+            read = OpenNativeDocument(back, path, nullptr, GetStopNotingCallback());
+        }
+        SetProgressWindow(nullptr);
+        EXPECT_EQ(read, !click);
+        EXPECT_EQ(ProgressStopped(), click);
+        EXPECT_EQ(back.width, click ? 7 : 300);
+        EXPECT_EQ(back.GetLayerCount(), click ? 1 : 4);
+        EXPECT_TRUE(window.cancellable);
+        EXPECT_EQ(window.stopEnabled, click) << "Stop is grey while the page is built";
+    }
+    ClearProgressStop();
 }
 
 TEST_F(NativeDocumentOpen, AFailedSaveKeepsTheOldFile)

@@ -96,10 +96,14 @@ void RefuseShortOfMemory()
 }
 
 // The page of a decoded picture, taking its tiles; a page whose memory ran
-// out ends the open as any allocation that fails.
+// out ends the open as any allocation that fails. A click on Stop made after
+// the reader's last report ends the open here (no page); the page is then
+// made with Stop grey.
 std::unique_ptr<CMangaEngine> TakePicture(
     TMainForm& main, CImageTile32* image32, CImageTile8* image8, CImageTile1* image1, int32_t dpi)
 {
+    if (!EndStoppablePart())
+        return nullptr;
     std::unique_ptr<CMangaEngine> doc = NewDocumentTakingImage(main.align, main.system, image32, image8, image1, dpi);
     if (!doc)
         throw std::bad_alloc();
@@ -363,6 +367,10 @@ NativeOpen OpenOlderComicBranch(
             read = decoder.Decode(*doc, &main.fonts, status, GetStopNotingCallback());
             overBudget = decoder.OverBudget();
         }
+        // The decoder's last report may come long before it returns: a
+        // click on Stop since then ends the open; the window is made with
+        // Stop grey.
+        read = read && EndStoppablePart();
     }
     if (overBudget)
         reason = kTooLittleData;
@@ -386,6 +394,7 @@ NativeOpen OpenPsdBranch(TMainForm& main, const std::string& path, bool addToRec
     {
         const ProgressBracket progress(true);
         read = ReadPsdDocument(path, *doc, true, ignoreColour, GetStopNotingCallback(), &damaged);
+        read = read && EndStoppablePart();
     }
     if (!read || !ShowImageDocument(main, std::move(doc), path, addToRecent))
         return NativeOpen::kFailed;

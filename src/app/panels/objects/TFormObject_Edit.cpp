@@ -81,7 +81,10 @@ void TFormObject::AddImageObject(const std::string& path)
     {
         const ProgressBracket progress(true);
         int32_t dpi = 0;
-        read = LoadImageTiles(picture, path, PathExtensionLower(path), dpi, GetStopNotingCallback());
+        // A click on Stop made after the reader's last report still
+        // leaves the layer as it was.
+        read = LoadImageTiles(picture, path, PathExtensionLower(path), dpi, GetStopNotingCallback())
+            && EndStoppablePart();
     }
     if (!read) {
         // A stop needs no word, and a picture above the budget was refused
