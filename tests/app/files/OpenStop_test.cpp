@@ -101,16 +101,19 @@ TEST_F(OpenStopTest, AnEnabledStopEndsEveryOpenAndPlaceWhateverStepItIsIn)
     ASSERT_NE(progress, nullptr);
     ASSERT_NE(objects, nullptr);
     CImageTile32 rows;
-    test::PaintNoise(rows, 150, 34);
+    test::PaintNoise(rows, 150, 24);
+    // The PSD reports each channel's rows.
+    CImageTile32 band;
+    test::PaintNoise(band, 150, 10);
     CImageTile32 tiles;
     test::PaintNoise(tiles, 300, 140);
-    const auto layered = [&](int32_t layers) {
+    const auto layered = [&](const CImageTile32& picture, int32_t layers) {
         CImageTile32 first;
-        first.Assign(rows);
+        first.Assign(picture);
         std::unique_ptr<CMangaEngine> doc
             = NewDocumentTakingImage(main->align, main->system, &first, nullptr, nullptr, 600);
         for (int32_t i = 1; doc && i < layers; ++i)
-            doc->AddLayer32(nullptr)->pixels32.Assign(rows);
+            doc->AddLayer32(nullptr)->pixels32.Assign(picture);
         return doc;
     };
     const auto write = [](const std::string& path, const std::string& bytes) {
@@ -124,13 +127,13 @@ TEST_F(OpenStopTest, AnEnabledStopEndsEveryOpenAndPlaceWhateverStepItIsIn)
     } roads[] = {
         { "page.mdp", false,
             [&](const std::string& path) {
-                std::unique_ptr<CMangaEngine> doc = layered(4);
+                std::unique_ptr<CMangaEngine> doc = layered(rows, 4);
                 return doc && SaveNativeDocument(*doc, path, nullptr);
             } },
         { "layers.psd", false,
             [&](const std::string& path) {
-                std::unique_ptr<CMangaEngine> doc = layered(1);
-                return doc && WritePsdDocument(path, *doc, rows, TPsdSaveOptions {}, nullptr);
+                std::unique_ptr<CMangaEngine> doc = layered(band, 1);
+                return doc && WritePsdDocument(path, *doc, band, TPsdSaveOptions {}, nullptr);
             } },
         { "rows.png", false, [&](const std::string& path) { return WritePngImage(path, rows, 600, nullptr); } },
         { "rows.bmp", false, [&](const std::string& path) { return WriteBmpImage(path, rows, 600, nullptr); } },
