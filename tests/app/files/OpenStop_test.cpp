@@ -125,6 +125,8 @@ TEST_F(OpenStopTest, AnEnabledStopEndsEveryOpenAndPlaceWhateverStepItIsIn)
         bool place;
         std::function<bool(const std::string&)> write;
     } roads[] = {
+        // Its layers decode on the worker threads, so the count of its
+        // reports varies; NativeDocumentOpen_test clicks after the last.
         { "page.mdp", false,
             [&](const std::string& path) {
                 std::unique_ptr<CMangaEngine> doc = layered(rows, 4);
