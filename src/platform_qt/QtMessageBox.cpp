@@ -75,7 +75,12 @@ MessageResult QtMessageBox::Show(
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return kResultNone;
-    QMessageBox box(owner ? static_cast<QWidget*>(owner) : DefaultOwner());
+    // An owner not on the screen yet (the main window while it starts) has
+    // no place to centre on: the box takes the program's, or the screen's.
+    auto* given = static_cast<QWidget*>(owner);
+    if (given && !given->window()->isVisible())
+        given = nullptr;
+    QMessageBox box(given ? given : DefaultOwner());
     // The floating panels stay on top of the main window; a box the user
     // must answer stands above them, or a panel could hide its buttons.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
