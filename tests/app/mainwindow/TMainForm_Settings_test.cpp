@@ -17,6 +17,7 @@
 #include "util/CConfigFile.h"
 
 #include "app/MainFormFixture.h"
+#include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -257,13 +258,27 @@ TEST_F(MainWindowSettingsRestartTest, EveryPanelsFrameComesBackWhereTheUserLeftI
 
 // The first start's layout (the main window over the work area, each panel
 // where the layout put it) comes back frame for frame over three restarts:
-// nothing grows by its frame or margin, nothing moves.
-TEST_F(MainWindowSettingsRestartTest, TheFirstLayoutComesBackFrameForFrameOverThreeRestarts)
+// nothing grows by its frame or margin, nothing moves. Window >
+// 复位面板位置 lays the panels out as the first start did, and that comes
+// back as well.
+TEST_F(MainWindowSettingsRestartTest, TheFirstLayoutAndTheResetOneComeBackFrameForFrameOverThreeRestarts)
 {
     main = Start(services, true);
     const std::string frames = Frames(*main);
     EXPECT_EQ(FrameLine(*main), kFittedMainWindow);
     ExpectFramesOverThreeRestarts(frames);
+
+    test::AnsweringBoxes answers(kResultOk);
+    SetMessageBoxBackend(&answers);
+    main = Start(services, true);
+    for (const char* name : { "FormToolbar", "FormPalette", "FormBrushControl" })
+        main->FindForm(name)->move(417, 233);
+    QApplication::processEvents();
+    Pick(*main, "WindowInitItem", "WindowItem");
+    EXPECT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(Frames(*main), frames);
+    ExpectFramesOverThreeRestarts(frames);
+    SetMessageBoxBackend(nullptr);
 }
 
 // Two fresh starts lay the windows out alike, whether the window system
