@@ -15,11 +15,10 @@ std::vector<TMonitorRect> EnumerateMonitors()
     return backend ? backend->Monitors() : std::vector<TMonitorRect> {};
 }
 
-void GetAvailableScreenSize(int32_t& width, int32_t& height)
+TMonitorRect GetAvailableScreenArea()
 {
-    width = height = 0;
-    if (MonitorBackend* backend = Platform().monitors)
-        backend->AvailableSize(width, height);
+    MonitorBackend* backend = Platform().monitors;
+    return backend ? backend->AvailableArea() : TMonitorRect {};
 }
 
 } // namespace kiln

@@ -18,9 +18,10 @@ public:
     virtual ~MonitorBackend() = default;
     // Every monitor of the desktop, in the order the window system lists them.
     virtual std::vector<TMonitorRect> Monitors() = 0;
-    // The size a maximised window may take on the primary monitor (the
-    // screen less task bars and panels); 0 x 0 when unknown.
-    virtual void AvailableSize(int32_t& width, int32_t& height) = 0;
+    // The area a maximised window may take on the primary monitor (the
+    // screen less task bars and panels), in desktop coordinates; empty when
+    // unknown.
+    virtual TMonitorRect AvailableArea() = 0;
 };
 
 // Installs the backend (nullptr for none); the caller keeps ownership.
@@ -29,7 +30,7 @@ void SetMonitorBackend(MonitorBackend* backend);
 // The monitors; empty without a backend.
 std::vector<TMonitorRect> EnumerateMonitors();
 
-// The primary monitor's available size; 0 x 0 without a backend.
-void GetAvailableScreenSize(int32_t& width, int32_t& height);
+// The primary monitor's available area; empty without a backend.
+TMonitorRect GetAvailableScreenArea();
 
 } // namespace kiln

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
 
 namespace kiln {
@@ -51,6 +52,24 @@ QWidget* DefaultOwner()
     return QApplication::activeWindow();
 }
 
+// Puts a box that has no window to stand over at the middle of the screen
+// as it shows, before the window system maps it: Qt would place it by a
+// guess at the size of frames not known yet.
+class CentreOnScreen : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && box && box->screen()) {
+            QRect place(QPoint(), box->size());
+            place.moveCenter(box->screen()->availableGeometry().center());
+            box->move(place.topLeft());
+        }
+        return false;
+    }
+};
+
 MessageResult FromQtButton(int button)
 {
     switch (button) {
@@ -75,7 +94,15 @@ MessageResult QtMessageBox::Show(
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return kResultNone;
-    QMessageBox box(owner ? static_cast<QWidget*>(owner) : DefaultOwner());
+    // An owner not on the screen yet (the main window while it starts) has
+    // no place to centre on: the box takes the program's, or the screen's.
+    auto* given = static_cast<QWidget*>(owner);
+    if (given && !given->window()->isVisible())
+        given = nullptr;
+    QMessageBox box(given ? given : DefaultOwner());
+    CentreOnScreen centre;
+    if (!box.parentWidget())
+        box.installEventFilter(&centre);
     // The floating panels stay on top of the main window; a box the user
     // must answer stands above them, or a panel could hide its buttons.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);

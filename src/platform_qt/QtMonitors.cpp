@@ -15,13 +15,13 @@ std::vector<TMonitorRect> QtMonitors::Monitors()
     return monitors;
 }
 
-void QtMonitors::AvailableSize(int32_t& width, int32_t& height)
+TMonitorRect QtMonitors::AvailableArea()
 {
-    width = height = 0;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        width = screen->availableSize().width();
-        height = screen->availableSize().height();
-    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect r = screen->availableGeometry();
+    return { r.x(), r.y(), r.x() + r.width(), r.y() + r.height() };
 }
 
 } // namespace kiln

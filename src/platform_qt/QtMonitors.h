@@ -8,7 +8,7 @@ namespace kiln {
 class QtMonitors : public MonitorBackend {
 public:
     std::vector<TMonitorRect> Monitors() override;
-    void AvailableSize(int32_t& width, int32_t& height) override;
+    TMonitorRect AvailableArea() override;
 };
 
 } // namespace kiln

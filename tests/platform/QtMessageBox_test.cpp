@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -82,6 +83,28 @@ TEST_F(QtMessageBoxTest, ABoxWithoutOwnerCentresOnTheProgram)
         EXPECT_LE((centre - want).manhattanLength(), 4) << centre.x() << "," << centre.y();
     }
     dialog.hide();
+}
+
+// A box asked for before its owner shows (the main window while the
+// program starts) stands at the middle of the screen, not over the place the
+// hidden window would take.
+TEST_F(QtMessageBoxTest, ABoxOverAWindowNotShownYetCentresOnTheScreen)
+{
+    QMainWindow main;
+    main.setGeometry(40, 30, 500, 300);
+    QWidget* parent = &main;
+    QRect frame;
+    QTimer::singleShot(0, [&] {
+        if (QMessageBox* box = test::VisibleMessageBox()) {
+            parent = box->parentWidget();
+            frame = box->frameGeometry();
+            box->accept();
+        }
+    });
+    ShowMessageBox(&main, "标题", "文字", kIconWarning, kButtonsOk);
+    EXPECT_EQ(parent, nullptr);
+    const QPoint want = QApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((frame.center() - want).manhattanLength(), 4) << frame.x() << "," << frame.y();
 }
 
 TEST_F(QtMessageBoxTest, EveryButtonOfEverySetGivesItsResult)

@@ -104,7 +104,10 @@ bool TMainForm::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate)
         FormActivate();
-    return QMainWindow::event(e);
+    const bool result = QMainWindow::event(e);
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show)
+        FollowFrame();
+    return result;
 }
 
 void TMainForm::closeEvent(QCloseEvent* e)

@@ -346,15 +346,46 @@ QWidget* TMainForm::FindForm(std::string_view instanceName) const
 
 void TMainForm::MoveToPrimaryScreen()
 {
-    int32_t width = 0, height = 0;
-    GetAvailableScreenSize(width, height);
+    const TMonitorRect area = GetAvailableScreenArea();
     setWindowState(Qt::WindowNoState);
-    move(0, 0);
-    if (width > 0 && height > 0) {
-        // The size is the whole window's, frame included.
-        const QSize frame = frameGeometry().size() - size();
-        resize(width - frame.width(), height - frame.height());
+    if (area.right <= area.left || area.bottom <= area.top) {
+        workArea.reset();
+        move(0, 0);
+        return;
     }
+    workArea = QRect(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    FitFrameToWorkArea();
+}
+
+void TMainForm::FitFrameToWorkArea()
+{
+    move(workArea->topLeft());
+    resize(workArea->size().shrunkBy(FrameMargins()));
+    fittedSize = size();
+}
+
+QMargins TMainForm::FrameMargins() const
+{
+    const QRect frame = frameGeometry(), client = geometry();
+    return { client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+        frame.bottom() - client.bottom() };
+}
+
+void TMainForm::FollowFrame()
+{
+    const QMargins frame = FrameMargins();
+    if (frame == knownFrame)
+        return;
+    knownFrame = frame;
+    if (workArea) {
+        // Fitted before the frame was known: fitted again with it, unless
+        // the window went elsewhere since.
+        if (windowState() == Qt::WindowNoState && size() == fittedSize && pos() == workArea->topLeft())
+            FitFrameToWorkArea();
+        else
+            workArea.reset();
+    }
+    emit frameChanged();
 }
 
 } // namespace kiln

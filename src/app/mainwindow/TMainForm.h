@@ -9,11 +9,14 @@
 
 #include <QCursor>
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,9 +94,16 @@ public:
     // null when it is not built or not created.
     QWidget* FindForm(std::string_view instanceName) const;
 
-    // Resets the window to the normal state at 0, 0 with the size of the
-    // primary monitor's available area.
+    // Resets the window to the normal state with its frame over the
+    // primary monitor's available area (the work area); a window system
+    // that frames the window only once it shows gets it fitted again then.
     void MoveToPrimaryScreen();
+    // Looks whether the window system framed the window since the last
+    // look, or gave it another frame; then says so by frameChanged. Runs
+    // whenever the window moves, is resized or shows; a window system may
+    // frame a window without moving its client area, so those who watch
+    // for frames of their own look here too.
+    void FollowFrame();
 
     // The larger of y and the first screen row below the window's caption
     // and menu bar (plus a gap of 8), so that a panel never starts over them.
@@ -271,6 +281,10 @@ public:
     // brushes and tools. Nothing while a mouse button is held on a page.
     void ProcessShortcutActions();
 
+signals:
+    // The window's frame became known, or changed (FollowFrame).
+    void frameChanged();
+
 public slots:
     void TimerWatchTimer();
     void TimerTabletTimer();
@@ -289,6 +303,10 @@ protected:
 
 private:
     void CreateControls();
+    // The frame's margins round the client area as Qt knows them now.
+    QMargins FrameMargins() const;
+    // The frame over workArea with the frame known now.
+    void FitFrameToWorkArea();
     void BindFileMenu();
     void DecideSettingsFiles();
     void LoadCursors();
@@ -297,6 +315,12 @@ private:
     void BindMenuKey(const std::string& name, const char* keys);
 
     std::array<QLabel*, 2> statusPanels {};
+    // The frame's margins at the last look.
+    QMargins knownFrame;
+    // The work area the window was fitted to and the client size that gave,
+    // while the window may be fitted again once its frame is known.
+    std::optional<QRect> workArea;
+    QSize fittedSize;
     std::array<QCursor, 67> cursors;
     std::unique_ptr<TDocumentWindows> documentWindows;
     // Panels Tab hid, shown again by the next Tab.

@@ -21,10 +21,15 @@ constexpr int kGapBelowMenu = 8;
 int TMainForm::ClampBelowMenu(int y) const
 {
     // The client area starts below the caption and the frame; the menu bar,
-    // when there is one, is the first thing in it.
+    // when there is one, is the first thing in it. Its height is the one
+    // the window's layout gives it at this width, whether that layout ran
+    // yet or not: panels placed before the window first shows go where
+    // they would go after.
     int limit = geometry().top() + kGapBelowMenu;
-    if (const QWidget* menu = menuWidget(); menu && !menu->isHidden())
-        limit += menu->height();
+    if (const QWidget* menu = menuWidget(); menu && !menu->isHidden()) {
+        const int laidOut = menu->heightForWidth(width());
+        limit += laidOut >= 0 ? laidOut : menu->sizeHint().height();
+    }
     return std::max(y, limit);
 }
 

@@ -405,13 +405,20 @@ void CreateForms(TMainForm& main)
             main.forms[static_cast<size_t>(i)] = form;
             FitCaptionsOnShow(qobject_cast<QDialog*>(form));
         }
-    // A window manager frames the panels after they show; a panel's frame
-    // that became known lays the default-placed panels out again, once for
-    // all the frames that came in together.
+    // A window manager frames the panels and the main window after they
+    // show, in no fixed order; a frame that became known lays the
+    // default-placed panels out again, once for all the frames that came in
+    // together, so that the last layout counts every frame whichever came
+    // last. A panel's frame that arrived may be the moment the main
+    // window's own is known too.
     auto* relayout = new QTimer(&main);
     relayout->setSingleShot(true);
     relayout->setInterval(0);
-    QObject::connect(relayout, &QTimer::timeout, &main, [&main] { RelayoutDefaultPanels(main); });
+    QObject::connect(relayout, &QTimer::timeout, &main, [&main] {
+        main.FollowFrame();
+        RelayoutDefaultPanels(main);
+    });
+    QObject::connect(&main, &TMainForm::frameChanged, relayout, qOverload<>(&QTimer::start));
     for (QWidget* form : main.forms)
         if (auto* panel = qobject_cast<TFloatingPanel*>(form))
             QObject::connect(panel, &TFloatingPanel::frameChanged, relayout, qOverload<>(&QTimer::start));

@@ -7,6 +7,7 @@
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/FormTable.h"
+#include "dialogs/TFloatingPanel.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
@@ -16,6 +17,7 @@
 #include "util/CConfigFile.h"
 
 #include "app/MainFormFixture.h"
+#include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -35,11 +37,8 @@ namespace {
 class FakeMonitors : public MonitorBackend {
 public:
     std::vector<TMonitorRect> Monitors() override { return { { 0, 0, 1920, 1080 } }; }
-    void AvailableSize(int32_t& width, int32_t& height) override
-    {
-        width = 1920;
-        height = 1040;
-    }
+    // Less a panel along the top edge.
+    TMonitorRect AvailableArea() override { return { 0, 24, 1920, 1064 }; }
 };
 
 class MainWindowSettingsRestartTest : public test::MainFormSuite {
@@ -84,6 +83,38 @@ protected:
         EXPECT_TRUE(file.GetInt("MainWindow", key, n)) << key;
         return n;
     }
+    // The frame of the main window and of every floating panel shown, a
+    // line each.
+    static std::string Frames(const TMainForm& form)
+    {
+        std::string out = FrameLine(form);
+        for (const QWidget* window : form.forms)
+            if (qobject_cast<const TFloatingPanel*>(window) && window->isVisible())
+                out += FrameLine(*window);
+        return out;
+    }
+    static std::string FrameLine(const QWidget& window)
+    {
+        const QRect f = window.frameGeometry();
+        return window.objectName().toStdString() + " " + std::to_string(f.x()) + "," + std::to_string(f.y()) + " "
+            + std::to_string(f.width()) + "x" + std::to_string(f.height()) + "\n";
+    }
+    // The main window's frame over the work area of FakeMonitors.
+    static constexpr const char* kFittedMainWindow = "TMainForm 0,24 1920x1040\n";
+    // Closes the program, starts it again on what it wrote three times over
+    // and expects the same frames each time.
+    void ExpectFramesOverThreeRestarts(const std::string& frames)
+    {
+        ASSERT_TRUE(main->close());
+        main.reset();
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            TAppServices run;
+            auto again = Start(run, true);
+            EXPECT_EQ(Frames(*again), frames);
+            ASSERT_TRUE(again->close());
+        }
+    }
     // Opens the item's menu, as a user does, and picks the item.
     static void Pick(TMainForm& form, const char* name, const char* menu)
     {
@@ -112,11 +143,10 @@ protected:
 TEST_F(MainWindowSettingsRestartTest, MaximisedRulersOffAndMouseCoordinatesSurviveARestart)
 {
     main = Start(services);
-    // The first start: the primary monitor's available area, normal state
-    // (the frame is not known before the window first shows).
+    // The first start: the primary monitor's available area, frame and
+    // all, normal state.
     EXPECT_FALSE(main->isMaximized());
-    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(main->size(), QSize(1920, 1040));
+    EXPECT_EQ(FrameLine(*main), kFittedMainWindow);
     TMDIChild* before = NewPage(*main);
     ASSERT_NE(before, nullptr);
     EXPECT_TRUE(RulerShown(*before));
@@ -199,13 +229,15 @@ TEST_F(MainWindowSettingsRestartTest, StoredPlacementAppliesAsReadAndAMinimisedC
 
 // The ten panels dragged to places of their own come back with their frames
 // there, over three restarts of the whole program (the window system puts a
-// frame round each panel, so the frame's place is not the client area's).
+// frame round each panel, so the frame's place is not the client area's),
+// and each frame and the main window's keep their sizes too.
 TEST_F(MainWindowSettingsRestartTest, EveryPanelsFrameComesBackWhereTheUserLeftItOverThreeRestarts)
 {
     const char* const names[] = { "FormNavi", "FormLayer", "FormObject", "FormBrush", "FormBrushControl", "FormColor",
         "FormPalette", "FormToolbar", "FormControl", "FormAlign" };
     std::map<std::string, QPoint> places;
     main = Start(services, true);
+    main->setGeometry(37, 71, 1290, 803);
     int i = 0;
     for (const char* name : names) {
         QWidget* panel = main->FindForm(name);
@@ -218,16 +250,64 @@ TEST_F(MainWindowSettingsRestartTest, EveryPanelsFrameComesBackWhereTheUserLeftI
         ++i;
     }
     QApplication::processEvents();
-    ASSERT_TRUE(main->close());
+    const std::string frames = Frames(*main);
+    for (const char* name : names)
+        EXPECT_EQ(main->FindForm(name)->frameGeometry().topLeft(), places[name]) << name;
+    ExpectFramesOverThreeRestarts(frames);
+}
+
+// The first start's layout (the main window over the work area, each panel
+// where the layout put it) comes back frame for frame over three restarts:
+// nothing grows by its frame or margin, nothing moves. Window >
+// 复位面板位置 lays the panels out as the first start did, and that comes
+// back as well.
+TEST_F(MainWindowSettingsRestartTest, TheFirstLayoutAndTheResetOneComeBackFrameForFrameOverThreeRestarts)
+{
+    main = Start(services, true);
+    const std::string frames = Frames(*main);
+    EXPECT_EQ(FrameLine(*main), kFittedMainWindow);
+    ExpectFramesOverThreeRestarts(frames);
+
+    test::AnsweringBoxes answers(kResultOk);
+    SetMessageBoxBackend(&answers);
+    main = Start(services, true);
+    for (const char* name : { "FormToolbar", "FormPalette", "FormBrushControl" })
+        main->FindForm(name)->move(417, 233);
+    QApplication::processEvents();
+    Pick(*main, "WindowInitItem", "WindowItem");
+    EXPECT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(Frames(*main), frames);
+    ExpectFramesOverThreeRestarts(frames);
+    SetMessageBoxBackend(nullptr);
+}
+
+// Two fresh starts lay the windows out alike, whether the window system
+// framed the main window before the panels placed themselves or after
+// them (a window manager frames windows in its own time).
+TEST_F(MainWindowSettingsRestartTest, TwoFreshStartsGiveOneLayoutWhicheverFrameComesFirst)
+{
+    main = test::MakeScratchMainForm(scratch, services);
+    CreateForms(*main);
+    QApplication::processEvents();
+    main->show();
+    QApplication::processEvents();
+    const std::string panelsFramedFirst = Frames(*main);
     main.reset();
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        TAppServices run;
-        auto again = Start(run, true);
-        for (const char* name : names)
-            EXPECT_EQ(again->FindForm(name)->frameGeometry().topLeft(), places[name]) << name;
-        ASSERT_TRUE(again->close());
-    }
+    ASSERT_FALSE(std::filesystem::exists(ConfigPath()));
+
+    TAppServices run;
+    auto second = test::MakeScratchMainForm(scratch, run);
+    // The first row clear of the caption and the menu bar keeps its
+    // distance from the client area's top whether the window has shown
+    // (and laid out its menu bar) or not.
+    const int belowMenu = second->ClampBelowMenu(0) - second->geometry().top();
+    second->show();
+    QApplication::processEvents();
+    EXPECT_EQ(second->ClampBelowMenu(0) - second->geometry().top(), belowMenu);
+    CreateForms(*second);
+    QApplication::processEvents();
+    EXPECT_EQ(Frames(*second), panelsFramedFirst);
+    EXPECT_EQ(FrameLine(*second), kFittedMainWindow);
 }
 
 TEST_F(MainWindowSettingsRestartTest, OutOfRangeNumbersAreKeptAndThePagesStillWork)

@@ -58,11 +58,7 @@ struct OpenCall {
 class FakeMonitors : public MonitorBackend {
 public:
     std::vector<TMonitorRect> Monitors() override { return { { 0, 0, 1920, 1080 } }; }
-    void AvailableSize(int32_t& width, int32_t& height) override
-    {
-        width = 1920;
-        height = 1040;
-    }
+    TMonitorRect AvailableArea() override { return { 0, 0, 1920, 1040 }; }
 };
 
 // Each test starts the main window from a scratch program folder, with its

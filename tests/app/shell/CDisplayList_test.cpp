@@ -10,7 +10,7 @@ namespace {
 class FakeMonitors : public MonitorBackend {
 public:
     std::vector<TMonitorRect> Monitors() override { return monitors; }
-    void AvailableSize(int32_t& width, int32_t& height) override { width = height = 0; }
+    TMonitorRect AvailableArea() override { return {}; }
     std::vector<TMonitorRect> monitors;
 };
 

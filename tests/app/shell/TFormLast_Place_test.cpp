@@ -16,11 +16,7 @@ namespace {
 class OneMonitor : public MonitorBackend {
 public:
     std::vector<TMonitorRect> Monitors() override { return { { 0, 0, 1920, 1080 } }; }
-    void AvailableSize(int32_t& width, int32_t& height) override
-    {
-        width = 1920;
-        height = 1040;
-    }
+    TMonitorRect AvailableArea() override { return { 0, 0, 1920, 1040 }; }
 };
 
 class WindowPlaceTest : public test::MainFormSuite {

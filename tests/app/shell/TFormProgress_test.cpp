@@ -266,10 +266,9 @@ TEST_F(TFormProgressTest, MainWindowInstallsTheWindowAndTheTitle)
     SetMonitorBackend(nullptr);
     InitialiseApplication(*app_);
     // Windows are kept on and centred on the monitors the start-up names.
-    int32_t width = 0, height = 0;
-    GetAvailableScreenSize(width, height);
-    EXPECT_GT(width, 0);
-    EXPECT_GT(height, 0);
+    const TMonitorRect area = GetAvailableScreenArea();
+    EXPECT_GT(area.right, area.left);
+    EXPECT_GT(area.bottom, area.top);
     EXPECT_FALSE(EnumerateMonitors().empty());
     TAppServices services;
     std::unique_ptr<TMainForm> main(CreateMainWindow(services));

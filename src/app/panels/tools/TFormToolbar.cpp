@@ -97,18 +97,27 @@ void TFormToolbar::ResizeClient(int32_t w, int32_t h)
     PlaceFrame();
 }
 
-void TFormToolbar::FitToGrid()
+QSize TFormToolbar::GridClientSize() const
 {
     const int32_t rows = buttonCount / columns + (buttonCount % columns != 0 ? 1 : 0);
-    ResizeClient(columns * kButtonSize + 2, kStatusHeight + rows * kButtonSize + 2);
+    return { columns * kButtonSize + 2, kStatusHeight + rows * kButtonSize + 2 };
+}
+
+void TFormToolbar::FitToGrid()
+{
+    const QSize client = GridClientSize();
+    ResizeClient(client.width(), client.height());
     if (backBuffer)
         backBuffer->Resize(width(), height());
 }
 
 void TFormToolbar::ResetPosition()
 {
-    const int32_t rows = (buttonCount + columns - 1) / columns;
-    ResizeClient(columns * kButtonSize, kStatusHeight + rows * kButtonSize);
+    // The size the grid takes at every start: a reset that gave another
+    // would have the window grow at the next start, over the panel beside
+    // it, and the second column of buttons short of its last pixels.
+    const QSize client = GridClientSize();
+    ResizeClient(client.width(), client.height());
     // Without the colour panel, beside where its first place would be.
     QPoint colourPanel(m_main.x() + m_main.width() - kColourPanelWidth, m_main.ClampBelowMenu(m_main.y()));
     if (const QWidget* colour = m_main.FindForm("FormColor"))

@@ -38,8 +38,9 @@ public:
     // Loads the icons, reads the settings (or takes the first place) and
     // fits the window to the grid.
     void FormCreate();
-    // Left of the colour panel, two pixels apart, at its top; shown. Its
-    // place and visible flag are section "ToolWindow" of the settings.
+    // Left of the colour panel, two pixels apart, at its top, at the
+    // grid's size; shown. Its place and visible flag are section
+    // "ToolWindow" of the settings.
     void ResetPosition() override;
     // The client area around the whole grid, and the back buffer with it.
     void FitToGrid();
@@ -98,6 +99,8 @@ private:
     bool selecting = false;
     void PlaceFrame();
     void ResizeClient(int32_t w, int32_t h);
+    // The client area around the whole grid and the status bar.
+    QSize GridClientSize() const;
 
     TMainForm& m_main;
     TAppServices& m_services;

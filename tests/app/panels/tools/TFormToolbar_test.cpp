@@ -339,9 +339,11 @@ TEST_F(TFormToolbarTest, TheGridShowsTheCurrentFrameAndTheHoveredButtonFaint)
 
 TEST_F(TFormToolbarTest, SizesPlacesAndSettings)
 {
+    // A reset gives the size every start fits the window to: the window
+    // keeps it over a restart.
     toolbar->ResetPosition();
-    EXPECT_EQ(toolbar->width(), 48);
-    EXPECT_EQ(toolbar->height(), TFormToolbar::kStatusHeight + 360);
+    EXPECT_EQ(toolbar->width(), 50);
+    EXPECT_EQ(toolbar->height(), TFormToolbar::kStatusHeight + 362);
     EXPECT_TRUE(toolbar->visibleFlag);
     EXPECT_TRUE(toolbar->isVisible());
     toolbar->FitToGrid();
