@@ -167,8 +167,10 @@ Decoded Decode(jpeg_decompress_struct& info, const TJpegTarget& target, const ui
         info.scale_denom = static_cast<unsigned int>(target.scale);
         // A progressive stream keeps the coefficients of the whole picture
         // whatever the scale: that much is held, so the budget judges it.
-        if (!LimitLibraryMemory(info, ImportBudgetBytes()))
+        if (!LimitLibraryMemory(info, ImportBudgetBytes())) {
+            NoteOverBudget();
             return Decoded::kRefused;
+        }
         jpeg_start_decompress(&info);
         return DecodeToSink(info, target);
     }
@@ -220,6 +222,11 @@ bool Load(const TJpegTarget& target, const uint8_t* data, size_t size, bool repo
         info.progress = &progress;
         result = Decode(info, target, data, size);
     } else {
+        // The library needed more than the budget left it: the picture is
+        // too large to read here, not damaged.
+        const int code = errors.manager.msg_code;
+        if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE)
+            NoteOverBudget();
         result = Decoded::kRefused;
     }
     const auto width = static_cast<int32_t>(info.image_width);

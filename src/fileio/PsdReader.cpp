@@ -41,6 +41,8 @@ constexpr int32_t kTile = 128;
 // PackBits turns two bytes into at most 129: a plane larger than this many
 // times the bytes left cannot come from the file, and is not allocated.
 constexpr int64_t kPackBitsGain = 65;
+// The most channels the format holds.
+constexpr uint16_t kMaxChannels = 56;
 
 struct THeader {
     uint8_t signature[4] = {};
@@ -524,10 +526,8 @@ int32_t DepthOf(const THeader& header)
 
 // The merged image's planes one by one: fill(p, plane, rowBytes) for each
 // plane read, false from it stopping the read (false). A PackBits failure
-// stops with what was filled (true, damaged set); a raw plane the file
-// cannot hold fails. prepare() sizes the caller's picture once the file is
-// known to hold the planes, so a few bytes that state a large page never
-// cost a picture of its size.
+// or a raw plane cut short stops with what was filled (true, damaged set). prepare() sizes the caller's picture once
+// the file is known to hold the planes, so a few bytes that state a large page never cost a picture of its size.
 template <class Prepare, class Fill>
 bool ForEachMergedPlane(CByteSource& f, const THeader& header, int32_t depth, Prepare prepare, Fill fill, bool& damaged)
 {
@@ -543,9 +543,10 @@ bool ForEachMergedPlane(CByteSource& f, const THeader& header, int32_t depth, Pr
     const int32_t sampleBytes = depth == 1 ? 1 : header.SampleBytes();
     const int64_t fileRowBytes = rowBytes * sampleBytes;
     const int64_t planeBytes = fileRowBytes * height;
-    // A merged image of no planes is no picture: refused, not a blank page
-    // of the size the header states.
-    if (header.channels == 0 || planeBytes > f.Remaining() * kPackBitsGain)
+    // A merged image of no planes, or of more than the format's 56, is no
+    // picture: refused, not a blank page of the size the header states (a
+    // raw one cut short would otherwise open from its first planes).
+    if (header.channels == 0 || header.channels > kMaxChannels || planeBytes > f.Remaining() * kPackBitsGain)
         return false;
     if (!prepare())
         return false;
@@ -557,7 +558,10 @@ bool ForEachMergedPlane(CByteSource& f, const THeader& header, int32_t depth, Pr
                 return true;
             }
         } else if (!f.Read(plane.data(), planeBytes)) {
-            return false;
+            // A raw plane that ends early ends the picture as failing
+            // PackBits does: the planes before it stay.
+            damaged = true;
+            return true;
         }
         if (sampleBytes == 2)
             NarrowSamples(plane.data(), rowBytes * height);

@@ -18,6 +18,7 @@ int32_t refusals = 0;
 // scopes, never by what another thread opens meanwhile.
 thread_local int64_t scopeBytes = -1;
 thread_local bool scopeQuiet = false;
+thread_local int32_t overBudget = 0;
 
 // Whole megabytes below a gigabyte, gigabytes to a tenth from there, both
 // rounded up: "needs 4 GB" for a picture of 3.99 GB, never "needs 0 MB".
@@ -54,7 +55,20 @@ int64_t ImportPictureBytes(int32_t width, int32_t height, int32_t bitsPerPixel)
 
 bool ImportFits(int32_t width, int32_t height, int32_t bitsPerPixel)
 {
-    return ImportPictureBytes(width, height, bitsPerPixel) <= ImportBudgetBytes();
+    if (ImportPictureBytes(width, height, bitsPerPixel) <= ImportBudgetBytes())
+        return true;
+    NoteOverBudget();
+    return false;
+}
+
+int32_t OverBudgetCount()
+{
+    return overBudget;
+}
+
+void NoteOverBudget()
+{
+    ++overBudget;
 }
 
 std::string ImportRefusalText(int32_t width, int32_t height, int32_t bitsPerPixel)

@@ -24,8 +24,17 @@ int64_t ImportBudgetBytes();
 // counts as 32, the depth it is held in), rows of whole bytes.
 int64_t ImportPictureBytes(int32_t width, int32_t height, int32_t bitsPerPixel);
 
-// Whether the picture fits the budget; no message.
+// Whether the picture fits the budget; no message. A picture that does
+// not is counted (OverBudgetCount).
 bool ImportFits(int32_t width, int32_t height, int32_t bitsPerPixel);
+
+// How many pictures the reads of this thread found over the budget, said
+// or not: a road that reads quietly tells by it a file too large for it
+// from one it cannot read.
+int32_t OverBudgetCount();
+// Counts a refusal that a reader measured itself against ImportBudgetBytes
+// (what a progressive JPEG holds besides its picture).
+void NoteOverBudget();
 
 // "图像为 W x H：需要 N GB 内存，超出导入上限 M GB。"
 std::string ImportRefusalText(int32_t width, int32_t height, int32_t bitsPerPixel);

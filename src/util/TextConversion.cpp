@@ -51,4 +51,20 @@ char32_t NextCodePoint(std::string_view text, size_t& pos)
     return decoded.valid ? static_cast<char32_t>(decoded.code) : kReplacement;
 }
 
+std::string BoundedText(std::string_view text, size_t maxChars)
+{
+    // No more bytes than characters allowed: nothing to count.
+    if (text.size() <= maxChars)
+        return std::string(text);
+    size_t pos = 0, kept = 0;
+    for (size_t chars = 0; pos < text.size(); ++chars) {
+        if (chars + 1 == maxChars)
+            kept = pos;
+        if (chars == maxChars)
+            return std::string(text.substr(0, kept)) + "…";
+        NextCodePoint(text, pos);
+    }
+    return std::string(text);
+}
+
 } // namespace kiln

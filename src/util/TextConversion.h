@@ -22,4 +22,14 @@ std::string Utf8ToAnsi(std::string text);
 // Call only with pos < text.size().
 char32_t NextCodePoint(std::string_view text, size_t& pos);
 
+// The most characters a status line or a name label shows of a text.
+inline constexpr size_t kShownTextChars = 200;
+
+// Text as a status line or a label shows it: a text of more than maxChars
+// characters keeps its first maxChars - 1 and ends in "…", cut between
+// characters. A name may be a megabyte long (a layer's, an object's, one
+// read from a file), and laying out the whole of it costs seconds each
+// time the line changes, for a line that shows a few dozen characters.
+std::string BoundedText(std::string_view text, size_t maxChars = kShownTextChars);
+
 } // namespace kiln

@@ -630,6 +630,62 @@ TEST(PsdLoads, MergedPlanesTheFileCannotHoldAreRefusedBeforeSizing)
     EXPECT_EQ(ink.height, 4);
 }
 
+// A raw merged image that ends early keeps the planes before the cut, as
+// broken PackBits does, and the reader says it was cut; a whole one says
+// nothing. Pixel (5, 3) of a 6 x 4 page.
+TEST(PsdReader, RawMergedImageCutShortKeepsThePlanesBeforeTheCut)
+{
+    constexpr int32_t kWidth = 6, kHeight = 4;
+    std::vector<uint8_t> red(kWidth * kHeight);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            red[size_t(y * kWidth + x)] = uint8_t(10 * x + 40 * y + 5);
+    TFile rgb;
+    rgb.width = kWidth;
+    rgb.height = kHeight;
+    rgb.merged = { red, Plane(kWidth, kHeight, 0x80), Plane(kWidth, kHeight, 0xC0) };
+    TFile grey = rgb;
+    grey.channels = 1;
+    grey.mode = 1;
+    grey.merged = { Plane(kWidth, kHeight, 0x30) };
+    const struct {
+        const char* name;
+        const TFile& file;
+        size_t cut; // bytes taken from the end
+        bool damaged;
+        uint32_t pixel; // 32-bit pixel, or 8-bit ink
+    } cases[] = {
+        { "RGB whole", rgb, 0, false, 0xFFAF80C0u },
+        { "RGB cut in its blue plane", rgb, 1, true, 0xFFAF8000u },
+        { "RGB cut in its green plane", rgb, 24 + 14, true, 0xFFAF0000u },
+        { "RGB cut in its red plane", rgb, 48 + 20, true, 0u },
+        { "grey whole", grey, 0, false, 255 - 0x30 },
+        { "grey cut", grey, 5, true, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = Build(c.file);
+        bytes.resize(bytes.size() - c.cut);
+        CByteSource source;
+        source.OpenSpan(bytes.data(), bytes.size());
+        Loaded l;
+        bool damaged = !c.damaged;
+        ASSERT_TRUE(ReadPsdDocument(source, l.doc, false, false, nullptr, &damaged));
+        EXPECT_EQ(damaged, c.damaged);
+        ASSERT_EQ(l.doc.GetLayerCount(), 1);
+        const CMangaLayer& layer = *l.doc.GetLayer(0);
+        EXPECT_EQ(
+            layer.kind == TLayerKind::Bits32 ? layer.pixels32.GetPixel(5, 3) : layer.pixels8.GetPixel(5, 3), c.pixel);
+    }
+    // The composite of the picture loader keeps them the same way, over
+    // the white it starts from.
+    std::vector<uint8_t> bytes = Build(rgb);
+    bytes.resize(bytes.size() - 24 - 14);
+    CImage32 image;
+    ASSERT_TRUE(Composite(bytes, image));
+    EXPECT_EQ(image.GetPixel(5, 3), 0xFFAFFFFFu);
+}
+
 TEST(PsdLoads, CompositeOfEachModeWithoutAPage)
 {
     struct Case {

@@ -80,5 +80,32 @@ TEST(NextCodePoint, CharactersAndReplacements)
     }
 }
 
+// A text is shown whole up to the bound; past it, its first characters
+// less one and "…", never cut inside a character, however long the text.
+TEST(BoundedText, KeepsTheFirstCharactersOfALongText)
+{
+    const std::string han = "图层"; // two characters of three bytes
+    const struct {
+        const char* name;
+        std::string text;
+        size_t maxChars;
+        std::string shown;
+    } cases[] = {
+        { "empty", "", 4, "" },
+        { "shorter", "abc", 4, "abc" },
+        { "as long as the bound", "abcd", 4, "abcd" },
+        { "one past", "abcde", 4, "abc…" },
+        { "characters of three bytes within the bound", han + han, 4, han + han },
+        { "characters of three bytes past it", han + han + "x", 4, han + "图…" },
+        { "a cut inside a character", "ab" + han + han, 4, "ab图…" },
+        // A stray byte counts as one character.
+        { "a stray byte", std::string("a\xFF") + han + "cd", 4, std::string("a\xFF") + "图…" },
+        { "a megabyte", std::string(1 << 20, 'n'), 200, std::string(199, 'n') + "…" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BoundedText(c.text, c.maxChars), c.shown) << c.name;
+    EXPECT_EQ(BoundedText(std::string(300, 'q')), std::string(kShownTextChars - 1, 'q') + "…");
+}
+
 } // namespace
 } // namespace kiln

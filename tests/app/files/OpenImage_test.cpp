@@ -831,6 +831,29 @@ TEST_F(OpenImageTest, CutTiffsOpenTheRowsTheyHoldAsUntitledCopies)
     EXPECT_EQ(boxes.asked[0], GetMessageText(85) + "\n\n" + head + "\n\n这不是可读取的 TIFF 文件。");
 }
 
+// An uncompressed PSD without layer records, cut in its green plane, opens
+// its red plane as an untitled copy with the damaged-page message, as a
+// PSD of PackBits rows does.
+TEST_F(OpenImageTest, ACutUncompressedPsdOpensThePlanesItHoldsAsAnUntitledCopy)
+{
+    const std::string path = std::string(PW_TEST_DATA) + "/fileio/psd/cut_raw_rgb.psd";
+    const int before = WindowCount();
+    ASSERT_TRUE(OpenDocumentFile(*main, path, true, false));
+    EXPECT_EQ(WindowCount(), before + 1);
+    const CMangaEngine& doc = *ActiveDocumentWindow(*main)->engine;
+    EXPECT_EQ(doc.GetFilePath(), "Untitled");
+    EXPECT_EQ(doc.width, 6);
+    EXPECT_EQ(doc.height, 4);
+    ASSERT_EQ(doc.GetLayerCount(), 1);
+    const CMangaLayer& layer = *doc.GetLayer(0);
+    EXPECT_EQ(boxes.asked,
+        Log { path + "\n\n以下图层未能完整读取：\n" + layer.prop.name
+            + "\n\n页面已作为未命名副本打开，只能用“另存为”保存，原文件不会被覆盖。" });
+    // Red 10 x + 40 y + 5 in each pixel, green and blue not read.
+    EXPECT_EQ(layer.pixels32.GetPixel(5, 3), 0xFFAF0000u);
+    EXPECT_EQ(layer.pixels32.GetPixel(1, 0), 0xFF0F0000u);
+}
+
 // The PSD of another writer: a name in "luni" beside a Pascal name in a
 // Chinese code page, a multiply layer at 60 % named in CP932 only, partial
 // alpha; and 16-bit files, read down to 8 bits, while 32-bit ones are

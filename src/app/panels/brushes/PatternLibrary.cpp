@@ -40,11 +40,12 @@ constexpr int32_t kDs3LoopLayer = 4;
 constexpr int32_t kDs3BitsLayer = 0;
 constexpr int32_t kDs3ValuesLayer = 1;
 
-// What the pattern lists may decode of one file while they are read (at
-// start-up, and when a group is shown): tones, and the image formats read
-// whole (TGA, TIFF, PSD, BMP), up to 8192 x 8192 in colour; anything larger
-// gets its entry without pictures until it is used. PNG and JPEG patterns
-// are read reduced at any size. Refusals there are quiet.
+// What a pattern file may be judged at for its small pictures, wherever it
+// is met (listed at start-up or when a group is shown, or added): tones, and
+// the pictures a paste decodes whole (PSD), up to 8192 x 8192 in colour;
+// anything larger is not added, and listed without pictures. Images are
+// otherwise read reduced at any size, within what the reduced read holds.
+// Refusals here are quiet: the add road says why itself.
 constexpr int64_t kPatternListBudget = int64_t { 256 } << 20;
 // The reduced copy the thumbnail is scaled from keeps this many pixels
 // along its longer side: a thumbnail pixel then covers 16 blocks or more
@@ -158,15 +159,21 @@ bool LoadPatternImage(CImage32& image, const std::string& path)
     return false;
 }
 
-bool LoadPatternPictures(TReducedPicture& picture, const std::string& path)
+bool LoadPatternPictures(TReducedPicture& picture, const std::string& path, TPatternRefusal* why)
 {
     const WaitCursorScope wait;
+    const CImportBudgetScope budget(kPatternListBudget, true);
+    const int32_t overBudget = OverBudgetCount();
     if (LoadImageReduced(
             picture, path, PathExtensionLower(path), kPatternReducedSide, kPatternLoopWidth, kPatternLoopHeight))
         return true;
     CImage32 tone;
-    return LoadToneAsColour(tone, path)
-        && ReducePicture(tone, kPatternReducedSide, kPatternLoopWidth, kPatternLoopHeight, picture);
+    if (LoadToneAsColour(tone, path)
+        && ReducePicture(tone, kPatternReducedSide, kPatternLoopWidth, kPatternLoopHeight, picture))
+        return true;
+    if (why)
+        *why = OverBudgetCount() != overBudget ? TPatternRefusal::kTooLarge : TPatternRefusal::kUnreadable;
+    return false;
 }
 
 int32_t LoadPatternNative(const std::string& path, CImage1& image1, CImage8& image8, int32_t dpi)

@@ -33,10 +33,17 @@ void MakePatternLoop(const TReducedPicture& source, CImage32& loop, const std::s
 // tone's 600-dpi bitmap as black on white. False leaves image unchanged.
 // The whole picture: what a paste needs.
 bool LoadPatternImage(CImage32& image, const std::string& path);
+// Why a pattern file gave no pictures.
+enum class TPatternRefusal { kUnreadable, kTooLarge };
+
 // The same file read only for what the cache pictures need: reduced for
 // the thumbnail, its top-left corner whole for the loop. A large pattern
-// costs its small pictures, not its pixels.
-bool LoadPatternPictures(TReducedPicture& picture, const std::string& path);
+// costs its small pictures, not its pixels. The one judgement of a pattern
+// file, wherever it is met (added from a file or a drop, or listed in its
+// group without cache pictures): read quietly under the lists' budget, so
+// a file the group would pass over at a start is not added either. False,
+// with why when asked, leaves picture unchanged.
+bool LoadPatternPictures(TReducedPicture& picture, const std::string& path, TPatternRefusal* why = nullptr);
 // A pattern in its own depth: 1 into image1 or 8 into image8 when the file
 // holds such a picture (a .ds2 tone at the bitmap nearest dpi), else 32:
 // the caller loads it as colour. Every failure answers 32.

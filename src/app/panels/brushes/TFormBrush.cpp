@@ -14,6 +14,7 @@
 #include "util/CConfigFile.h"
 #include "util/FileSystem.h"
 #include "util/MessageCatalogue.h"
+#include "util/TextConversion.h"
 #include "view/qt/CHookMessage.h"
 #include "view/qt/QtViewScrollBar.h"
 #include "view/qt/QtViewWindow.h"
@@ -488,7 +489,8 @@ void TFormBrush::UpdateNameLabel()
         const auto count = static_cast<int32_t>(patterns.size());
         const int32_t selected = textureView->selected, hovered = textureView->hovered;
         if (selected >= 0 && selected < count)
-            LabelTextureName->setText(QString::fromStdString(patterns[static_cast<size_t>(selected)].fileName));
+            LabelTextureName->setText(
+                QString::fromStdString(BoundedText(patterns[static_cast<size_t>(selected)].fileName)));
         else
             LabelTextureName->clear();
         LabelTextureName->adjustSize();
@@ -500,7 +502,7 @@ void TFormBrush::UpdateNameLabel()
             std::string text = entry.fileName;
             if (!entry.toneName.empty())
                 text += " / " + entry.toneName;
-            StatusBar->showMessage(QString::fromStdString(text));
+            StatusBar->showMessage(QString::fromStdString(BoundedText(text)));
         }
         return;
     }
@@ -511,7 +513,7 @@ void TFormBrush::UpdateNameLabel()
         return;
     }
     if (const CBrushInfo* brush = SelectedBrush())
-        LabelBrushName->setText(QString::fromStdString(brush->name));
+        LabelBrushName->setText(QString::fromStdString(BoundedText(brush->name)));
     else if (brushList->selected == -1)
         LabelBrushName->clear();
     LabelBrushName->adjustSize();
@@ -520,7 +522,7 @@ void TFormBrush::UpdateNameLabel()
     if (hovered < 0 || hovered >= static_cast<int32_t>(group.size()))
         StatusBar->clearMessage();
     else if (brushList->GetViewMode() == 0)
-        StatusBar->showMessage(QString::fromStdString(group[static_cast<size_t>(hovered)].name));
+        StatusBar->showMessage(QString::fromStdString(BoundedText(group[static_cast<size_t>(hovered)].name)));
 }
 
 void TFormBrush::UpdateBrushBoxCursor()

@@ -26,7 +26,6 @@
 #include "app/shell/AppServices.h"
 #include "engine/CMangaEngine.h"
 #include "image/CImage32.h"
-#include "image/ImportBudget.h"
 #include "lists/CMangaTextureView.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/AppMessageBox.h"
@@ -40,6 +39,7 @@ namespace {
 
 constexpr int32_t kPatternGroupCount = 6;
 constexpr int kMessageUnsupported = 20;
+constexpr int kMessageTooLarge = 18;
 constexpr int kMessageNameTaken = 21;
 constexpr int kMessageDeletePrompt = 19;
 constexpr int kMessagePatternFormats = 17;
@@ -77,18 +77,18 @@ bool MoveFile(const std::string& from, const std::string& to)
     return true;
 }
 
-// The pictures of a file the user chose to add: false, with the
-// "unsupported format" message said once, for a file the group would not
-// list or no pattern reader can load. A reader that refused the picture
-// with a message of its own has said why already.
+// The pictures of a file the user chose to add: false, with one message,
+// for a file the group would not list or no pattern reader can load
+// ("unsupported format"), or one too large for the pattern library (the
+// pattern's resolution is too large): the group would list such a file
+// without pictures.
 bool LoadChosenPattern(QWidget* parent, TReducedPicture& picture, const std::string& path)
 {
-    const int32_t refusals = ImportRefusalCount();
-    if (IsPatternFileName(path) && LoadPatternPictures(picture, path))
+    TPatternRefusal why = TPatternRefusal::kUnreadable;
+    if (IsPatternFileName(path) && LoadPatternPictures(picture, path, &why))
         return true;
-    if (ImportRefusalCount() == refusals)
-        AppMessageBox(
-            parent, GetMessageText(kMessageUnsupported) + "\n\n" + PathFileName(path), kIconWarning, kButtonsOk);
+    const int message = why == TPatternRefusal::kTooLarge ? kMessageTooLarge : kMessageUnsupported;
+    AppMessageBox(parent, GetMessageText(message) + "\n\n" + PathFileName(path), kIconWarning, kButtonsOk);
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "toolstate/CMangaControl.h"
 #include "util/CConfigFile.h"
 #include "util/NumberParse.h"
+#include "util/TextConversion.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -226,7 +227,7 @@ void TFormPalette::UpdateStatus()
     const CMangaPalette* selected = view.GetSelectedEntry();
     LabelName->setText(selected ? QString::fromStdString(selected->name) : QString());
     const CMangaPalette* hovered = view.GetHoverEntry();
-    StatusBar->showMessage(hovered ? QString::fromStdString(hovered->name) : QString());
+    StatusBar->showMessage(hovered ? QString::fromStdString(BoundedText(hovered->name)) : QString());
 }
 
 void TFormPalette::SyncToForeground()

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/KeyState.h"
 #include "platform_qt/CBitmapWindow.h"
+#include "util/TextConversion.h"
 #include "view/CMangaViewBCB.h"
 #include "view/qt/QtViewWindow.h"
 
@@ -97,7 +98,7 @@ void TFormLayer::FormMouseDown(int32_t button, int32_t x, int32_t y)
     if (IsProjectTab()) {
         project.MouseDown(m_window.get(), x, y - GetHeaderHeight());
         if (const CMangaPage* page = project.GetSelectedPage()) {
-            QString text = QString::fromStdString(page->filename);
+            QString text = QString::fromStdString(BoundedText(page->filename));
             if (page->HasFile())
                 text += QStringLiteral(" (%1 * %2 / %3dpi)").arg(page->docWidth).arg(page->docHeight).arg(page->docDpi);
             StatusBar->showMessage(text);

@@ -16,6 +16,7 @@
 #include "platform/Cursor.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "util/CConfigFile.h"
+#include "util/TextConversion.h"
 #include "view/CMangaViewBCB.h"
 #include "view/qt/QtViewWindow.h"
 
@@ -43,11 +44,12 @@ constexpr int kRightGap = 2;
 constexpr int kStatusHeight = 19;
 
 // "<< " or ">> " before the step's caption; empty without a step or caption.
+// A stroke's caption holds its layer's name, which may be of any length.
 QString StepText(const char* arrows, const TUndoData* step)
 {
     if (!step || step->caption.empty())
         return QString();
-    return QString::fromLatin1(arrows) + QString::fromStdString(step->caption);
+    return QString::fromLatin1(arrows) + QString::fromStdString(BoundedText(step->caption));
 }
 
 } // namespace

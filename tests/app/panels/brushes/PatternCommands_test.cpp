@@ -12,10 +12,12 @@
 #include "fileio/ImageWriters.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
+#include "image/ImportBudget.h"
 #include "lists/CMangaTextureView.h"
 #include "toolstate/TMangaToolMode.h"
 
 #include "app/FileDialogAnswer.h"
+#include "app/GreyPsdFile.h"
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
 #include "support/ToneFileWriter.h"
@@ -31,10 +33,12 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +94,17 @@ protected:
         return item->isEnabled();
     }
     TFormTextureName* NameDialog() const { return qobject_cast<TFormTextureName*>(main->FindForm("FormTextureName")); }
+    // "从文件添加(&F)..." with file chosen in its dialog.
+    void AddFromFile(const std::string& file)
+    {
+        QTimer::singleShot(0, [this, file] {
+            auto* dialog = brush->findChild<QFileDialog*>(QStringLiteral("OpenPatternDialog"));
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(QString::fromStdString(file));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        brush->TextureAddFileItem->trigger();
+    }
 
     TFormBrush* brush = nullptr;
 };
@@ -198,15 +213,6 @@ TEST_F(PatternCommandsTest, AChosenFileThatCannotBeAListedPatternIsSaidOnceAndNo
     ASSERT_TRUE(WriteTiffImage(tiff, image, 72, nullptr));
     const std::string upper = scratch / "UP.PNG";
     PutPng(upper, 0xFF6080A0u);
-    const auto choose = [this](const std::string& file) {
-        QTimer::singleShot(0, [this, file] {
-            auto* dialog = brush->findChild<QFileDialog*>(QStringLiteral("OpenPatternDialog"));
-            ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(QString::fromStdString(file));
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        brush->TextureAddFileItem->trigger();
-    };
     struct Case {
         const std::string& path;
         const char* said;
@@ -217,7 +223,7 @@ TEST_F(PatternCommandsTest, AChosenFileThatCannotBeAListedPatternIsSaidOnceAndNo
     };
     for (const Case& c : refused) {
         boxes.asked.clear();
-        choose(c.path);
+        AddFromFile(c.path);
         EXPECT_EQ(boxes.asked, std::vector<std::string> { c.said });
         EXPECT_EQ(boxes.lastIcon, kIconWarning);
         EXPECT_EQ(Names(), "a.png");
@@ -228,12 +234,72 @@ TEST_F(PatternCommandsTest, AChosenFileThatCannotBeAListedPatternIsSaidOnceAndNo
     EXPECT_FALSE(fs::exists(Group(0) + "pic.tif"));
     EXPECT_TRUE(boxes.asked.empty());
 
-    choose(upper);
+    AddFromFile(upper);
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_EQ(Names(), "a.png,UP.PNG");
     brush->RefreshGroupLists();
     brush->ReloadPatternGroup();
     EXPECT_EQ(Names(), "UP.PNG,a.png") << "in name order";
+}
+
+// Adding a file and a start that lists it without its cache pictures judge
+// it alike, each file on both sides of its border. Under the program's own
+// budget, a grey PSD of 8192 x 8192 (the lists' 256 MB as the colour picture
+// it is judged at) is added and listed with pictures; one a row taller is
+// refused as too large, and put in the group by hand it is listed without
+// pictures. A valid progressive JPEG of 320 x 200 holds 195 KB of
+// coefficients while it is read, and the library its working memory beside
+// them: under a budget of 192 KB (the coefficients) or 200 KB (the
+// library's memory) it is refused for its size too, not as a format no
+// reader takes, and listed without pictures; under 260 KB it is added and
+// listed.
+TEST_F(PatternCommandsTest, AddingAndAStartWithoutCachesJudgeAFileAlike)
+{
+    Start({ "a.png" });
+    const std::string fits = scratch / "fits.psd", over = scratch / "over.psd";
+    test::PutGreyPsd(fits, 8192, 8192, 0x40);
+    test::PutGreyPsd(over, 8192, 8193, 0x40);
+    const std::string jpeg = std::string(PW_TEST_DATA) + "/fileio/jpeg/progressive_320x200.jpg";
+    const struct {
+        const std::string& path;
+        int64_t budget; // 0: the program's own
+        const char* said; // empty: added
+    } cases[] = {
+        { fits, 0, "" },
+        { over, 0, "图案的分辨率太大\n\nover.psd" },
+        { jpeg, 192 << 10, "图案的分辨率太大\n\nprogressive_320x200.jpg" },
+        { jpeg, 200 << 10, "图案的分辨率太大\n\nprogressive_320x200.jpg" },
+        { jpeg, 260 << 10, "" },
+    };
+    for (const auto& c : cases) {
+        const std::string name = fs::path(c.path).filename().string();
+        SCOPED_TRACE(name + " in " + std::to_string(c.budget));
+        const bool added = std::string(c.said).empty();
+        std::optional<CImportBudgetScope> budget;
+        if (c.budget > 0)
+            budget.emplace(c.budget, false);
+        boxes.asked.clear();
+        AddFromFile(c.path);
+        EXPECT_EQ(boxes.asked, added ? std::vector<std::string> {} : std::vector<std::string> { c.said });
+        EXPECT_EQ(fs::exists(Group(0) + name), added);
+
+        // The next start, the file in the group (by hand where the add
+        // refused it) and its cache pictures gone.
+        fs::copy_file(c.path, Group(0) + name, fs::copy_options::overwrite_existing);
+        const std::string cache = GetPatternCacheName(name);
+        fs::remove(Group(0) + "thumb/" + cache);
+        fs::remove(Group(0) + "loop/" + cache);
+        boxes.asked.clear();
+        brush->ReloadPatternGroup();
+        EXPECT_TRUE(boxes.asked.empty());
+        const auto entry = std::find_if(
+            brush->patterns.begin(), brush->patterns.end(), [&](const CTextureInfo& e) { return e.fileName == name; });
+        ASSERT_NE(entry, brush->patterns.end());
+        EXPECT_EQ(entry->thumbImage.width, added ? 50 : 1);
+        EXPECT_EQ(fs::exists(Group(0) + "thumb/" + cache), added);
+        fs::remove(Group(0) + name);
+        brush->ReloadPatternGroup();
+    }
 }
 
 TEST_F(PatternCommandsTest, OnlyALowerCaseDs2GivesItsToneSampleAtOnce)

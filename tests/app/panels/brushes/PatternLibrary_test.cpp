@@ -10,6 +10,7 @@
 #include "image/CImageTile.h"
 #include "image/ImportBudget.h"
 
+#include "app/GreyPsdFile.h"
 #include "fileio/BmpFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/ToneFileWriter.h"
@@ -309,33 +310,6 @@ TEST_F(PatternGroupTest, APatternTooLargeForTheListsCostsOnlyItsOwnPictures)
     EXPECT_EQ(bits.height, side);
 }
 
-// A raw grey PSD of w x h, every pixel the value v.
-void PutGreyPsd(const std::string& path, uint32_t w, uint32_t h, uint8_t v)
-{
-    std::string bytes = "8BPS";
-    const auto u16 = [&](uint32_t x) {
-        bytes += static_cast<char>(x >> 8);
-        bytes += static_cast<char>(x);
-    };
-    const auto u32 = [&](uint32_t x) {
-        u16(x >> 16);
-        u16(x & 0xFFFFu);
-    };
-    u16(1);
-    bytes.append(6, '\0');
-    u16(1); // channels
-    u32(h);
-    u32(w);
-    u16(8);
-    u16(1); // grey
-    u32(0); // colour data, resources, layers
-    u32(0);
-    u32(0);
-    u16(0); // raw merged plane
-    bytes.append(size_t { w } * h, char(v));
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // The list judges a grey PSD at the colour picture it decodes, four bytes
 // a pixel: one whose picture exceeds the list's budget (here held at
 // 1 MB) is passed over before its planes are read, while a smaller pattern
@@ -344,7 +318,7 @@ void PutGreyPsd(const std::string& path, uint32_t w, uint32_t h, uint8_t v)
 TEST_F(PatternGroupTest, AGreyPsdAboveTheListsBudgetAsColourGetsNoPictures)
 {
     const CImportBudgetScope budget(int64_t { 1 } << 20, true);
-    PutGreyPsd(group + "grey.psd", 600, 500, 0x40);
+    test::PutGreyPsd(group + "grey.psd", 600, 500, 0x40);
     PutPng(group + "small.png", 300, 200, kRed, kBlue);
     ASSERT_LT(ImportPictureBytes(600, 500, 8), int64_t { 1 } << 20);
     const std::vector<CTextureInfo> entries = LoadPatternGroupFiles(group);
@@ -426,7 +400,7 @@ TEST(PatternLibrary, ColourLoadFallsBackToTheToneBitmap)
 TEST_F(PatternGroupTest, AGreyPsdPastesAsInkAmounts)
 {
     const std::string path = group + "grey.psd";
-    PutGreyPsd(path, 30, 20, 0x40);
+    test::PutGreyPsd(path, 30, 20, 0x40);
     CImage1 bits;
     CImage8 values;
     EXPECT_EQ(LoadPatternNative(path, bits, values, 600), 8);

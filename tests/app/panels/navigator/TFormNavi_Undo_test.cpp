@@ -79,5 +79,25 @@ TEST_F(NaviUndoTest, UndoButtonIsOffWithNothingToUndoAndAPressTakesTheStepOnTheC
     EXPECT_EQ(test::CountDark(Shown(*window)), drawn);
 }
 
+// A stroke on a layer whose name is a megabyte long shows a bounded part of
+// its caption beside each button: the first 199 characters and "…".
+TEST_F(NaviUndoTest, AStepOnALayerWithAVeryLongNameShowsTheStartOfItsCaption)
+{
+    TMDIChild* window = NewA4Page();
+    ASSERT_NE(window, nullptr);
+    std::string name;
+    for (int i = 0; i < 350000; ++i)
+        name += "长";
+    window->engine->GetActiveLayer()->prop.name = name + "end";
+    const QPoint centre(window->Canvas->width() / 2, window->Canvas->height() / 2);
+    Drag(*window, centre - QPoint(90, 30), QPoint(12, 5));
+    Tick();
+    // "Brush (" and 192 characters of the name.
+    const std::string shown = "Brush (" + name.substr(0, 192 * 3) + "…";
+    EXPECT_EQ(Buttons(), "undo - [<< " + shown + "|]");
+    Press(navi->ToolButtonUndo);
+    EXPECT_EQ(Buttons(), "- redo [|>> " + shown + "]");
+}
+
 } // namespace
 } // namespace kiln
