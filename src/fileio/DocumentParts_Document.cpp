@@ -14,6 +14,7 @@
 #include "fileio/DocumentXml.h"
 #include "fileio/VectorLayerXml.h"
 #include "util/CFileRead.h"
+#include "util/FirstRefusal.h"
 #include "util/NRECT.h"
 #include "util/Progress.h"
 #include "util/SmallMath.h"
@@ -307,6 +308,10 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVe
         std::vector<CMangaLayer*> layers(info.layers.size(), nullptr);
         std::vector<CMangaLayer*> raster;
         for (size_t i = 0; i < info.layers.size(); ++i) {
+            // Stop is no longer asked, but a pixel buffer the heap refused
+            // still ends the read.
+            if (BufferRefusedInScope())
+                return false;
             const Added added = AddLayer(doc, info.layers[i], *pixels[i], objects, layers[i]);
             if (added == Added::kBadObjects)
                 return false;
@@ -321,6 +326,8 @@ bool ReadDocumentParts(CMangaEngine& doc, const TDocumentParts& parts, const TVe
         cacheProgress.callback = progress;
         cacheProgress.elements = info.layerElements;
         BuildRasterCaches(raster, *pool, cacheProgress);
+        if (BufferRefusedInScope())
+            return false;
         for (size_t i = 0; i < info.layers.size(); ++i) {
             if (layers[i])
                 FinishLayer(info.layers[i], *layers[i]);

@@ -12,9 +12,11 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/CImageBase.h"
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
 #include "util/CFileRead.h"
+#include "util/FirstRefusal.h"
 
 namespace kiln {
 
@@ -130,7 +132,9 @@ bool Load(CImage32& image, const uint8_t* data, size_t size, Format format, int3
 
 } // namespace
 
-bool LoadImageTiles(
+namespace {
+
+bool ReadImageTiles(
     CImageTile32& image, const std::string& path, std::string_view extension, int32_t& dpi, ProgressCallback progress)
 {
     dpi = kImageDpi;
@@ -176,6 +180,24 @@ bool LoadImageTiles(
     default:
         return false;
     }
+}
+
+} // namespace
+
+bool LoadImageTiles(
+    CImageTile32& image, const std::string& path, std::string_view extension, int32_t& dpi, ProgressCallback progress)
+{
+    const int64_t failures = CImageBase::AllocationFailures();
+    bool read = false;
+    {
+        const CFirstRefusalScope refusal;
+        read = ReadImageTiles(image, path, extension, dpi, progress);
+    }
+    // A tile the heap refused would be a hole in the picture.
+    if (read && CImageBase::AllocationFailures() == failures)
+        return true;
+    image.FreeTiles();
+    return false;
 }
 
 bool LoadImageFile(CImage32& image, const std::string& path, std::string_view extension, int32_t& dpi)

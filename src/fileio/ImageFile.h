@@ -28,7 +28,7 @@ bool LoadImageFile(CImage32& image, const std::string& path, std::string_view ex
 // straight into them (a TIFF or PSD whose rows end early refused); every
 // reader first holds the picture's size against the import budget, which
 // refuses it with its message. False, no tiles left, when progress asks to
-// stop.
+// stop or a tile could not be had (the first refused ends the read).
 bool LoadImageTiles(
     CImageTile32& image, const std::string& path, std::string_view extension, int32_t& dpi, ProgressCallback progress);
 

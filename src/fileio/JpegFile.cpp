@@ -28,6 +28,11 @@ constexpr int64_t kMaxPixelsPerByte = 4096;
 // Each progressive scan walks the whole picture again; real files have a
 // dozen or so.
 constexpr int kMaxScans = 1000;
+// A Huffman-coded stream codes every block of every component in at least
+// one bit (its DC difference, in the first scan that holds it), and the
+// library keeps 64 two-byte coefficients a block of a buffered stream: at
+// most 8 x 128 bytes of coefficients for each byte of the stream.
+constexpr int64_t kMaxCoefficientBytesPerByte = 8 * DCTSIZE2 * int64_t { sizeof(JCOEF) };
 
 enum class Decoded { kPicture, kRefused, kNoMemory, kOverBudget, kStopped };
 
@@ -159,6 +164,13 @@ Decoded Decode(jpeg_decompress_struct& info, const TJpegTarget& target, const ui
     const auto height = static_cast<int32_t>(info.image_height);
     if (target.headerOnly)
         return Decoded::kPicture;
+    // Checked before any budget, on every road: a few kilobytes of
+    // progressive stream stating a huge picture would otherwise buy the
+    // coefficients of that picture (hundreds of megabytes) before its scans
+    // are found to end early. Arithmetic coding can take less than a bit a
+    // block, so its streams are left to the budgets below.
+    if (!info.arith_code && CoefficientBytes(info) > int64_t(size) * kMaxCoefficientBytesPerByte)
+        return Decoded::kRefused;
     // 0xAARRGGBB words lie in memory as blue, green, red, alpha; the
     // library fills the alpha byte with 255.
     info.out_color_space = JCS_EXT_BGRA;

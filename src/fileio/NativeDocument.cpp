@@ -2,7 +2,9 @@
 
 #include "fileio/DocumentParts.h"
 #include "fileio/DocumentPreview.h"
+#include "image/CImageBase.h"
 #include "util/CFileRead.h"
+#include "util/FirstRefusal.h"
 
 #include <new>
 
@@ -19,11 +21,16 @@ bool SaveNativeDocument(CMangaEngine& doc, const std::string& path, ProgressCall
 bool OpenNativeDocument(CMangaEngine& doc, const std::string& path, const TVectorTextTools* text,
     ProgressCallback progress, TDocumentDamage* damage, CTaskPool* pool)
 {
+    const int64_t failures = CImageBase::AllocationFailures();
+    const CFirstRefusalScope refusal;
     try {
         CFileRead file;
         TDocumentParts parts;
+        // A page that lost a pixel buffer would hold a hole: memory ran out
+        // half way.
         return UnpackNativeDocument(path, file, parts)
-            && ReadDocumentParts(doc, parts, text, progress, damage, pool, &file);
+            && ReadDocumentParts(doc, parts, text, progress, damage, pool, &file)
+            && CImageBase::AllocationFailures() == failures;
     } catch (const std::bad_alloc&) {
         // One page too large for the memory left fails alone; the pages
         // already open stay.

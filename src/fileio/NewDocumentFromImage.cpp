@@ -8,6 +8,7 @@
 #include "image/CImage8.h"
 #include "image/CImageBase.h"
 #include "platform/Cursor.h"
+#include "util/FirstRefusal.h"
 
 namespace kiln {
 
@@ -18,8 +19,11 @@ std::unique_ptr<CMangaEngine> NewDocumentMadeBy(
     const int64_t failures = CImageBase::AllocationFailures();
     try {
         std::unique_ptr<CMangaEngine> doc(new (std::nothrow) CMangaEngine(align, system));
-        if (doc && !make(*doc))
-            doc.reset();
+        {
+            const CFirstRefusalScope refusal;
+            if (doc && !make(*doc))
+                doc.reset();
+        }
         // A tile the heap refused would be a hole in the page, not a page.
         if (CImageBase::AllocationFailures() != failures)
             doc.reset();

@@ -1,10 +1,12 @@
 #include "image/CImageBase.h"
+#include "image/PixelBufferCounts.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "util/CTileAllocator.h"
+#include "util/FirstRefusal.h"
 #include "util/SmallMath.h"
 
 namespace kiln {
@@ -13,6 +15,25 @@ namespace {
 size_t g_allocationLimit = 0;
 // Tiles are allocated from the task pool's threads too.
 std::atomic<int64_t> g_allocationFailures { 0 };
+std::atomic<int64_t> g_allocationAttempts { 0 };
+std::atomic<int64_t> g_buffersHeld { 0 };
+// Buffers the heap still grants under the test hook; negative: no count.
+std::atomic<int64_t> g_buffersGranted { -1 };
+
+// The test hooks' verdict on a buffer of bytes: true when it is refused.
+bool RefusedByTestHook(size_t bytes)
+{
+    if (g_allocationLimit != 0 && bytes > g_allocationLimit)
+        return true;
+    int64_t left = g_buffersGranted.load(std::memory_order_relaxed);
+    while (left >= 0) {
+        if (left == 0)
+            return true;
+        if (g_buffersGranted.compare_exchange_weak(left, left - 1, std::memory_order_relaxed))
+            return false;
+    }
+    return false;
+}
 } // namespace
 
 void CImageBase::SetGeometry(int32_t w, int32_t h, double bytesPerPixel)
@@ -45,6 +66,21 @@ int64_t CImageBase::AllocationFailures()
     return g_allocationFailures.load(std::memory_order_relaxed);
 }
 
+void SetPixelBufferCountLimit(int64_t buffers)
+{
+    g_buffersGranted.store(buffers, std::memory_order_relaxed);
+}
+
+int64_t PixelBufferAttempts()
+{
+    return g_allocationAttempts.load(std::memory_order_relaxed);
+}
+
+int64_t PixelBuffersHeld()
+{
+    return g_buffersHeld.load(std::memory_order_relaxed);
+}
+
 bool CImageBase::KeepsBuffer(int32_t& w, int32_t& h, const void* buffer) const
 {
     w = ClampSide(w);
@@ -58,13 +94,20 @@ void* CImageBase::AllocateImage(int32_t w, int32_t h, double bytesPerPixel)
     // At most 32760 * 4 bytes a row and 32760 rows: size_t holds it.
     const size_t bytes = ByteSize();
     // Tile sizes come from the tile allocator's huge-page chunks, the rest
-    // from malloc.
-    void* p
-        = (g_allocationLimit != 0 && bytes > g_allocationLimit) ? nullptr : CTileAllocator::Instance().Allocate(bytes);
+    // from malloc. Once a page that is being made lost a buffer, the heap is
+    // not asked again for it.
+    void* p = nullptr;
+    if (!BufferRefusedInScope()) {
+        g_allocationAttempts.fetch_add(1, std::memory_order_relaxed);
+        p = RefusedByTestHook(bytes) ? nullptr : CTileAllocator::Instance().Allocate(bytes);
+    }
     if (!p) {
         SetEmptyGeometry();
         g_allocationFailures.fetch_add(1, std::memory_order_relaxed);
+        NoteBufferRefused();
+        return nullptr;
     }
+    g_buffersHeld.fetch_add(1, std::memory_order_relaxed);
     return p;
 }
 
@@ -75,6 +118,8 @@ void CImageBase::CopyBytes(void* dst, const void* src, size_t bytes)
 
 void CImageBase::FreePixels(void* p)
 {
+    if (p)
+        g_buffersHeld.fetch_sub(1, std::memory_order_relaxed);
     CTileAllocator::Free(p);
 }
 

@@ -9,6 +9,7 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/CImageBase.h"
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
 #include "image/ImportBudget.h"
@@ -16,6 +17,7 @@
 #include "patterns/CToneBytes.h"
 #include "util/Compression.h"
 #include "util/FileSystem.h"
+#include "util/FirstRefusal.h"
 
 namespace kiln {
 
@@ -75,6 +77,9 @@ template <class Row> bool ReadStrips(CToneBytes& bytes, const TDS3Chunk& chunk, 
     if (!unpacked)
         return false;
     for (int64_t k = 0; k < chunk.stripCount; ++k) {
+        // A tile the heap refused ends the read here.
+        if (BufferRefusedInScope())
+            return false;
         uint8_t field[4];
         if (end - bytes.Position() < 4 || !bytes.Read(field, 4))
             return false;
@@ -175,6 +180,8 @@ bool CDS3Decoder::HasLayer(int32_t id)
 
 bool CDS3Decoder::DecodeTiles(CImageTile1& bits, CImageTile8& values, int32_t id)
 {
+    const int64_t failures = CImageBase::AllocationFailures();
+    const CFirstRefusalScope refusal;
     int found = 0;
     const bool ok = Walk(id, found, [&](const TDS3Chunk& chunk, CToneBytes& bytes, int64_t dataLength) {
         // Judged by the depth the caller asked for before anything is sized.
@@ -189,6 +196,12 @@ bool CDS3Decoder::DecodeTiles(CImageTile1& bits, CImageTile8& values, int32_t id
         return ReadStrips(
             bytes, chunk, dataLength, [&](const uint8_t* row, int32_t y) { values.WriteRow(row, 0, y, chunk.width); });
     });
+    // A tile the heap refused would be a hole in the tone.
+    if (CImageBase::AllocationFailures() != failures) {
+        bits.FreeTiles();
+        values.FreeTiles();
+        return false;
+    }
     return ok && found > 0;
 }
 

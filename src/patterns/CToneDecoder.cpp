@@ -8,12 +8,14 @@
 #include "charset/translators.h"
 #include "charset/utf8_sequence.h"
 #include "image/CImage8.h"
+#include "image/CImageBase.h"
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
 #include "image/ImportBudget.h"
 #include "patterns/ZlibRows.h"
 #include "util/AppMessageBox.h"
 #include "util/FileSystem.h"
+#include "util/FirstRefusal.h"
 
 namespace kiln {
 
@@ -198,6 +200,8 @@ bool CToneDecoder::DecodeBitmap(int32_t dpi, CImageTile1& image)
                 || record.unpackedLength < rowBytes * record.height
                 || !ImportFits(record.width, record.height, m_importBits))
                 return false;
+            const int64_t failures = CImageBase::AllocationFailures();
+            const CFirstRefusalScope refusal;
             image.Resize(record.width, record.height);
             // The row buffer spans whole tile columns, as WriteRow reads it.
             const int64_t bufferBytes = int64_t { image.TilesAcross() } * CImageTile1::kPieceBytes;
@@ -208,8 +212,11 @@ bool CToneDecoder::DecodeBitmap(int32_t dpi, CImageTile1& image)
                 ok = stream.Next(row.get(), rowBytes);
                 if (ok)
                     image.WriteRow(row.get(), 0, y, record.width);
+                // A tile the heap refused ends the read here.
+                ok = ok && !BufferRefusedInScope();
             }
-            ok = ok && stream.Discard(record.unpackedLength - rowBytes * record.height) && stream.EndsHere();
+            ok = ok && stream.Discard(record.unpackedLength - rowBytes * record.height) && stream.EndsHere()
+                && CImageBase::AllocationFailures() == failures;
             if (!ok)
                 image.FreeTiles();
             return ok;

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/ProgressWindow.h"
+#include "util/FirstRefusal.h"
 
 namespace kiln {
 
@@ -48,6 +49,8 @@ bool ProgressDue(uint32_t& now)
 
 bool ReportProgress(ProgressCallback callback, int32_t done, int32_t total)
 {
+    if (BufferRefusedInScope())
+        return false;
     if (!callback)
         return true;
     uint32_t now;
@@ -60,6 +63,8 @@ bool ReportProgress(ProgressCallback callback, int32_t done, int32_t total)
 
 bool ReportProgressPercent(ProgressCallback callback, double percent)
 {
+    if (BufferRefusedInScope())
+        return false;
     uint32_t now;
     if (!callback || !ProgressDue(now))
         return true;
@@ -70,6 +75,8 @@ bool ReportProgressPercent(ProgressCallback callback, double percent)
 
 bool ReportProgressCount(ProgressCallback callback, int32_t current, int32_t total)
 {
+    if (BufferRefusedInScope())
+        return false;
     uint32_t now;
     if (!callback || !ProgressDue(now))
         return true;

@@ -153,5 +153,46 @@ TEST(ImageReducedBudget, ProgressiveJpegBombAsksNoBlockOverTheBudgetOnEveryRoad)
     EXPECT_TRUE(LoadImageReduced(picture, std::string(PW_TEST_DATA) + "/fileio/jpeg/progressive.jpg", ".jpg", 8, 0, 0));
 }
 
+// Under the program's own budget (gigabytes), the same stream asks no
+// block beyond what its 64 KB can code: a Huffman stream spends a bit at
+// least on each block, whose coefficients take 128 bytes, so 64 MB.
+TEST(ImageReducedBudget, ProgressiveJpegBombAsksNoMoreThanItsBytesCanCode)
+{
+    if (!malloc_peak::Active())
+        GTEST_SKIP() << "the sanitizer's heap is not counted";
+    const ScratchFolder folder;
+    const std::vector<uint8_t> bomb = test::JpegClaiming(16384, 16384, 65536, "progressive");
+    ASSERT_LE(bomb.size(), size_t { 65536 + 4096 });
+    const std::string path = folder.Put("bomb.jpg", std::string(bomb.begin(), bomb.end()));
+    const struct {
+        const char* road;
+        std::function<bool()> read;
+    } roads[] = {
+        // File > Open and a placed image both decode into tiles this way.
+        { "tiles",
+            [&] {
+                CImageTile32 tiles;
+                int32_t dpi = 0;
+                return LoadImageTiles(tiles, path, ".jpg", dpi, nullptr);
+            } },
+        { "image",
+            [&] {
+                CImage32 image;
+                return LoadJpegData(image, bomb.data(), bomb.size());
+            } },
+    };
+    for (const auto& r : roads) {
+        bool read = true;
+        int64_t largest = 0;
+        {
+            const malloc_peak::Scope heap;
+            read = r.read();
+            largest = heap.Largest();
+        }
+        EXPECT_FALSE(read) << r.road;
+        EXPECT_LE(largest, int64_t { 64 } << 20) << r.road;
+    }
+}
+
 } // namespace
 } // namespace kiln

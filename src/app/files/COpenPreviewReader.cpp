@@ -58,13 +58,17 @@ void COpenPreviewReader::Run()
             m_waiting.reset();
             m_stop = false;
         }
-        auto picture = std::make_shared<TReducedPicture>();
+        // Everything this thread allocates stays inside the guards: a
+        // bad_alloc out of here would end the program. A picture that could
+        // not be made is handed back as none, the preview's failure.
+        std::shared_ptr<TReducedPicture> picture;
         bool ok = false;
         {
             const CReducedReadStopScope stop(m_stop);
             // Nothing may be said from here: refusals are quiet.
             const CImportBudgetScope budget(job.budget, true);
             try {
+                picture = std::make_shared<TReducedPicture>();
                 ok = m_read(job.path, job.extension, *picture);
             } catch (...) {
                 ok = false;
@@ -72,9 +76,14 @@ void COpenPreviewReader::Run()
         }
         if (m_stop)
             continue;
-        // Queued to this object: dropped unread if it is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this, ticket = job.ticket, ok, picture] { Deliver(ticket, ok, picture); }, Qt::QueuedConnection);
+        try {
+            // Queued to this object: dropped unread if it is gone by then.
+            QMetaObject::invokeMethod(
+                this, [this, ticket = job.ticket, ok, picture] { Deliver(ticket, ok, picture); }, Qt::QueuedConnection);
+        } catch (...) {
+            // No memory even for the hand-back: the preview keeps its last
+            // state until the next selection, and the thread waits for it.
+        }
     }
 }
 
@@ -84,6 +93,11 @@ void COpenPreviewReader::Deliver(uint64_t ticket, bool ok, std::shared_ptr<TRedu
     if (ticket != m_ticket)
         return;
     m_reading = false;
+    if (!picture) {
+        TReducedPicture none;
+        m_done(false, none);
+        return;
+    }
     m_done(ok, *picture);
 }
 

@@ -30,6 +30,7 @@
 #include "platform_qt/QtTextOutput.h"
 #include "util/AppMessageBox.h"
 #include "util/FileSystem.h"
+#include "util/FirstRefusal.h"
 #include "util/MessageCatalogue.h"
 #include "util/PathText.h"
 #include "util/Progress.h"
@@ -82,6 +83,15 @@ std::string TiffRefusalText(TTiffRefusal refusal)
 
 // How a page came in.
 enum class NativeOpen { kFailed, kWhole, kRecovered };
+
+// The frame of a file's read: the progress window (whose Stop may end it),
+// and the first pixel buffer the heap refuses ending it too, at the next
+// row, with nothing more asked of the heap or shown meanwhile. Both end
+// before the page goes to a window or the user hears anything.
+struct TReadFrame {
+    const ProgressBracket progress { true };
+    const CFirstRefusalScope refusal;
+};
 
 // The pixel buffers the heap had refused when the open began.
 int64_t openFailuresAtStart = 0;
@@ -189,7 +199,7 @@ NativeOpen OpenNativeBranch(TMainForm& main, const std::string& path, bool addTo
     TDocumentDamage damage;
     bool read = false;
     {
-        const ProgressBracket progress(true);
+        const TReadFrame frame;
         // Text objects that have no stored pixels are drawn again in the
         // installed fonts.
         QtTextOutput output;
@@ -248,7 +258,7 @@ bool OpenPngBranch(TMainForm& main, const std::string& path, bool addToRecent)
     {
         // A big picture may be stopped while it decodes; the page takes
         // the decoded tiles without a second copy.
-        const ProgressBracket progress(true);
+        const TReadFrame frame;
         if (decoder.bitsPerPixel == 8 && decoder.colorType != kPngPalette) {
             CImageTile8 image;
             if (ReadPngGrey8(decoder, &image, GetStopNotingCallback()))
@@ -274,7 +284,7 @@ bool OpenBmpBranch(TMainForm& main, const std::string& path, bool addToRecent)
         return false;
     std::unique_ptr<CMangaEngine> doc;
     {
-        const ProgressBracket progress(true);
+        const TReadFrame frame;
         const ProgressCallback callback = GetStopNotingCallback();
         int32_t dpi = 0;
         if (depth == 24 || (depth == 8 && coloured)) {
@@ -307,7 +317,7 @@ NativeOpen OpenTiffBranch(TMainForm& main, const std::string& path, bool addToRe
     {
         // A big picture may be stopped while it decodes; the page takes
         // the decoded tiles without a second copy.
-        const ProgressBracket progress(true);
+        const TReadFrame frame;
         CImageTile32 image32;
         CImageTile8 image8;
         CImageTile1 image1;
@@ -337,7 +347,7 @@ NativeOpen OpenImageFallback(TMainForm& main, const std::string& path, const std
     {
         // Decoded straight into the page's tiles where the format allows,
         // with progress that can stop a big picture.
-        const ProgressBracket progress(true);
+        const TReadFrame frame;
         CImageTile32 image;
         int32_t dpi = kImageDpi;
         if (LoadImageTiles(image, path, extension, dpi, GetStopNotingCallback()))
@@ -356,7 +366,7 @@ NativeOpen OpenOlderComicBranch(
     bool read = false;
     bool overBudget = false;
     {
-        const ProgressBracket progress(true);
+        const TReadFrame frame;
         uint8_t status = 0;
         if (version2) {
             CCFX2Decoder decoder(path);
@@ -392,7 +402,7 @@ NativeOpen OpenPsdBranch(TMainForm& main, const std::string& path, bool addToRec
     bool read = false;
     bool damaged = false;
     {
-        const ProgressBracket progress(true);
+        const TReadFrame frame;
         read = ReadPsdDocument(path, *doc, true, ignoreColour, GetStopNotingCallback(), &damaged);
         read = read && EndStoppablePart();
     }

@@ -18,8 +18,13 @@
 #include "engine/CMangaVector.h"
 #include "fileio/BmpFile.h"
 #include "fileio/FileTypes.h"
+#include "fileio/PsdWriter.h"
+#include "image/CImageBase.h"
 #include "image/CImageTile.h"
+#include "image/PixelBufferCounts.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgressWindow.h"
 #include "util/CConfigFile.h"
 #include "util/MessageCatalogue.h"
 
@@ -27,10 +32,12 @@
 #include "app/MainFormFixture.h"
 #include "fileio/BmpFixture.h"
 #include "fileio/DocumentFixture.h"
+#include "fileio/PngFixture.h"
 #include "image/AllocationLimit.h"
 #include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
+#include "support/WatchedProgress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -487,6 +494,107 @@ TEST_F(SaveOpenTest, APageThatRunsOutOfMemoryWhileMadeOpensNothingAndTheOtherPag
     EXPECT_TRUE(OpenDocumentFile(*main, picture, true, false));
     EXPECT_EQ(WindowCount(), 2);
     EXPECT_EQ(boxes.asked.size(), 1u);
+}
+
+// The progress window as the user sees it while memory runs out: what it
+// was told after the first pixel buffer had been refused.
+class ProgressAfterRefusal : public test::WatchedProgress {
+public:
+    bool Report(TProgressInfo info) override
+    {
+        if (CImageBase::AllocationFailures() != failuresAtStart)
+            ++afterRefusal;
+        return WatchedProgress::Report(info);
+    }
+    int64_t failuresAtStart = CImageBase::AllocationFailures();
+    int afterRefusal = 0;
+};
+
+// A big picture whose tiles run out part-way through its rows opens
+// nothing: the read ends at the refusal with nothing more reported, the
+// user hears so once, and the page already open, modified, still draws and
+// saves.
+TEST_F(SaveOpenTest, APictureRunningOutPartWayOpensNothingAndTheModifiedPageStays)
+{
+    TMDIChild* other = NewPage();
+    ASSERT_NE(other, nullptr);
+    ASSERT_FALSE(other->undo.IsClean());
+    const std::vector<uint32_t> drawn = Pixels(*other);
+
+    constexpr int32_t kWidth = 1030, kHeight = 770;
+    CImageTile32 picture;
+    ASSERT_TRUE(picture.Resize(kWidth, kHeight));
+    test::PngFixture grey;
+    grey.width = kWidth;
+    grey.height = kHeight;
+    grey.colourType = PNG_COLOR_TYPE_GRAY;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        grey.rows.emplace_back();
+        for (int32_t x = 0; x < kWidth; ++x) {
+            picture.SetPixel(x, y, 0xFF000000u | uint32_t(x % 251 + 1) << 16 | uint32_t(y % 241 + 1) << 8 | 0x40);
+            grey.rows.back().push_back(png_byte((x * 3 + y) % 240 + 5));
+        }
+    }
+    // An RGB PSD of the merged image alone, and a grey PNG.
+    CMangaEngine page(main->align, main->system);
+    page.Reset(kWidth, kHeight);
+    page.AddLayer32(nullptr)->pixels32.Assign(picture);
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+    } cases[] = {
+        { ".psd", [&](const std::string& path) { return WritePsdDocument(path, page, picture, {}, nullptr); } },
+        { ".png", [&](const std::string& path) { return grey.Write(path); } },
+    };
+    SetTickSource([] {
+        static uint32_t now = 0;
+        return now += 1000;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string whole = scratch / (std::string("pages/whole") + c.name);
+        const std::string cut = scratch / (std::string("pages/cut") + c.name);
+        ASSERT_TRUE(c.write(whole));
+        ASSERT_TRUE(c.write(cut));
+        // The buffers a whole open takes, then a third of them.
+        const int64_t before = PixelBufferAttempts();
+        ASSERT_TRUE(OpenDocumentFile(*main, whole, false, false));
+        const int64_t taken = PixelBufferAttempts() - before;
+        ActiveDocumentWindow(*main)->close();
+        QApplication::processEvents();
+        ASSERT_EQ(ActiveDocumentWindow(*main), other);
+
+        ProgressAfterRefusal progress;
+        SetProgressWindow(&progress);
+        boxes.asked.clear();
+        SetPixelBufferCountLimit(taken / 3);
+        const bool opened = OpenDocumentFile(*main, cut, true, false);
+        SetPixelBufferCountLimit(-1);
+        SetProgressWindow(nullptr);
+        EXPECT_FALSE(opened);
+        EXPECT_NE(CImageBase::AllocationFailures(), progress.failuresAtStart);
+        EXPECT_GT(progress.Reports(), 0) << "rows were read before the memory ran out";
+        EXPECT_EQ(progress.afterRefusal, 0);
+        EXPECT_EQ(boxes.asked, Log { "可用内存不足。" });
+        EXPECT_EQ(WindowCount(), 1);
+        EXPECT_EQ(ActiveDocumentWindow(*main), other);
+        EXPECT_FALSE(main->recentFiles.Contains(cut));
+    }
+    SetTickSource(nullptr);
+
+    // The other page draws and saves as it was.
+    other->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(Pixels(*other), drawn);
+    const std::string kept = scratch / "pages/kept.mdp";
+    boxes.asked.clear();
+    ASSERT_TRUE(SaveAt(*other, kept));
+    EXPECT_TRUE(boxes.asked.empty());
+    other->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(OpenDocumentFile(*main, kept, true, false));
+    ASSERT_NE(ActiveDocumentWindow(*main), nullptr);
+    EXPECT_EQ(Pixels(*ActiveDocumentWindow(*main)), drawn);
 }
 
 // A file name is bytes. One that is not valid UTF-8 reaches the open road

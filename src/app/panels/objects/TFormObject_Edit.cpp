@@ -2,6 +2,7 @@
 // layer holds without a dialog of their own: delete, duplicate and a
 // picture file placed as an image object.
 #include "app/files/DialogFolder.h"
+#include "app/files/OpenDocument.h"
 #include "app/files/TFormOpenPreview.h"
 #include "app/panels/objects/TFormObject.h"
 
@@ -16,6 +17,7 @@
 #include "engine/CMangaVector.h"
 #include "fileio/FileTypes.h"
 #include "fileio/ImageFile.h"
+#include "image/CImageBase.h"
 #include "image/CImageTile.h"
 #include "image/ImportBudget.h"
 #include "util/AppMessageBox.h"
@@ -77,6 +79,7 @@ void TFormObject::AddImageObject(const std::string& path)
     CImageTile32 picture;
     ClearProgressStop();
     const int32_t refusals = ImportRefusalCount();
+    const int64_t failures = CImageBase::AllocationFailures();
     bool read = false;
     {
         const ProgressBracket progress(true);
@@ -88,8 +91,10 @@ void TFormObject::AddImageObject(const std::string& path)
     }
     if (!read) {
         // A stop needs no word, and a picture above the budget was refused
-        // with its own message.
-        if (!ProgressStopped() && ImportRefusalCount() == refusals)
+        // with its own message. One that ran out of memory is gone already.
+        if (CImageBase::AllocationFailures() != failures)
+            WarnOutOfMemory(static_cast<QWidget*>(window));
+        else if (!ProgressStopped() && ImportRefusalCount() == refusals)
             AppMessageBox(static_cast<QWidget*>(window), "读取文件失败\n\n" + path, kIconWarning, kButtonsOk);
         return;
     }

@@ -17,6 +17,7 @@
 #include "engine/TUndoData.h"
 #include "fileio/ImageWriters.h"
 #include "image/CImageTile.h"
+#include "image/PixelBufferCounts.h"
 #include "lists/PanelText.h"
 #include "platform/Clock.h"
 #include "platform_qt/CBitmapWindow.h"
@@ -307,6 +308,29 @@ TEST_F(ObjectEditTest, AnUnreadablePictureIsReportedAndNotRecorded)
     EXPECT_EQ(boxes.lastIcon, kIconWarning);
     EXPECT_EQ(Names(), "A[B]");
     EXPECT_EQ(window->undo.GetCount(), 0);
+}
+
+// A picture whose tiles run out part-way is not placed with holes: the
+// user hears once that memory ran short, and the layer stays as it was.
+TEST_F(ObjectEditTest, APictureRunningOutOfMemoryIsNotPlaced)
+{
+    Layer(2, { 1 });
+    QImage picture(900, 700, QImage::Format_ARGB32);
+    for (int y = 0; y < 700; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(picture.scanLine(y));
+        for (int x = 0; x < 900; ++x)
+            row[x] = 0xFF000000u | uint32_t(x % 251) << 16 | uint32_t(y % 241) << 8 | 0x30u;
+    }
+    const std::string path = scratch / "cut.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+    const int64_t held = PixelBuffersHeld();
+    SetPixelBufferCountLimit(12);
+    panel->AddImageObject(path);
+    SetPixelBufferCountLimit(-1);
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "可用内存不足。" });
+    EXPECT_EQ(Names(), "A[B]");
+    EXPECT_EQ(window->undo.GetCount(), 0);
+    EXPECT_EQ(PixelBuffersHeld(), held);
 }
 
 TEST_F(ObjectEditTest, TheFileDialogOffersUpperCaseNames)
