@@ -123,6 +123,10 @@ void DisableProgressCancel()
 
 bool EndStoppablePart()
 {
+    // Memory ran out in the part before: it ends there as at a report,
+    // with no events handled and nothing drawn.
+    if (BufferRefusedInScope())
+        return false;
     ProgressWindow* window = GetProgressWindow();
     if (!window)
         return true;
