@@ -557,6 +557,9 @@ bool OpenDocumentFile(TMainForm& main, const std::string& path, bool addToRecent
 
 void WarnOutOfMemory(QWidget* owner)
 {
+    // The page memory could not hold is gone by now; what it had taken
+    // goes back to the system before the box needs memory to draw in.
+    HandBackFreedMemory();
     AppMessageBox(owner, kOutOfMemory, kIconWarning, kButtonsOk);
 }
 

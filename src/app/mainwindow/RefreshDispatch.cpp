@@ -258,6 +258,15 @@ void RelayoutDocumentPanels(TMainForm& main)
     emit window->notices.layersChanged(0, count - 1, window);
 }
 
+void HandBackFreedMemory()
+{
+    ReleaseBlurScratch();
+    CTileAllocator::Instance().ReleaseSpares();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 TMDIChild* CreateDocumentWindow(TMainForm& main, const std::string& caption)
 {
     // The window joins the MDI area itself, before it places itself.
@@ -269,13 +278,7 @@ TMDIChild* CreateDocumentWindow(TMainForm& main, const std::string& caption)
     // buffers (after a large buffer is freed, the heap serves buffers of
     // that size from pages it never returns by itself), so a closed page
     // leaves no memory held.
-    QObject::connect(window, &QObject::destroyed, [] {
-        ReleaseBlurScratch();
-        CTileAllocator::Instance().ReleaseSpares();
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
-    });
+    QObject::connect(window, &QObject::destroyed, [] { HandBackFreedMemory(); });
     window->setWindowTitle(QString::fromStdString(caption));
     window->show();
     return window;

@@ -67,6 +67,11 @@ void RelayoutDocumentPanels(TMainForm& main);
 // A new document window in the main window's MDI area, shown, with caption.
 TMDIChild* CreateDocumentWindow(TMainForm& main, const std::string& caption);
 
+// Returns to the system what freed pages leave behind: the chunks the tile
+// allocator keeps for reuse (the blur's kept scratch rows first, which
+// would hold theirs) and the free pages the C heap keeps.
+void HandBackFreedMemory();
+
 // The active document window, or null; the ready one only once its page is
 // in place.
 TMDIChild* ActiveDocumentWindow(const TMainForm& main);

@@ -26,6 +26,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgressWindow.h"
 #include "util/CConfigFile.h"
+#include "util/CTileAllocator.h"
 #include "util/MessageCatalogue.h"
 
 #include "app/FileDialogAnswer.h"
@@ -567,6 +568,7 @@ TEST_F(SaveOpenTest, APictureRunningOutPartWayOpensNothingAndTheModifiedPageStay
         ProgressAfterRefusal progress;
         SetProgressWindow(&progress);
         boxes.asked.clear();
+        const int32_t chunksBefore = CTileAllocator::Instance().ChunksHeld();
         SetPixelBufferCountLimit(taken / 3);
         const bool opened = OpenDocumentFile(*main, cut, true, false);
         SetPixelBufferCountLimit(-1);
@@ -579,6 +581,9 @@ TEST_F(SaveOpenTest, APictureRunningOutPartWayOpensNothingAndTheModifiedPageStay
         EXPECT_EQ(WindowCount(), 1);
         EXPECT_EQ(ActiveDocumentWindow(*main), other);
         EXPECT_FALSE(main->recentFiles.Contains(cut));
+        // What the half-made page took went back to the system, not only
+        // to the tile pool's spares.
+        EXPECT_LE(CTileAllocator::Instance().ChunksHeld(), chunksBefore);
     }
     SetTickSource(nullptr);
 
