@@ -7,10 +7,12 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
+#include "engine/RefreshFlags.h"
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "util/MessageCatalogue.h"
+#include "util/NRECT.h"
 #include "view/CMangaView.h"
 #include "view/CViewHooks.h"
 #include "view/CViewScrollBar.h"
@@ -404,6 +406,35 @@ TEST_F(RefreshDispatchTest, AccessorsAnswerNullWhereThereIsNothingToReach)
     EXPECT_EQ(ActiveVectorObject(*main), nullptr); // empty
     CMangaVector* object = vector->vectors.objects.AddNew(nullptr);
     EXPECT_EQ(ActiveVectorObject(*main), object);
+}
+
+// The navigator's stale picture is the page's changed rectangle as the page
+// keeps it, or the whole page when it keeps none: the layer's pixels notice
+// carries it to the panels that redraw only that part.
+TEST_F(RefreshDispatchTest, ThePixelsNoticeCarriesThePagesChangedRectangle)
+{
+    TMDIChild* window = OpenWindow("A");
+    CMangaSystem system;
+    window->engine = std::make_unique<CMangaEngine>(nullptr, &system);
+    CMangaEngine& engine = *window->engine;
+    ASSERT_TRUE(engine.Reset(300, 170));
+    ASSERT_NE(engine.InsertLayer(0, TLayerKind::Bits32), nullptr);
+    std::vector<QRect> told;
+    QObject::connect(&services.notices, &DocumentNotifier::layerPixelsChanged, &services.notices,
+        [&told](int, QRect rect, TMDIChild*) { told.push_back(rect); });
+    const struct {
+        NRECT dirty;
+        QRect expected;
+    } cases[] = {
+        { NRECT(17, 41, 90, 23), QRect(17, 41, 90, 23) },
+        { NRECT(), QRect(0, 0, 300, 170) },
+    };
+    for (const auto& c : cases) {
+        engine.dirtyRect = c.dirty;
+        told.clear();
+        UpdatePanels(*main, RefreshNavigatorLayout);
+        EXPECT_EQ(told, std::vector<QRect> { c.expected });
+    }
 }
 
 TEST_F(RefreshDispatchTest, PendingTransformIsResolvedOrKeptOpen)
