@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +146,32 @@ TEST(ImageReduced, JpegScalesInTheLibraryAndReadsItsCornerWhole)
             ASSERT_EQ(picture.corner.GetPixel(x, y), whole.GetPixel(x, y)) << x << "," << y;
 }
 
+// The program writes TGA rows top-down; most other programs write them from
+// the bottom up. The same picture with its rows stored bottom-up.
+bool WriteBottomUpTga(const std::string& path, const CImageTile32& image)
+{
+    if (!WriteTgaImage(path, image, nullptr))
+        return false;
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    constexpr size_t kHeader = 18;
+    const size_t row = static_cast<size_t>(image.Width()) * 4;
+    if (bytes.size() != kHeader + row * static_cast<size_t>(image.Height()))
+        return false;
+    std::vector<uint8_t> flipped(bytes.begin(), bytes.begin() + kHeader);
+    flipped[17] &= ~0x20; // rows from the bottom up
+    for (int32_t y = image.Height() - 1; y >= 0; --y) {
+        const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(kHeader + row * static_cast<size_t>(y));
+        flipped.insert(flipped.end(), first, first + static_cast<std::ptrdiff_t>(row));
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(flipped.data()), static_cast<std::streamsize>(flipped.size()));
+    return static_cast<bool>(out);
+}
+
 // TIFF and TGA (and PSD, whose big grey file the budget test reads) read
 // only the corner's rows and one row of each block row, its middle, which
 // stands for the block: each reduced pixel is the mean of that row's part,
@@ -161,6 +190,7 @@ TEST(ImageReduced, RowReadersTakeTheMiddleRowOfEachBlock)
     } cases[] = {
         { "a.tif", WriteTiffImage(folder / "a.tif", source, 72, nullptr) },
         { "a.tga", WriteTgaImage(folder / "a.tga", source, nullptr) },
+        { "b.tga", WriteBottomUpTga(folder / "b.tga", source) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
