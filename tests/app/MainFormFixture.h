@@ -17,8 +17,6 @@
 #include "app/shell/AppServices.h"
 #include "app/shell/FormTable.h"
 #include "platform/KeyState.h"
-#include "platform/MessageBox.h"
-#include "support/AnsweringBoxes.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 
@@ -87,28 +85,6 @@ protected:
     // What the start-up would make; it outlives the window.
     TAppServices services;
     std::unique_ptr<TMainForm> main;
-};
-
-// The main window shown over a scratch folder with a "pages" folder for the
-// files a test saves and opens; message boxes are answered by boxes.
-class PageFilesSuite : public MainFormSuite {
-protected:
-    void SetUp() override
-    {
-        MainFormSuite::SetUp();
-        std::filesystem::create_directories(scratch / "pages");
-        main = MakeScratchMainForm(scratch, services);
-        main->system->FitZoom = false;
-        main->show();
-        SetMessageBoxBackend(&boxes);
-    }
-    void TearDown() override
-    {
-        MainFormSuite::TearDown();
-        SetMessageBoxBackend(nullptr);
-    }
-
-    AnsweringBoxes boxes { kResultOk };
 };
 
 } // namespace kiln::test

@@ -31,6 +31,7 @@
 
 #include "app/FileDialogAnswer.h"
 #include "app/MainFormFixture.h"
+#include "app/PageFilesSuite.h"
 #include "fileio/BmpFixture.h"
 #include "fileio/DocumentFixture.h"
 #include "fileio/PngFixture.h"

@@ -20,6 +20,7 @@
 #include "platform/ProgressWindow.h"
 
 #include "app/MainFormFixture.h"
+#include "app/PageFilesSuite.h"
 #include "support/QtTestSuite.h"
 #include "support/ScratchFolder.h"
 #include "support/WatchedProgress.h"
@@ -93,7 +94,8 @@ protected:
     }
 };
 
-// Each type is saved once whole, then saved again with memory running out:
+// Each type is saved once whole, then saved again with memory running out,
+// by the road of File > Save (also the close question's and a work page's):
 // pixel buffers (the page's composite or the page file's thumbnail) after
 // half of those a whole save asks for, or the writer's own first buffer.
 TEST_F(SaveRunningOutTest, FileSaveThatRunsOutOfMemorySaysSoAndKeepsTheFile)
@@ -123,21 +125,23 @@ TEST_F(SaveRunningOutTest, FileSaveThatRunsOutOfMemorySaysSoAndKeepsTheFile)
         ASSERT_NE(window, nullptr);
         Paint(*window, 0xff204080);
         const std::string path = scratch / ("pages/page" + std::to_string(++serial) + c.extension);
-        bool cancelled = false;
-        ASSERT_TRUE(SaveDocument(*main, *window, path, c.extension, true, cancelled));
-        ASSERT_EQ(window->engine->GetFilePath(), path);
+        // File > Save's road, with the page's path; a flattened copy (a
+        // JPEG has no alpha) leaves the window its own path and changes.
+        const auto save = [&] { return SaveDocumentInPlace(*main, *window, path, true); };
+        ASSERT_TRUE(save());
+        const bool adopted = window->engine->GetFilePath() == path;
 
-        // What a whole File > Save asks for.
+        // What a whole save asks for.
         Paint(*window, 0xff30a010);
         const int64_t pixelsBefore = PixelBufferAttempts();
         boxes.asked.clear();
-        main->FileSaveItemClick();
+        ASSERT_TRUE(save());
         ASSERT_EQ(boxes.asked, Log {});
-        ASSERT_TRUE(window->undo.IsClean());
         const int64_t taken = PixelBufferAttempts() - pixelsBefore;
         ASSERT_GT(taken, 1);
         const std::string saved = test::ScratchFolder::Slurp(path);
         const std::set<std::string> folder = PageFolder();
+        const std::string windowPath = window->engine->GetFilePath();
 
         Paint(*window, 0xffc01020);
         ProgressAfterSaveRefusal progress;
@@ -147,26 +151,25 @@ TEST_F(SaveRunningOutTest, FileSaveThatRunsOutOfMemorySaysSoAndKeepsTheFile)
             SetPixelBufferCountLimit(taken / 2);
         else
             SetWriterBufferCountLimit(0);
-        main->FileSaveItemClick();
+        const bool refusedSave = save();
         SetPixelBufferCountLimit(-1);
         SetWriterBufferCountLimit(-1);
         SetProgressWindow(nullptr);
 
+        EXPECT_FALSE(refusedSave);
         EXPECT_EQ(boxes.asked, Log { kMemorySaid });
         EXPECT_TRUE(test::ScratchFolder::Slurp(path) == saved) << "the saved file changed";
         EXPECT_EQ(PageFolder(), folder) << "a temporary was left";
         EXPECT_FALSE(window->undo.IsClean());
-        EXPECT_EQ(window->engine->GetFilePath(), path);
+        EXPECT_EQ(window->engine->GetFilePath(), windowPath);
         EXPECT_EQ(progress.afterRefusal, 0) << "progress was shown after memory ran out";
 
         // With memory back the same save goes through.
         boxes.asked.clear();
-        main->FileSaveItemClick();
+        EXPECT_TRUE(save());
         EXPECT_EQ(boxes.asked, Log {});
-        EXPECT_TRUE(window->undo.IsClean());
+        EXPECT_EQ(window->undo.IsClean(), adopted);
         EXPECT_FALSE(test::ScratchFolder::Slurp(path) == saved);
-        window->close();
-        QApplication::processEvents();
     }
 }
 

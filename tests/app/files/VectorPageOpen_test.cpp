@@ -16,6 +16,7 @@
 #include "util/MessageCatalogue.h"
 
 #include "app/MainFormFixture.h"
+#include "app/PageFilesSuite.h"
 #include "fileio/VectorPageFixture.h"
 #include "support/AnsweringBoxes.h"
 #include "support/ImageCompare.h"
