@@ -8,6 +8,7 @@
 #include "fileio/DocumentXml.h"
 #include "fileio/TileCoding.h"
 #include "fileio/VectorLayerXml.h"
+#include "fileio/WriterBuffers.h"
 #include "util/CBitStream.h"
 #include "util/CFileRead.h"
 #include "util/CPackerDecode.h"
@@ -158,6 +159,9 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, co
     out.bin.clear();
     if (images.size() < info.layers.size() || info.thumbWidth < 0 || info.thumbHeight < 0)
         return false;
+    // The binary part is one buffer that grows as records are added.
+    if (!WriterBufferGranted())
+        return false;
     const int64_t thumbBytes = int64_t { info.thumbWidth } * info.thumbHeight * 4;
     if (thumbBytes > 0 && (thumbnail.width != info.thumbWidth || thumbnail.height != info.thumbHeight))
         return false;
@@ -178,6 +182,9 @@ bool EncodeDocumentParts(const TDocumentXml& info, const CImage32& thumbnail, co
                 return false;
             continue;
         }
+        // Each layer's record is coded into a buffer of its own.
+        if (!WriterBufferGranted())
+            return false;
         CBitStream stream(kLayerStreamStep);
         if (!EncodeLayer(layer, images[i], stream, *pool))
             return false;

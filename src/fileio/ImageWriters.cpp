@@ -3,58 +3,26 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include <jpeglib.h>
+
+#include <jerror.h>
 #include <png.h>
 
+#include "fileio/CSafeOutput.h"
+#include "fileio/WriterBuffers.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "image/RowOpsIsa.h"
 #include "util/Progress.h"
-#include "util/SafeFile.h"
 
 namespace kiln {
 
 namespace {
-
-// The temporary a writer fills; thrown away unless committed.
-class CSafeOutput {
-public:
-    explicit CSafeOutput(const std::string& path)
-    {
-        m_open = BeginSafeWrite(path, m_write);
-        // A large buffer of its own: the encoders' small pieces reach the
-        // file a few hundred at a time rather than one write each.
-        if (m_open)
-            std::setvbuf(m_write.file, m_buffer.get(), _IOFBF, kBufferBytes);
-    }
-    ~CSafeOutput()
-    {
-        if (m_open)
-            DiscardSafeWrite(m_write);
-    }
-    CSafeOutput(const CSafeOutput&) = delete;
-    CSafeOutput& operator=(const CSafeOutput&) = delete;
-
-    bool IsOpen() const { return m_open; }
-    FILE* File() const { return m_write.file; }
-    bool Put(const void* data, size_t n) { return std::fwrite(data, 1, n, m_write.file) == n; }
-    bool Commit()
-    {
-        m_open = false;
-        return CommitSafeWrite(m_write);
-    }
-
-private:
-    static constexpr size_t kBufferBytes = size_t { 1 } << 18;
-    // Outlives the file, which is closed by Commit or the destructor.
-    std::unique_ptr<char[]> m_buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);
-    TSafeWrite m_write;
-    bool m_open = false;
-};
 
 // Row y of the image: 0xAARRGGBB values, zeros over absent tiles.
 void ReadPixels(const CImageTile32& image, int32_t y, std::vector<uint32_t>& row)
@@ -194,14 +162,44 @@ void PutLE32(std::vector<uint8_t>& out, uint32_t v)
     PutLE16(out, v >> 16);
 }
 
+// libpng's own memory (its structures, the deflate window) is asked for as
+// the writers' buffers are, so a refusal there is known to be memory.
+png_voidp PngAllocate(png_structp, png_alloc_size_t bytes)
+{
+    if (!WriterBufferGranted())
+        return nullptr;
+    void* p = std::malloc(bytes);
+    if (!p)
+        NoteWriterRefusal();
+    return p;
+}
+
+void PngFree(png_structp, png_voidp p)
+{
+    std::free(p);
+}
+
+// A failed write says nothing on the terminal; the save road tells the user.
+void PngQuiet(png_structp, png_const_charp) { }
+
+[[noreturn]] void PngFail(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
 // libpng reports errors by a long jump here; the frame holds plain data.
 bool EncodePng(FILE* file, const CImageTile32& image, int32_t dpi, ProgressCallback progress)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    // The row is had before libpng is set up, so a refusal leaves nothing
+    // of libpng's to free.
+    std::vector<uint32_t> pixels;
+    if (!SizeWriterBuffer(pixels, static_cast<size_t>(image.Width())))
+        return false;
+    png_structp png
+        = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngQuiet, nullptr, PngAllocate, PngFree);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
-    std::vector<uint32_t> pixels;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
         return false;
@@ -231,6 +229,9 @@ struct TJpegError {
 
 void JpegFail(j_common_ptr info)
 {
+    // The library's own working memory refused: the save ran out of memory.
+    if (info->err->msg_code == JERR_OUT_OF_MEMORY || info->err->msg_code == JERR_NO_BACKING_STORE)
+        NoteWriterRefusal();
     std::longjmp(reinterpret_cast<TJpegError*>(info->err)->jump, 1);
 }
 
@@ -245,7 +246,9 @@ bool EncodeJpeg(FILE* file, const CImageTile32& image, int32_t quality, int32_t 
     // conversion as from packed RGB, without a packing pass.
     constexpr int32_t kBand = 16;
     const size_t width = static_cast<size_t>(image.Width());
-    std::vector<uint32_t> band(width * kBand);
+    std::vector<uint32_t> band;
+    if (!SizeWriterBuffer(band, width * kBand))
+        return false;
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
         return false;
@@ -319,18 +322,24 @@ uint32_t PixelsPerMetre(int32_t dpi)
 
 bool WritePngImage(const std::string& path, const CImageTile32& image, int32_t dpi, ProgressCallback progress)
 {
-    CSafeOutput out(path);
-    return Usable(image) && out.IsOpen() && EncodePng(out.File(), image, dpi, progress) && out.Commit();
+    return CatchWriterRefusal([&] {
+        CSafeOutput out(path);
+        return Usable(image) && out.IsOpen() && EncodePng(out.File(), image, dpi, progress) && out.Commit();
+    });
 }
 
 bool WriteJpegImage(
     const std::string& path, const CImageTile32& image, int32_t quality, int32_t dpi, ProgressCallback progress)
 {
-    CSafeOutput out(path);
-    return Usable(image) && out.IsOpen() && EncodeJpeg(out.File(), image, quality, dpi, progress) && out.Commit();
+    return CatchWriterRefusal([&] {
+        CSafeOutput out(path);
+        return Usable(image) && out.IsOpen() && EncodeJpeg(out.File(), image, quality, dpi, progress) && out.Commit();
+    });
 }
 
-bool WriteTiffImage(const std::string& path, const CImageTile32& image, int32_t dpi, ProgressCallback progress)
+namespace {
+
+bool WriteTiff(const std::string& path, const CImageTile32& image, int32_t dpi, ProgressCallback progress)
 {
     CSafeOutput out(path);
     if (!Usable(image) || !out.IsOpen())
@@ -384,7 +393,9 @@ bool WriteTiffImage(const std::string& path, const CImageTile32& image, int32_t 
         return false;
     const size_t rowBytes = static_cast<size_t>(width) * 3;
     const int32_t bandRows = BandRows(rowBytes);
-    std::vector<uint8_t> band(rowBytes * static_cast<size_t>(bandRows));
+    std::vector<uint8_t> band;
+    if (!SizeWriterBuffer(band, rowBytes * static_cast<size_t>(bandRows)))
+        return false;
     for (int32_t y0 = 0; y0 < image.Height(); y0 += bandRows) {
         const int32_t rows = std::min(bandRows, image.Height() - y0);
         for (int32_t r = 0; r < rows; ++r)
@@ -405,12 +416,11 @@ bool WriteTiffImage(const std::string& path, const CImageTile32& image, int32_t 
     return out.Commit();
 }
 
-namespace {
-
 // The 24-bit bottom-up BMP of a width x height picture whose row y
 // readRow(y, pixels) gives.
 template <class ReadRow>
-bool WriteBmp24(const std::string& path, int32_t w, int32_t h, int32_t dpi, ProgressCallback progress, ReadRow readRow)
+bool WriteBmp24Rows(
+    const std::string& path, int32_t w, int32_t h, int32_t dpi, ProgressCallback progress, ReadRow readRow)
 {
     CSafeOutput out(path);
     if (w <= 0 || h <= 0 || !out.IsOpen())
@@ -439,10 +449,13 @@ bool WriteBmp24(const std::string& path, int32_t w, int32_t h, int32_t dpi, Prog
     PutLE32(header, 0);
     if (!out.Put(header.data(), header.size()))
         return false;
-    std::vector<uint32_t> pixels;
     // Rows go bottom-up; the padding bytes of each row stay zero.
     const int32_t bandRows = BandRows(stride);
-    std::vector<uint8_t> band(size_t { stride } * static_cast<size_t>(bandRows), 0);
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> band;
+    if (!SizeWriterBuffer(pixels, static_cast<size_t>(w))
+        || !SizeWriterBuffer(band, size_t { stride } * static_cast<size_t>(bandRows)))
+        return false;
     for (int32_t done = 0; done < h; done += bandRows) {
         const int32_t rows = std::min(bandRows, h - done);
         for (int32_t r = 0; r < rows; ++r) {
@@ -456,7 +469,49 @@ bool WriteBmp24(const std::string& path, int32_t w, int32_t h, int32_t dpi, Prog
     return out.Commit();
 }
 
+template <class ReadRow>
+bool WriteBmp24(const std::string& path, int32_t w, int32_t h, int32_t dpi, ProgressCallback progress, ReadRow readRow)
+{
+    return CatchWriterRefusal([&] { return WriteBmp24Rows(path, w, h, dpi, progress, readRow); });
+}
+
+bool WriteTga(const std::string& path, const CImageTile32& image, ProgressCallback progress)
+{
+    CSafeOutput out(path);
+    if (!Usable(image) || !out.IsOpen() || image.Width() > 65535 || image.Height() > 65535)
+        return false;
+    std::vector<uint8_t> header(18, 0);
+    header[2] = 2; // uncompressed true colour
+    header[12] = static_cast<uint8_t>(image.Width());
+    header[13] = static_cast<uint8_t>(image.Width() >> 8);
+    header[14] = static_cast<uint8_t>(image.Height());
+    header[15] = static_cast<uint8_t>(image.Height() >> 8);
+    header[16] = 32;
+    header[17] = 0x28; // eight alpha bits, top-down rows
+    if (!out.Put(header.data(), header.size()))
+        return false;
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> row;
+    if (!SizeWriterBuffer(pixels, static_cast<size_t>(image.Width()))
+        || !SizeWriterBuffer(row, static_cast<size_t>(image.Width()) * 4))
+        return false;
+    for (int32_t y = 0; y < image.Height(); ++y) {
+        ReportProgress(progress, y, image.Height());
+        ReadPixels(image, y, pixels);
+        // B, G, R, A: the pixel's own little-endian bytes.
+        std::memcpy(row.data(), pixels.data(), row.size());
+        if (!out.Put(row.data(), row.size()))
+            return false;
+    }
+    return out.Commit();
+}
+
 } // namespace
+
+bool WriteTiffImage(const std::string& path, const CImageTile32& image, int32_t dpi, ProgressCallback progress)
+{
+    return CatchWriterRefusal([&] { return WriteTiff(path, image, dpi, progress); });
+}
 
 bool WriteBmpImage(const std::string& path, const CImageTile32& image, int32_t dpi, ProgressCallback progress)
 {
@@ -474,30 +529,7 @@ bool SaveImageBmp24(const CImage32& image, const std::string& path, int32_t dpi,
 
 bool WriteTgaImage(const std::string& path, const CImageTile32& image, ProgressCallback progress)
 {
-    CSafeOutput out(path);
-    if (!Usable(image) || !out.IsOpen() || image.Width() > 65535 || image.Height() > 65535)
-        return false;
-    std::vector<uint8_t> header(18, 0);
-    header[2] = 2; // uncompressed true colour
-    header[12] = static_cast<uint8_t>(image.Width());
-    header[13] = static_cast<uint8_t>(image.Width() >> 8);
-    header[14] = static_cast<uint8_t>(image.Height());
-    header[15] = static_cast<uint8_t>(image.Height() >> 8);
-    header[16] = 32;
-    header[17] = 0x28; // eight alpha bits, top-down rows
-    if (!out.Put(header.data(), header.size()))
-        return false;
-    std::vector<uint32_t> pixels;
-    std::vector<uint8_t> row(static_cast<size_t>(image.Width()) * 4);
-    for (int32_t y = 0; y < image.Height(); ++y) {
-        ReportProgress(progress, y, image.Height());
-        ReadPixels(image, y, pixels);
-        // B, G, R, A: the pixel's own little-endian bytes.
-        std::memcpy(row.data(), pixels.data(), row.size());
-        if (!out.Put(row.data(), row.size()))
-            return false;
-    }
-    return out.Commit();
+    return CatchWriterRefusal([&] { return WriteTga(path, image, progress); });
 }
 
 } // namespace kiln

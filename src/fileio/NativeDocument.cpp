@@ -2,6 +2,7 @@
 
 #include "fileio/DocumentParts.h"
 #include "fileio/DocumentPreview.h"
+#include "fileio/WriterBuffers.h"
 #include "image/CImageBase.h"
 #include "util/CFileRead.h"
 #include "util/FirstRefusal.h"
@@ -13,9 +14,20 @@ namespace kiln {
 bool SaveNativeDocument(CMangaEngine& doc, const std::string& path, ProgressCallback progress,
     DocumentThumbnailRenderer thumbnail, CTaskPool* pool)
 {
-    TEncodedParts parts;
-    return WriteDocumentParts(doc, parts, progress, thumbnail, pool)
-        && WriteDocumentContainer(path, parts.xml, parts.bin.data(), static_cast<int64_t>(parts.bin.size()));
+    // A pixel buffer refused while the thumbnail is drawn would leave a
+    // hole in the page's picture.
+    const int64_t failures = CImageBase::AllocationFailures();
+    return CatchWriterRefusal([&] {
+        TEncodedParts parts;
+        // The parts are built in memory from tiles that are whole: building
+        // them fails only for the memory they take.
+        if (!WriteDocumentParts(doc, parts, progress, thumbnail, pool)
+            || CImageBase::AllocationFailures() != failures) {
+            NoteWriterRefusal();
+            return false;
+        }
+        return WriteDocumentContainer(path, parts.xml, parts.bin.data(), static_cast<int64_t>(parts.bin.size()));
+    });
 }
 
 bool OpenNativeDocument(CMangaEngine& doc, const std::string& path, const TVectorTextTools* text,

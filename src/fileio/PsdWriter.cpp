@@ -10,11 +10,13 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVector.h"
 #include "engine/LayerLevel.h"
+#include "fileio/CSafeOutput.h"
 #include "fileio/ImageWriters.h"
+#include "fileio/WriterBuffers.h"
+#include "image/CImageBase.h"
 #include "image/CImageTile.h"
 #include "util/PixelTypes.h"
 #include "util/Progress.h"
-#include "util/SafeFile.h"
 
 namespace kiln {
 
@@ -138,6 +140,10 @@ public:
         }
         m_packed.clear();
         EncodePackBits(row.data(), static_cast<int32_t>(row.size()), m_packed);
+        // The packed rows of a big page's planes are its largest buffer:
+        // each time it grows it is asked for, and a refusal ends the write.
+        if (m_data.size() + m_packed.size() > m_data.capacity() && !WriterBufferGranted())
+            throw std::bad_alloc();
         m_counts.push_back(static_cast<uint16_t>(m_packed.size()));
         m_data.insert(m_data.end(), m_packed.begin(), m_packed.end());
     }
@@ -162,11 +168,14 @@ private:
 };
 
 // One channel of a layer from rowOf(y); returns its length with the code.
+// Zero when its row buffers are refused.
 template <class RowOf>
 uint32_t WriteChannel(CPsdOutput& out, int32_t width, int32_t height, int shift, RowOf rowOf, bool compress)
 {
     std::vector<uint32_t> row;
-    std::vector<uint8_t> plane(static_cast<size_t>(width));
+    std::vector<uint8_t> plane;
+    if (!SizeWriterBuffer(row, static_cast<size_t>(width)) || !SizeWriterBuffer(plane, static_cast<size_t>(width)))
+        return 0;
     CPlaneRows rows(out, compress);
     for (int32_t y = 0; y < height; ++y) {
         rowOf(y, row);
@@ -275,6 +284,8 @@ bool WriteLayers(CPsdOutput& out, std::vector<CLayerPixels>& layers, bool compre
         const auto rowOf = [&](int32_t y, std::vector<uint32_t>& row) { pixels.Row(y, row); };
         for (int c = 0; c < 4; ++c) {
             const uint32_t bytes = WriteChannel(out, pixels.Width(), pixels.Height(), kPlaneShift[c], rowOf, compress);
+            if (bytes == 0)
+                return false;
             out.PatchU32(lengthFields[field++], bytes);
         }
         pixels.Release();
@@ -291,14 +302,17 @@ bool WriteLayers(CPsdOutput& out, std::vector<CLayerPixels>& layers, bool compre
 
 // The merged planes: red, green and blue over white and alpha, or one
 // grey plane. PackBits puts one table for all planes before all rows, so
-// the rows are coded to memory first.
-void WriteMerged(CPsdOutput& out, const CImageTile32& composite, const TPsdSaveOptions& options)
+// the rows are coded to memory first. False when its row buffers are
+// refused.
+bool WriteMerged(CPsdOutput& out, const CImageTile32& composite, const TPsdSaveOptions& options)
 {
     const int32_t width = composite.Width(), height = composite.Height();
     const bool grey = options.combineLayers && options.greyscale;
     const std::vector<int> planes = grey ? std::vector<int> { -1 } : std::vector<int> { 16, 8, 0, 24 };
-    std::vector<uint32_t> row(static_cast<size_t>(width));
-    std::vector<uint8_t> plane(static_cast<size_t>(width));
+    std::vector<uint32_t> row;
+    std::vector<uint8_t> plane;
+    if (!SizeWriterBuffer(row, static_cast<size_t>(width)) || !SizeWriterBuffer(plane, static_cast<size_t>(width)))
+        return false;
     CPlaneRows rows(out, options.compress);
     for (int shift : planes)
         for (int32_t y = 0; y < height; ++y) {
@@ -313,6 +327,7 @@ void WriteMerged(CPsdOutput& out, const CImageTile32& composite, const TPsdSaveO
             rows.Add(plane);
         }
     rows.Finish();
+    return true;
 }
 
 } // namespace
@@ -367,11 +382,16 @@ TPsdLosses FindPsdLosses(const CMangaEngine& doc, const TPsdSaveOptions& options
     return losses;
 }
 
-bool WritePsdDocument(const std::string& path, const CMangaEngine& doc, const CImageTile32& composite,
+namespace {
+
+bool WritePsd(const std::string& path, const CMangaEngine& doc, const CImageTile32& composite,
     const TPsdSaveOptions& options, ProgressCallback progress)
 {
     if (composite.Width() != doc.width || composite.Height() != doc.height || doc.width <= 0 || doc.height <= 0)
         return false;
+    // A pixel buffer refused while a vector layer is drawn leaves a hole in
+    // that layer's record: the file would not hold the page.
+    const int64_t failures = CImageBase::AllocationFailures();
     std::vector<CLayerPixels> layers;
     int32_t activeRecord = -1;
     if (!options.combineLayers)
@@ -381,10 +401,10 @@ bool WritePsdDocument(const std::string& path, const CMangaEngine& doc, const CI
                     activeRecord = static_cast<int32_t>(layers.size());
                 layers.emplace_back(*layer, doc, options.ignoreHalftone);
             }
-    TSafeWrite w;
-    if (!BeginSafeWrite(path, w))
+    CSafeOutput file(path);
+    if (!file.IsOpen())
         return false;
-    CPsdOutput out(w.file);
+    CPsdOutput out(file.File());
     out.Text("8BPS");
     out.U16(1);
     out.U32(0);
@@ -402,12 +422,16 @@ bool WritePsdDocument(const std::string& path, const CMangaEngine& doc, const CI
         out.U32(0);
     else
         drawn = WriteLayers(out, layers, options.compress, progress);
-    WriteMerged(out, composite, options);
-    if (!drawn || !out.Good()) {
-        DiscardSafeWrite(w);
-        return false;
-    }
-    return CommitSafeWrite(w);
+    return drawn && WriteMerged(out, composite, options) && out.Good() && CImageBase::AllocationFailures() == failures
+        && file.Commit();
+}
+
+} // namespace
+
+bool WritePsdDocument(const std::string& path, const CMangaEngine& doc, const CImageTile32& composite,
+    const TPsdSaveOptions& options, ProgressCallback progress)
+{
+    return CatchWriterRefusal([&] { return WritePsd(path, doc, composite, options, progress); });
 }
 
 } // namespace kiln

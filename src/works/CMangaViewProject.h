@@ -136,7 +136,7 @@ public:
     // The whole work as the text of a work file.
     std::string XmlText() const;
     // Writes XmlText to path through a temporary beside it; false, with the
-    // old file kept, when path is empty or the write fails.
+    // old file kept, when path is empty, memory runs out or the write fails.
     bool Save() const;
     // Takes the settings and pages of a work file's text. False, with the
     // work untouched, when the text does not parse, exceeds the file's

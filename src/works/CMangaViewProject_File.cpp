@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include "fileio/WriterBuffers.h"
 #include "util/NumberParse.h"
 #include "util/NumberText.h"
 #include "util/SafeFile.h"
@@ -220,8 +221,14 @@ bool CMangaViewProject::Save() const
 {
     if (path.empty())
         return false;
-    const std::string text = XmlText();
-    return WriteFileAtomic(path, text.data(), text.size());
+    // The text is the write's one buffer: without memory for it the old
+    // file stays.
+    return CatchWriterRefusal([this] {
+        if (!WriterBufferGranted())
+            return false;
+        const std::string text = XmlText();
+        return WriteFileAtomic(path, text.data(), text.size());
+    });
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/WriterBuffers.h"
 #include "support/ScratchFolder.h"
 #include "works/CMangaViewProject.h"
 
@@ -373,6 +374,13 @@ TEST(WorkFile, AFailedSaveSaysSoAndKeepsTheOldFile)
 
     const std::string path = dir.Put("work.mdps", "old");
     work.path = path;
+    // No memory for the work's text: the old file stays, nothing beside it.
+    SetWriterBufferCountLimit(0);
+    const bool withoutMemory = work.Save();
+    SetWriterBufferCountLimit(-1);
+    EXPECT_FALSE(withoutMemory);
+    EXPECT_EQ(ScratchFolder::Slurp(path), "old");
+    EXPECT_EQ(dir.CountEntries(), 2u);
     ASSERT_TRUE(work.Save());
     EXPECT_EQ(ScratchFolder::Slurp(path), work.XmlText());
 }

@@ -16,10 +16,12 @@
 #include "fileio/ImageWriters.h"
 #include "fileio/NativeDocument.h"
 #include "fileio/PsdWriter.h"
+#include "image/CImageBase.h"
 #include "image/CImageTile.h"
 #include "platform/Cursor.h"
 #include "util/AppMessageBox.h"
 #include "util/FileSystem.h"
+#include "util/FirstRefusal.h"
 #include "util/MessageCatalogue.h"
 #include "util/PathText.h"
 #include "util/Progress.h"
@@ -31,6 +33,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <cstdio>
+#include <new>
 
 namespace kiln {
 
@@ -46,19 +49,40 @@ constexpr const char* kUntitled = "Untitled";
 
 constexpr const char* kHardLinked = "保存已失败\n\n此文件还有其他名称（硬链接）。\n覆盖保存只会更新这一个名称，"
                                     "其他名称仍是旧内容，因此没有保存。\n\n请用“另存为”保存为新文件。";
+constexpr const char* kOutOfMemory = "保存已失败\n\n可用内存不足。";
 
 void Warn(TMDIChild& window, const std::string& text)
 {
     AppMessageBox(static_cast<QWidget*>(&window), text, kIconWarning, kButtonsOk);
 }
 
-// The save-failure box; a file refused for its other names says so, since
-// none of the usual reasons would be true.
-void WarnSaveFailed(TMDIChild& window, const std::string& path)
+// The save-failure box; a save that memory ended, or a file refused for its
+// other names, says so, since none of the usual reasons would be true.
+void WarnSaveFailed(TMDIChild& window, const std::string& path, bool outOfMemory)
 {
     Warn(window,
-        ReplaceRefusal(path) == TReplaceRefusal::OtherNames ? std::string(kHardLinked)
-                                                            : GetMessageText(kMsgSaveFailed));
+        outOfMemory                                               ? std::string(kOutOfMemory)
+            : ReplaceRefusal(path) == TReplaceRefusal::OtherNames ? std::string(kHardLinked)
+                                                                  : GetMessageText(kMsgSaveFailed));
+}
+
+// Runs write, the part of a save that asks for memory, in a first-refusal
+// scope: once a buffer is refused nothing more is asked for and no progress
+// is shown, and a refused pixel buffer fails the save, since the file would
+// hold a hole where it was. outOfMemory tells a failed write that memory
+// ended it; nothing lets std::bad_alloc out.
+template <class Write> bool WriteRefusingAfterFirst(Write write, bool& outOfMemory)
+{
+    const CFirstRefusalScope refusal;
+    const int64_t failures = CImageBase::AllocationFailures();
+    bool written = false;
+    try {
+        written = write();
+    } catch (const std::bad_alloc&) {
+        NoteBufferRefused();
+    }
+    outOfMemory = !written && (BufferRefusedInScope() || CImageBase::AllocationFailures() != failures);
+    return written;
 }
 
 // Copies source over target through a temporary beside target.
@@ -93,11 +117,15 @@ bool AdoptSavedPath(TMainForm& main, TMDIChild& window, CMangaEngine& page, cons
 bool WriteImageFile(TMainForm& main, CMangaEngine& doc, const std::string& path, const TFileType& type,
     const TPsdSaveOptions& psd, const TCompositeOption& option)
 {
+    const int64_t failures = CImageBase::AllocationFailures();
     CImageTile32 composite;
     if (!composite.Resize(doc.width, doc.height))
         return false;
     const ProgressCallback progress = GetProgressCallback();
-    if (!doc.RenderCombinedTiles32(composite, option, 0, doc.height, progress))
+    // A tile the composite could not have is a hole, not a transparent
+    // part of the page.
+    if (!doc.RenderCombinedTiles32(composite, option, 0, doc.height, progress)
+        || CImageBase::AllocationFailures() != failures)
         return false;
     const int32_t dpi = doc.GetDPI();
     switch (type.writer) {
@@ -160,6 +188,10 @@ bool AcceptPsdLosses(TMDIChild& window, const TPsdLosses& losses)
     return AppMessageBox(static_cast<QWidget*>(&window), text, kIconWarning, kButtonsOkCancel) == kResultOk;
 }
 
+// SaveDocument, telling also whether memory ended a failed save.
+bool SaveDocumentTelling(TMainForm& main, TMDIChild& window, const std::string& path, const std::string& extension,
+    bool addToRecent, bool& cancelled, bool& outOfMemory);
+
 } // namespace
 
 std::string FolderOfPath(const std::string& path)
@@ -201,7 +233,17 @@ void BackupDocument(TMainForm& main, TMDIChild& window, const std::string& path,
 bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, const std::string& extension,
     bool addToRecent, bool& cancelled)
 {
+    bool outOfMemory = false;
+    return SaveDocumentTelling(main, window, path, extension, addToRecent, cancelled, outOfMemory);
+}
+
+namespace {
+
+bool SaveDocumentTelling(TMainForm& main, TMDIChild& window, const std::string& path, const std::string& extension,
+    bool addToRecent, bool& cancelled, bool& outOfMemory)
+{
     cancelled = false;
+    outOfMemory = false;
     CMangaEngine* doc = window.engine.get();
     if (!doc)
         return false;
@@ -223,7 +265,8 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
             return false;
         }
         BeginProgress(false);
-        const bool written = WriteImageFile(main, *doc, path, *type, psd, option);
+        const bool written = WriteRefusingAfterFirst(
+            [&] { return WriteImageFile(main, *doc, path, *type, psd, option); }, outOfMemory);
         EndProgress();
         if (!written)
             return false;
@@ -242,7 +285,8 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
     const TSideFilePaths sideFiles = SideFilePaths(main.settings.sideFiles, path, local);
     BeginProgress(false);
     BackupDocument(main, window, path, extension, sideFiles);
-    const bool saved = SaveNativeDocument(*doc, path, GetProgressCallback(), RenderDocumentThumbnail);
+    const bool saved = WriteRefusingAfterFirst(
+        [&] { return SaveNativeDocument(*doc, path, GetProgressCallback(), RenderDocumentThumbnail); }, outOfMemory);
     if (saved) {
         WriteThumbnail(main, window, sideFiles);
         WriteTextExport(main, window, sideFiles);
@@ -252,8 +296,6 @@ bool SaveDocument(TMainForm& main, TMDIChild& window, const std::string& path, c
         return false;
     return AdoptSavedPath(main, window, *doc, path, addToRecent);
 }
-
-namespace {
 
 // After a save that holds the whole page: the window takes the path, its
 // changes count as saved, the lock moves and the recent lists learn it.
@@ -291,12 +333,12 @@ bool SaveDocumentInPlace(TMainForm& main, TMDIChild& window, const std::string& 
         Warn(window, GetMessageText(kMsgCannotOverwriteType));
         return false;
     }
-    bool cancelled = false;
-    const bool saved = SaveDocument(main, window, path, extension, addToRecent, cancelled);
+    bool cancelled = false, outOfMemory = false;
+    const bool saved = SaveDocumentTelling(main, window, path, extension, addToRecent, cancelled, outOfMemory);
     // A save that silently failed would let the close question drop the
     // page as if it had been written.
     if (!saved && !cancelled)
-        WarnSaveFailed(window, path);
+        WarnSaveFailed(window, path, outOfMemory);
     return saved;
 }
 
@@ -340,12 +382,13 @@ bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initi
     const TFileType* chosenType = FindSaveType(dialog.selectedNameFilter().toStdString());
     const std::string typed = dialog.selectedFiles().constFirst().toStdString();
     const std::string chosen = chosenType ? SavePathOfChoice(typed, *chosenType) : typed;
-    bool cancelled = false;
-    const bool saved = SaveDocument(main, window, chosen, PathExtensionLower(chosen), true, cancelled);
+    bool cancelled = false, outOfMemory = false;
+    const bool saved
+        = SaveDocumentTelling(main, window, chosen, PathExtensionLower(chosen), true, cancelled, outOfMemory);
     if (saved)
         main.settings.lastSaveFile = chosen;
     else if (!cancelled)
-        WarnSaveFailed(window, chosen);
+        WarnSaveFailed(window, chosen, outOfMemory);
     return saved;
 }
 

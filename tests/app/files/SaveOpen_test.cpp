@@ -31,6 +31,7 @@
 
 #include "app/FileDialogAnswer.h"
 #include "app/MainFormFixture.h"
+#include "app/PageFilesSuite.h"
 #include "fileio/BmpFixture.h"
 #include "fileio/DocumentFixture.h"
 #include "fileio/PngFixture.h"
@@ -114,23 +115,8 @@ private:
     std::string m_path;
 };
 
-class SaveOpenTest : public test::MainFormSuite {
+class SaveOpenTest : public test::PageFilesSuite {
 protected:
-    void SetUp() override
-    {
-        test::MainFormSuite::SetUp();
-        std::filesystem::create_directories(scratch / "pages");
-        main = test::MakeScratchMainForm(scratch, services);
-        main->system->FitZoom = false;
-        main->show();
-        SetMessageBoxBackend(&boxes);
-    }
-    void TearDown() override
-    {
-        test::MainFormSuite::TearDown();
-        SetMessageBoxBackend(nullptr);
-    }
-
     // A page through File > New's road, with a stroke's worth of pixels and
     // the undo step an edit leaves.
     TMDIChild* NewPage(uint32_t colour = 0xff204080)
@@ -189,8 +175,6 @@ protected:
         bool cancelled = false;
         return SaveDocument(*main, window, path, ".mdp", true, cancelled);
     }
-
-    AnsweringBoxes boxes { kResultOk };
 };
 
 TEST_F(SaveOpenTest, SavedPageClosesUnaskedAndReopensFromTheRecentListWithItsPixels)

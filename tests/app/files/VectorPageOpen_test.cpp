@@ -16,6 +16,7 @@
 #include "util/MessageCatalogue.h"
 
 #include "app/MainFormFixture.h"
+#include "app/PageFilesSuite.h"
 #include "fileio/VectorPageFixture.h"
 #include "support/AnsweringBoxes.h"
 #include "support/ImageCompare.h"
@@ -31,22 +32,8 @@
 namespace kiln {
 namespace {
 
-class VectorPageOpen : public test::MainFormSuite {
+class VectorPageOpen : public test::PageFilesSuite {
 protected:
-    void SetUp() override
-    {
-        test::MainFormSuite::SetUp();
-        std::filesystem::create_directories(scratch / "pages");
-        main = test::MakeScratchMainForm(scratch, services);
-        main->system->FitZoom = false;
-        main->show();
-        SetMessageBoxBackend(&boxes);
-    }
-    void TearDown() override
-    {
-        test::MainFormSuite::TearDown();
-        SetMessageBoxBackend(nullptr);
-    }
     // Answers the next file dialog with the file.
     static void Answer(const std::string& path)
     {
@@ -68,8 +55,6 @@ protected:
         doc.GetLayer(1)->RenderVectors(image);
         return image;
     }
-
-    test::AnsweringBoxes boxes { kResultOk };
 };
 
 TEST_F(VectorPageOpen, FramesTextAndPictureShowAndComeBackTheSameAfterSaving)
