@@ -100,10 +100,9 @@ NRECT CEditFrame::FillMask(
     case TLayerKind::Vector:
         return NRECT();
     }
+    // Stop is grey by now when the fill was not stopped.
     if (stopped)
         return NRECT();
-    if (progress)
-        DisableProgressCancel();
     // Also for a mask that painted nothing: the page still counts as
     // modified, as after any command that ran.
     EditRefreshLayerRect(*m_document, *m_layer, changed.x, changed.y, changed.width, changed.height);

@@ -43,14 +43,16 @@ bool CStoppableEdit::Stopped()
 
 template <class Target> bool CStoppableEdit::FinishWith(CMangaUndo* undo, Target& target)
 {
-    if (g_stopped) {
+    // A click on Stop still waiting among the events, made after the last
+    // report of the edit, stops it too; otherwise Stop goes grey here and
+    // the edit goes to its end.
+    if (g_stopped || !EndStoppablePart()) {
+        g_stopped = true;
         if (m_held)
             CMangaUndo::PutBackHeld(*m_held, target);
         m_held.reset();
         return false;
     }
-    // From here on the edit goes to its end.
-    DisableProgressCancel();
     if (undo)
         undo->CommitHeld(std::move(m_held));
     m_held.reset();

@@ -121,7 +121,11 @@ NRECT FillLayer(const TFillDepth<Tiles, Info>& depth, MakeInfo makeInfo, const C
         constexpr int32_t kBand = 128;
         for (int32_t top = b.y; top < b.y + b.height; top += kBand) {
             BlitRows(depth, info, plan, mask, tiles, top, std::min(kBand, b.y + b.height - top));
-            if (!ReportProgress(run.progress, top + kBand - b.y, b.height)) {
+            const bool last = top + kBand >= b.y + b.height;
+            // After the last band a Stop still waiting among the events
+            // is taken before Stop greys.
+            if (!ReportProgress(run.progress, top + kBand - b.y, b.height)
+                || (last && run.progress && !EndStoppablePart())) {
                 if (held)
                     CMangaUndo::PutBackHeld(*held, tiles);
                 if (run.stopped)

@@ -100,9 +100,11 @@ void EditGradation(TEditContext& context, int32_t x0, int32_t y0, int32_t x1, in
     param.keepAlpha = prop.protectAlpha;
 
     frame.OpenProgress();
-    const bool painted = PaintSnapshot(
-        document, layer, selection, rect, param, tools->GetForeColor(), tools->GetBackColor(), progress);
-    DisableProgressCancel();
+    // A Stop still waiting after the paint's last report puts the snapshot
+    // back as well.
+    const bool painted
+        = PaintSnapshot(document, layer, selection, rect, param, tools->GetForeColor(), tools->GetBackColor(), progress)
+        && EndStoppablePart();
     switch (layer.kind) {
     case TLayerKind::Bits32:
         Finish(frame, layer.pixels32, document.snapshot32, rect, painted, &CMangaUndo::PushPixels32);

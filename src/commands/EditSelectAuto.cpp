@@ -124,7 +124,9 @@ void EditSelectAuto(
         return;
     if (widening > 0 && !DilateMask8(region.mask, widening, progress))
         return;
-    DisableProgressCancel();
+    // A Stop still waiting after the last report leaves the selection too.
+    if (!EndStoppablePart())
+        return;
     if (settings.antialias)
         SmoothMaskEdges(region.mask, region.mask.GetTileBounds());
 

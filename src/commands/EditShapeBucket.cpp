@@ -105,8 +105,9 @@ void AddPolygon(CEditFrame& frame, const CMangaControl& tools, int32_t x, int32_
     {
         CImageTile1 mask;
         mask.Resize(document.width, document.height);
-        const bool grown = FloodFillRenderedExact(document, mask, x, y, 1, limit, progress);
-        DisableProgressCancel();
+        // A Stop still waiting after the last report of the growth ends
+        // the fill as well.
+        const bool grown = FloodFillRenderedExact(document, mask, x, y, 1, limit, progress) && EndStoppablePart();
         document.ClearOverlay();
         if (!grown)
             return;

@@ -19,7 +19,8 @@ public:
     virtual bool IsProgressVisible() const = 0;
     // The window's callback: false once the user pressed stop.
     virtual bool Report(TProgressInfo info) = 0;
-    // Whether stop was pressed in this run, seen without a report.
+    // Whether stop was pressed in this run, seen without a report; a press
+    // on the enabled button counts before it is released.
     virtual bool StopPressed() const { return false; }
     // Handles pending events while an operation runs. Only the progress
     // window itself takes user input; other windows get paint and timer

@@ -48,7 +48,8 @@ void DisableProgressCancel();
 
 // For the point where a run that Stop could end goes on to work it cannot
 // end: the events still pending are handled first, so a click on Stop made
-// before this point (while the work ran without reporting) is taken; then
+// before this point (while the work ran without reporting) is taken, and a
+// press on it not yet released counts as one; then
 // the stop button is greyed, also in a hidden window that a later report
 // of the run may show, and the change is drawn. False when Stop was
 // pressed in the run; ProgressStopped is then true.

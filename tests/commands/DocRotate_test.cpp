@@ -308,14 +308,20 @@ struct InkedLayerPage : CommandPage {
     }
 };
 
-// Stopped part-way, the layer is exactly as it was (pixels, size, offset)
-// and the history keeps every step it had, the undone one too; run to the
-// end, the step is recorded and undoes to the same layer.
+// Stopped part-way, or by a click on Stop still waiting after the last
+// report, the layer is exactly as it was (pixels, size, offset) and the
+// history keeps every step it had, the undone one too; run to the end, the
+// step is recorded and undoes to the same layer.
 TEST(DocRotate, LayerTurnsAndScaleStopWithTheLayerAsItWas)
 {
     const SteppedClock clock;
+    struct Hand {
+        int stopAt;
+        bool clickAfterLast;
+    };
     for (const StopCase& c : kStopCases)
-        for (const int stopAt : { 2, 0 }) {
+        for (const Hand hand : { Hand { 2, false }, Hand { 0, true }, Hand { 0, false } }) {
+            const bool stops = hand.stopAt != 0 || hand.clickAfterLast;
             InkedLayerPage page(c.kind);
             CMangaLayer& layer = page.Layer();
             // An earlier step, undone: a stopped run must leave it to redo.
@@ -329,15 +335,20 @@ TEST(DocRotate, LayerTurnsAndScaleStopWithTheLayerAsItWas)
             const bool modified = page.doc.modified;
 
             test::WatchedProgress window;
-            window.stopAt = stopAt;
+            window.stopAt = hand.stopAt;
+            window.shown = hand.clickAfterLast;
+            window.clickWaiting = hand.clickAfterLast;
             SetProgressWindow(&window);
             const bool done = c.run(page.context);
             SetProgressWindow(nullptr);
             CMangaLayer& after = page.Layer();
-            const std::string name = std::string(c.name) + (stopAt ? " stopped" : " finished");
+            const std::string name = std::string(c.name)
+                + (hand.stopAt                ? " stopped"
+                        : hand.clickAfterLast ? " stopped after the last report"
+                                              : " finished");
             EXPECT_TRUE(window.cancellable) << name << ": a stop offered";
-            if (stopAt) {
-                ASSERT_GE(window.Reports(), stopAt) << name;
+            if (stops) {
+                ASSERT_GE(window.Reports(), hand.stopAt) << name;
                 EXPECT_FALSE(done) << name;
                 EXPECT_EQ(after.GetWidth(), width) << name;
                 EXPECT_EQ(after.GetHeight(), height) << name;

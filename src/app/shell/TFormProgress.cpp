@@ -160,6 +160,8 @@ void TFormProgress::StartRun()
 {
     startTime = GetTickMs();
     cancelRequested = false;
+    // A press the last run ended under is not one for this run.
+    BitBtnCancel->setDown(false);
 }
 
 void TFormProgress::SetCancelEnabled(bool enabled)
@@ -243,7 +245,10 @@ bool TFormProgress::Report(TProgressInfo info)
 
 bool TFormProgress::StopPressed() const
 {
-    return cancelRequested;
+    // A press not yet released counts too: greying the button at the end
+    // of a stoppable part would take it back before its release arrives.
+    // A grey button takes no press, and greying it lets go of one.
+    return cancelRequested || BitBtnCancel->isDown();
 }
 
 void TFormProgress::PumpMessages()

@@ -16,6 +16,8 @@ namespace kiln {
 // second, moves the bar, writes the remaining or elapsed time and lets paint,
 // timers and its own stop button run; the stop button only sets a flag, so
 // the operation sees false from its next due report until the next run.
+// StopPressed also counts a press on the enabled button that is not yet
+// released, so the end of a stoppable part takes it before the grey.
 class TFormProgress : public QDialog, public ProgressWindow {
     Q_OBJECT
 public:
