@@ -88,6 +88,8 @@ TPrintArea A4At600()
     area.offsetX = area.offsetY = 100;
     area.printableWidth = kW * 2 + 40;
     area.printableHeight = kH * 2 + 40;
+    area.pageRectWidth = area.printableWidth;
+    area.pageRectHeight = area.printableHeight;
     return area;
 }
 

@@ -38,16 +38,16 @@ double Scale(int32_t printerDpi, int32_t documentDpi)
 }
 
 // The page rendered band by band at the printer's own resolution. Only the
-// page as placed on the printable area is sent: each band is cut at that
-// area's edges (a page off its side or larger than it loses what lies
+// page as placed on the page rectangle is sent: each band is cut at that
+// rectangle's edges (a page off its side or larger than it loses what lies
 // outside), and bands wholly outside it are not rendered.
 void PrintBands(
     IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t x0, int32_t y0, ProgressCallback progress)
 {
     const int64_t left = std::max<int64_t>(0, x0);
-    const int64_t right = std::min<int64_t>(area.printableWidth, int64_t { x0 } + document.width);
+    const int64_t right = std::min<int64_t>(area.pageRectWidth, int64_t { x0 } + document.width);
     const int64_t top = std::max<int64_t>(0, y0);
-    const int64_t bottom = std::min<int64_t>(area.printableHeight, int64_t { y0 } + document.height);
+    const int64_t bottom = std::min<int64_t>(area.pageRectHeight, int64_t { y0 } + document.height);
     if (right <= left || bottom <= top)
         return;
     TCompositeOption option;
@@ -73,12 +73,12 @@ void PrintBands(
     }
 }
 
-// The page composited once, then scaled into bands as wide as the
-// printable area, the last one cut at its bottom edge.
+// The page composited once, then scaled into bands as wide as the page
+// rectangle, the last one cut at its bottom edge.
 void PrintScaled(
     IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t x0, int32_t y0, ProgressCallback progress)
 {
-    if (area.printableWidth < 1 || area.printableHeight < 1)
+    if (area.pageRectWidth < 1 || area.pageRectHeight < 1)
         return;
     TCompositeOption option;
     option.background = 0;
@@ -89,8 +89,8 @@ void PrintScaled(
     CImage32 view;
     const double w = document.width * Scale(area.dpiX, document.GetDPI());
     const double h = document.height * Scale(area.dpiY, document.GetDPI());
-    for (int32_t n = 0; int64_t { n } * kPrintBand < area.printableHeight; ++n) {
-        if (!view.Resize(area.printableWidth, std::min(kPrintBand, area.printableHeight - n * kPrintBand)))
+    for (int32_t n = 0; int64_t { n } * kPrintBand < area.pageRectHeight; ++n) {
+        if (!view.Resize(area.pageRectWidth, std::min(kPrintBand, area.pageRectHeight - n * kPrintBand)))
             return;
         view.Fill(kPaper);
         // The normal blend keeps the paper white under transparent parts.

@@ -7,8 +7,11 @@ class CMangaEngine;
 class IPrintJob;
 
 // What the page needs of a printer: its resolution in dots per inch on
-// each axis, the offset of its printable area from the paper's corner and
-// the printable size, all in device pixels.
+// each axis, the offset of its printable area from the paper's corner, the
+// printable size (the paper less that offset on both sides, which "中间"
+// centres on) and the size of the rectangle the printer really prints on,
+// from the same corner: its right and bottom margins need not equal the
+// left and top ones. All in device pixels.
 struct TPrintArea {
     int32_t dpiX = 0;
     int32_t dpiY = 0;
@@ -16,6 +19,8 @@ struct TPrintArea {
     int32_t offsetY = 0;
     int32_t printableWidth = 0;
     int32_t printableHeight = 0;
+    int32_t pageRectWidth = 0;
+    int32_t pageRectHeight = 0;
 };
 
 // Where the page lies on the printable area ("打印位置").
@@ -32,9 +37,10 @@ constexpr int32_t kPrintBand = 256;
 // bands not at all, scaled from the page's dpi to the printer's on each
 // axis. At the page's own resolution on both axes the page is rendered
 // band by band, so only one band of it is ever held; otherwise it is
-// composited once and scaled into printable-width bands. Either way no band
-// reaches past the printable area: each is cut at its edges, and what of
-// the page lies outside them is not printed. A job of its own:
+// composited once and scaled into bands as wide as the page rectangle.
+// Either way no band reaches past the page rectangle: each is cut at its
+// edges, and what of the page lies outside them is not printed. A job of
+// its own:
 // false, no job started, while the engine is busy (the composite would come
 // out blank) or when the area has no resolution or the job does not begin.
 bool DocRenderToPrinter(IPrintJob& job, CMangaEngine& document, const TPrintArea& area, int32_t position);
@@ -48,9 +54,9 @@ void DocRenderPageToJob(IPrintJob& job, CMangaEngine& document, const TPrintArea
 
 // The page's top-left corner on the paper, in whatever pixels the paper,
 // its unprintable margin and the page are given in (the printer's, or a
-// preview's): "左上" at the printable area's corner, "中间" centred. The
-// printable area has the same margin on both sides, so its centre is the
-// paper's. A page larger than the paper gets a corner off it.
+// preview's): "左上" at the printable area's corner, "中间" centred on the
+// paper, which is the centre of the paper less the left and top margins on
+// both sides. A page larger than the paper gets a corner off it.
 void PlacePageOnPaper(int32_t paperWidth, int32_t paperHeight, int32_t marginX, int32_t marginY, int32_t pageWidth,
     int32_t pageHeight, int32_t position, int32_t& x, int32_t& y);
 

@@ -36,6 +36,8 @@ bool GetPrinterPageInfo(TPrinterPageInfo& info, QPrinter* printer)
     r.printableHeightInch = r.paperHeightInch - 2 * r.offsetYInch;
     r.printableWidthCm = r.paperWidthCm - 2 * r.offsetXCm;
     r.printableHeightCm = r.paperHeightCm - 2 * r.offsetYCm;
+    r.pageRectWidth = page.width();
+    r.pageRectHeight = page.height();
     info = r;
     return true;
 }

@@ -7,7 +7,10 @@ namespace kiln {
 
 // A printer's page in device pixels, inches and centimetres. The printable
 // area is the paper less the unprintable left and top margins taken on both
-// sides.
+// sides: what the dialog shows and what "中间" centres the page on. The
+// page rectangle is the part of the paper the printer really prints on, from
+// the same corner (the left and top margins) to the right and bottom
+// margins, which may be wider or narrower; a print is cut at its edges.
 struct TPrinterPageInfo {
     int32_t resolutionX = 0;
     int32_t resolutionY = 0;
@@ -29,6 +32,8 @@ struct TPrinterPageInfo {
     double printableHeightInch = 0.0;
     double printableWidthCm = 0.0;
     double printableHeightCm = 0.0;
+    int32_t pageRectWidth = 0;
+    int32_t pageRectHeight = 0;
 };
 
 // Fills info from the printer's resolution, paper size and margins. False,

@@ -19,7 +19,13 @@ QtPrintJob::~QtPrintJob()
 
 bool QtPrintJob::Begin()
 {
-    return m_painter.begin(&m_printer);
+    if (!m_painter.begin(&m_printer))
+        return false;
+    // Without this hint Qt's PDF engine, which a printer on this system
+    // prints through as well, stores each band as JPEG: screen tones and
+    // line art would reach the paper blurred, the white paper grey.
+    m_painter.setRenderHint(QPainter::LosslessImageRendering);
+    return true;
 }
 
 bool QtPrintJob::NewPage()

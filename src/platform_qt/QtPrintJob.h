@@ -10,8 +10,9 @@ namespace kiln {
 
 // A print job on a QPrinter: one QPainter for the whole job, each band
 // drawn with drawImage in the printer's device pixels (the painter's own
-// coordinates on a printer), from the corner of the printable area. The
-// printer, with its copy count, stays the caller's.
+// coordinates on a printer), from the corner of the printable area, and
+// stored without loss. The printer, with its copy count, stays the
+// caller's.
 class QtPrintJob : public IPrintJob {
 public:
     explicit QtPrintJob(QPrinter& printer);

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QTimer>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +102,39 @@ inline PdfPageImage RenderPdfPage(const std::string& path, int page, int dpi, co
     if (pgm.size() < start + size)
         return {};
     image.grey.assign(pgm.begin() + std::ptrdiff_t(start), pgm.begin() + std::ptrdiff_t(start + size));
+    return image;
+}
+
+// A PDF file printer at 72 dpi, where a device pixel is a point: paper
+// and margins given in whole pixels stay whole, so a page rendered back at
+// 72 dpi lies on the pixel grid and poppler copies each band pixel for
+// pixel rather than resampling it.
+inline std::unique_ptr<QPrinter> PointPdfPrinter(const std::string& path, QSize paper, QMargins margins)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(path));
+    printer->setResolution(72);
+    printer->setPageLayout(
+        QPageLayout(QPageSize(paper, QString(), QPageSize::ExactMatch), QPageLayout::Portrait, margins.toMarginsF()));
+    return printer;
+}
+
+// A page read back one pixel per device pixel of a printer at dpi: rendered
+// at four times dpi and taken at the middle of each 4 x 4 block. Below four
+// times an image's own size poppler resamples it, blending neighbouring
+// pixels into greys; from there up it copies each pixel whole.
+inline PdfPageImage RenderPdfPageAtDevicePixels(
+    const std::string& path, int page, int dpi, const std::string& scratchPrefix)
+{
+    const PdfPageImage fine = RenderPdfPage(path, page, dpi * 4, scratchPrefix);
+    PdfPageImage image;
+    image.width = fine.width / 4;
+    image.height = fine.height / 4;
+    image.grey.resize(size_t(image.width) * size_t(image.height));
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x)
+            image.grey[size_t(y) * size_t(image.width) + size_t(x)] = fine.At(x * 4 + 2, y * 4 + 2);
     return image;
 }
 

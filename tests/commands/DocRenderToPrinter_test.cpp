@@ -66,6 +66,8 @@ TPrintArea Area(int32_t dpiX, int32_t dpiY, int32_t width, int32_t height)
     area.offsetY = 70;
     area.printableWidth = width;
     area.printableHeight = height;
+    area.pageRectWidth = width;
+    area.pageRectHeight = height;
     return area;
 }
 
@@ -147,9 +149,9 @@ TEST(DocRenderToPrinter, OriginTopLeftAtThePrintableCornerOrCentred)
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(-500, 400));
 }
 
-// A printer that paints every band onto paper the size of the printable
-// area, so the print can be read back pixel by pixel, and notes each band
-// that reaches past that area and each pixel painted twice.
+// A printer that paints every band onto paper the size of its page
+// rectangle, so the print can be read back pixel by pixel, and notes each
+// band that reaches past that rectangle and each pixel painted twice.
 struct PaperJob : IPrintJob {
     int32_t width, height;
     std::vector<uint32_t> paper;
@@ -190,20 +192,24 @@ uint32_t PagePixel(int32_t x, int32_t y)
         | static_cast<uint32_t>((x >> 8) << 4 | (y >> 8));
 }
 
-// Printable areas, page sizes smaller and larger than the paper (and one
-// wider but shorter), at "左上" and "中间", at the page's own resolution
-// (band by band) and at two and four times it (scaled, one case with
-// other vertical dots): no band reaches past the printable area, and the
-// bands together are the page as placed, cut at that area, on white.
-TEST(DocRenderToPrinter, BandsStayOnThePrintableArea)
+// Papers with their margins (the same on both sides, wider on the right
+// and at the bottom, narrower there), page sizes smaller and larger than
+// the paper (and one wider but shorter), at "左上" and "中间", at the page's
+// own resolution (band by band) and at two and four times it (scaled, one
+// case with other vertical dots): no band reaches past the page rectangle,
+// and the bands together are the page as placed, cut at that rectangle, on
+// white.
+TEST(DocRenderToPrinter, BandsStayOnThePageRectangle)
 {
     struct Paper {
         const char* what;
-        int32_t width, height, marginX, marginY;
+        int32_t width, height, left, top, right, bottom;
     };
     const Paper papers[] = {
-        { "uneven area", 300, 430, 13, 17 },
-        { "area of whole bands", 384, 512, 20, 9 },
+        { "uneven area", 326, 464, 13, 17, 13, 17 },
+        { "area of whole bands", 424, 530, 20, 9, 20, 9 },
+        { "wider right and bottom margins", 326, 464, 13, 17, 40, 55 },
+        { "narrower right and bottom margins", 326, 464, 40, 55, 13, 17 },
     };
     struct Page {
         const char* what;
@@ -227,13 +233,15 @@ TEST(DocRenderToPrinter, BandsStayOnThePrintableArea)
                     TPrintArea area;
                     area.dpiX = d.x;
                     area.dpiY = d.y;
-                    area.offsetX = p.marginX;
-                    area.offsetY = p.marginY;
-                    area.printableWidth = p.width;
-                    area.printableHeight = p.height;
+                    area.offsetX = p.left;
+                    area.offsetY = p.top;
+                    area.printableWidth = p.width - 2 * p.left;
+                    area.printableHeight = p.height - 2 * p.top;
+                    area.pageRectWidth = p.width - p.left - p.right;
+                    area.pageRectHeight = p.height - p.top - p.bottom;
                     const int32_t sx = d.x / d.page, sy = d.y / d.page;
-                    const int32_t width = static_cast<int32_t>((p.width + 2 * p.marginX) * g.shareX) / sx;
-                    const int32_t height = static_cast<int32_t>((p.height + 2 * p.marginY) * g.shareY) / sy;
+                    const int32_t width = static_cast<int32_t>(p.width * g.shareX) / sx;
+                    const int32_t height = static_cast<int32_t>(p.height * g.shareY) / sy;
                     PrintPage page(width, height, d.page);
                     for (int32_t y = 0; y < height; ++y)
                         for (int32_t x = 0; x < width; ++x)
@@ -241,20 +249,20 @@ TEST(DocRenderToPrinter, BandsStayOnThePrintableArea)
                     int32_t x0 = 0, y0 = 0;
                     PrintOrigin(page.doc, area, position, x0, y0);
 
-                    PaperJob job(p.width, p.height);
+                    PaperJob job(area.pageRectWidth, area.pageRectHeight);
                     ASSERT_TRUE(DocRenderToPrinter(job, page.doc, area, position));
                     EXPECT_GT(job.bands, 0);
                     EXPECT_EQ(job.bandsPast, 0) << "of " << job.bands << " bands";
                     EXPECT_EQ(job.paintedTwice, 0);
                     int64_t wrong = 0;
                     std::string first;
-                    for (int32_t y = 0; y < p.height; ++y)
-                        for (int32_t x = 0; x < p.width; ++x) {
+                    for (int32_t y = 0; y < job.height; ++y)
+                        for (int32_t x = 0; x < job.width; ++x) {
                             const int32_t u = x - x0 >= 0 ? (x - x0) / sx : -1;
                             const int32_t v = y - y0 >= 0 ? (y - y0) / sy : -1;
                             const bool onPage = u >= 0 && u < width && v >= 0 && v < height;
                             const uint32_t want = onPage ? PagePixel(u, v) : 0xFFFFFFFFu;
-                            const uint32_t got = job.paper[static_cast<size_t>(y) * static_cast<size_t>(p.width)
+                            const uint32_t got = job.paper[static_cast<size_t>(y) * static_cast<size_t>(job.width)
                                 + static_cast<size_t>(x)];
                             if (got != want && wrong++ == 0)
                                 first = testing::PrintToString(std::make_pair(x, y));

@@ -57,20 +57,26 @@ TEST_F(ChooseColorDialogTest, PassesRedInTheLowByteAndKeepsCustomColoursForTheRu
     EXPECT_EQ(custom, QColor(1, 2, 3));
 }
 
-class GetPrinterPageInfoTest : public test::QtTestSuite { };
+class GetPrinterPageInfoTest : public test::QtTestSuite {
+protected:
+    // The page of an A4 PDF printer at 300 dpi with margins in millimetres.
+    static bool A4PdfPageAt300(const test::ScratchFolder& dir, const QMarginsF& margins, TPrinterPageInfo& info)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(dir / "out.pdf"));
+        printer.setResolution(300);
+        printer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins, QPageLayout::Millimeter));
+        return GetPrinterPageInfo(info, &printer);
+    }
+};
 
 TEST_F(GetPrinterPageInfoTest, PageOfAPdfPrinterInPixelsInchesAndCentimetres)
 {
     test::ScratchFolder dir;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(dir / "out.pdf"));
-    printer.setResolution(300);
-    printer.setPageLayout(QPageLayout(
-        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 20, 10, 20), QPageLayout::Millimeter));
-
     TPrinterPageInfo info;
-    ASSERT_TRUE(GetPrinterPageInfo(info, &printer));
+    ASSERT_TRUE(A4PdfPageAt300(dir, QMarginsF(10, 20, 10, 20), info));
     EXPECT_EQ(info.resolutionX, 300);
     EXPECT_EQ(info.resolutionY, 300);
     EXPECT_NEAR(info.paperWidth, 2480, 1); // 210 mm
@@ -85,10 +91,31 @@ TEST_F(GetPrinterPageInfoTest, PageOfAPdfPrinterInPixelsInchesAndCentimetres)
     EXPECT_NEAR(info.printableWidthCm, 19.0, 0.05);
     EXPECT_NEAR(info.printableHeightInch, info.paperHeightInch - 2 * info.offsetYInch, 1e-12);
 
+    // The page rectangle runs from the left and top margins to the right
+    // and bottom ones, here equal to them.
+    EXPECT_EQ(info.pageRectWidth, info.printableWidth);
+    EXPECT_EQ(info.pageRectHeight, info.printableHeight);
+
     TPrinterPageInfo untouched;
     untouched.paperWidth = 7;
     EXPECT_FALSE(GetPrinterPageInfo(untouched, nullptr));
     EXPECT_EQ(untouched.paperWidth, 7);
+}
+
+// Margins wider at the right (30 mm) and the bottom (45 mm) than at the
+// left (10 mm) and the top (20 mm): the labels keep the left and top ones
+// on both sides, the page rectangle ends at the right and bottom ones.
+TEST_F(GetPrinterPageInfoTest, ThePageRectangleEndsAtTheRightAndBottomMargins)
+{
+    test::ScratchFolder dir;
+    TPrinterPageInfo info;
+    ASSERT_TRUE(A4PdfPageAt300(dir, QMarginsF(10, 20, 30, 45), info));
+    EXPECT_NEAR(info.offsetX, 118, 3); // 10 mm
+    EXPECT_NEAR(info.offsetY, 236, 3); // 20 mm
+    EXPECT_EQ(info.printableWidth, info.paperWidth - 2 * info.offsetX);
+    EXPECT_EQ(info.printableHeight, info.paperHeight - 2 * info.offsetY);
+    EXPECT_NEAR(info.pageRectWidth, 2480 - 118 - 354, 4); // 210 - 10 - 30 mm
+    EXPECT_NEAR(info.pageRectHeight, 3508 - 236 - 531, 4); // 297 - 20 - 45 mm
 }
 
 } // namespace

@@ -22,6 +22,8 @@ TPrintArea PrintAreaOf(const TPrinterPageInfo& info)
     area.offsetY = info.offsetY;
     area.printableWidth = info.printableWidth;
     area.printableHeight = info.printableHeight;
+    area.pageRectWidth = info.pageRectWidth;
+    area.pageRectHeight = info.pageRectHeight;
     return area;
 }
 

@@ -28,7 +28,8 @@ public:
     virtual const TPrinterPageInfo& PageInfo() const = 0;
 };
 
-// The resolution, printable offset and size of the measured page.
+// The resolution, printable offset and size and the page rectangle of the
+// measured page.
 TPrintArea PrintAreaOf(const TPrinterPageInfo& info);
 
 // The message of a print job that could not begin (the printer refused,

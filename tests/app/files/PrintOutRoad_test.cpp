@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace kiln {
 namespace {
@@ -74,6 +75,29 @@ protected:
             return printer;
         };
         return dialog;
+    }
+
+    // A new page twice the paper each way at pageDpi, all black, printed
+    // through File > "打印(&P)..." at position (0 "左上", 1 "中间"); false
+    // when the page could not be made.
+    bool PrintBlackPageTwiceThePaper(
+        TFormPrintOut& dialog, const TPrinterPageInfo& info, int32_t pageDpi, int32_t position)
+    {
+        const int32_t share = info.resolutionX / pageDpi;
+        TMDIChild* window = test::NewPageOfSize(*main, std::to_string(info.paperWidth * 2 / share).c_str(),
+            std::to_string(info.paperHeight * 2 / share).c_str(), 2);
+        CMangaLayer* layer = window ? window->engine->GetLayer(0) : nullptr;
+        if (!layer)
+            return false;
+        window->engine->SetDPI(pageDpi);
+        layer->pixels32.Fill(0xFF000000u);
+        layer->UpdateAllCaches();
+        QTimer::singleShot(0, [&dialog, position] {
+            dialog.ComboBoxPos->setCurrentIndex(position);
+            QTest::mouseClick(dialog.BitBtnOk, Qt::LeftButton);
+        });
+        Pick("FilePrintItem", "FileItem");
+        return true;
     }
 
     CMangaSystem system;
@@ -607,20 +631,7 @@ TEST_F(PrintOutTest, APageTwiceThePaperCentredKeepsEveryMargin)
         ASSERT_GT(info.offsetX, 0);
         ASSERT_GT(info.offsetY, 0);
 
-        const int32_t share = c.printerDpi / c.pageDpi;
-        TMDIChild* window = test::NewPageOfSize(*main, std::to_string(info.paperWidth * 2 / share).c_str(),
-            std::to_string(info.paperHeight * 2 / share).c_str(), 2);
-        ASSERT_NE(window, nullptr);
-        window->engine->SetDPI(c.pageDpi);
-        CMangaLayer* layer = window->engine->GetLayer(0);
-        ASSERT_NE(layer, nullptr);
-        layer->pixels32.Fill(0xFF000000u);
-        layer->UpdateAllCaches();
-        QTimer::singleShot(0, [&] {
-            dialog->ComboBoxPos->setCurrentIndex(1);
-            QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton);
-        });
-        Pick("FilePrintItem", "FileItem");
+        ASSERT_TRUE(PrintBlackPageTwiceThePaper(*dialog, info, c.pageDpi, 1));
 
         const test::PdfPageImage page = test::RenderPdfPage(pdf, 1, c.printerDpi, scratch / "twice-a5-page");
         // The PDF holds the paper in points: rendered, it may round to a
@@ -722,6 +733,150 @@ TEST_F(PrintOutTest, TopLeftPrintsWhereThePreviewShows)
     EXPECT_NEAR(box[1], info.offsetY + markY, 1);
     EXPECT_NEAR(box[2] - box[0], markW, 1);
     EXPECT_NEAR(box[3] - box[1], markH, 1);
+}
+
+// Margins of 5 mm at the left and top, 30 mm at the right and 40 mm at the
+// bottom, chosen on the PDF printer: a page of ink twice A5 each way,
+// printed through File > "打印(&P)..." at either position, pixel for pixel
+// and scaled, fills the page rectangle and stops at its edges, so every
+// margin stays white as wide as it was chosen.
+TEST_F(PrintOutTest, UnequalMarginsStayWhiteOnEverySide)
+{
+    ASSERT_TRUE(test::HasPdftoppm()) << "poppler-utils is not installed";
+    StartMainWindow({ "FormNew", "FormPrintOut" });
+    auto* dialog = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->printerSource = [] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        return printer;
+    };
+    ASSERT_TRUE(dialog->HasPrinter());
+    struct Case {
+        const char* what;
+        int32_t pageDpi;
+        int32_t printerDpi;
+        int32_t position;
+    };
+    const Case cases[] = {
+        { "pixel for pixel, 左上", 150, 150, 0 },
+        { "pixel for pixel, 中间", 150, 150, 1 },
+        { "scaled, 左上", 75, 150, 0 },
+        { "scaled, 中间", 75, 150, 1 },
+    };
+    const QMarginsF chosen(5, 5, 30, 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string pdf = scratch / (std::string("margins-") + std::to_string(&c - cases) + ".pdf");
+        QPrinter& printer = dialog->Printer();
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        printer.setResolution(c.printerDpi);
+        printer.setPageMargins(chosen, QPageLayout::Millimeter);
+        TPrinterPageInfo info;
+        ASSERT_TRUE(GetPrinterPageInfo(info, &printer));
+
+        ASSERT_TRUE(PrintBlackPageTwiceThePaper(*dialog, info, c.pageDpi, c.position));
+
+        const test::PdfPageImage page = test::RenderPdfPage(pdf, 1, c.printerDpi, scratch / "margins-page");
+        ASSERT_NEAR(page.width, info.paperWidth, 1);
+        ASSERT_NEAR(page.height, info.paperHeight, 1);
+        // Qt keeps the margins in whole points, and the page rendered from
+        // its size in points may be a pixel larger than the printer's.
+        const std::vector<int32_t> ink = page.DarkBox();
+        const auto pixels = [&c](double mm) { return mm / 25.4 * c.printerDpi; };
+        EXPECT_NEAR(ink[0], pixels(chosen.left()), 3) << "left";
+        EXPECT_NEAR(ink[1], pixels(chosen.top()), 3) << "top";
+        EXPECT_NEAR(page.width - ink[2], pixels(chosen.right()), 3) << "right";
+        EXPECT_NEAR(page.height - ink[3], pixels(chosen.bottom()), 3) << "bottom";
+    }
+    EXPECT_TRUE(boxes.asked.empty());
+}
+
+// A page of a 1-bit screen tone and black line art printed to a PDF
+// through File > "打印(&P)...", pixel for pixel and scaled, and rendered back:
+// every printed pixel is the page's own black or white where the page
+// puts it, and the paper around the page is pure white. A lossy code would
+// blur the dots into greys and tint the paper.
+TEST_F(PrintOutTest, AOneBitPagePrintsItsOwnTwoLevels)
+{
+    ASSERT_TRUE(test::HasPdftoppm()) << "poppler-utils is not installed";
+    StartMainWindow({ "FormNew", "FormPrintOut" });
+    auto* dialog = qobject_cast<TFormPrintOut*>(main->FindForm("FormPrintOut"));
+    ASSERT_NE(dialog, nullptr);
+    // Margins of 13 and 17 pixels at the left and top, 40 and 55 at the
+    // right and bottom.
+    dialog->printerSource
+        = [this] { return test::PointPdfPrinter(scratch / "unused.pdf", QSize(700, 900), QMargins(13, 17, 40, 55)); };
+    ASSERT_TRUE(dialog->HasPrinter());
+    // The tone: dots two pixels wide and one high, every fifth column and
+    // third row, over a block of the page; the line art: a rule across the
+    // top and one down the right, three and two pixels thick.
+    constexpr int32_t kWidth = 310, kHeight = 230;
+    const auto black = [](int32_t x, int32_t y) {
+        const bool tone = x >= 20 && x < 190 && y >= 40 && y < 200 && x % 5 < 2 && y % 3 == 0;
+        const bool rules = (y >= 11 && y < 14) || (x >= 260 && x < 262);
+        return tone || rules;
+    };
+    struct Case {
+        const char* what;
+        int32_t pageDpi;
+        int32_t printerDpi;
+        int32_t position;
+    };
+    const Case cases[] = {
+        { "pixel for pixel, 左上", 72, 72, 0 },
+        { "scaled, 中间", 36, 72, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMDIChild* window
+            = test::NewPageOfSize(*main, std::to_string(kWidth).c_str(), std::to_string(kHeight).c_str(), 0);
+        ASSERT_NE(window, nullptr);
+        window->engine->SetDPI(c.pageDpi);
+        CMangaLayer* layer = window->engine->GetLayer(0);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->kind, TLayerKind::Bits1);
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
+                layer->pixels1.SetPixel(x, y, black(x, y) ? 1 : 0);
+        layer->UpdateAllCaches();
+
+        const std::string pdf = scratch / (std::string("tone-") + std::to_string(&c - cases) + ".pdf");
+        QPrinter& printer = dialog->Printer();
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        QTimer::singleShot(0, [&] {
+            dialog->ComboBoxPos->setCurrentIndex(c.position);
+            QTest::mouseClick(dialog->BitBtnOk, Qt::LeftButton);
+        });
+        Pick("FilePrintItem", "FileItem");
+
+        const TPrinterPageInfo& info = dialog->PageInfo();
+        ASSERT_EQ(info.resolutionX, c.printerDpi);
+        const test::PdfPageImage page = test::RenderPdfPageAtDevicePixels(pdf, 1, c.printerDpi, scratch / "tone-page");
+        ASSERT_NEAR(page.width, info.paperWidth, 1);
+        const int32_t share = c.printerDpi / c.pageDpi;
+        const int32_t printedW = kWidth * share, printedH = kHeight * share;
+        const int32_t x0 = c.position == 0 ? info.offsetX : info.paperWidth / 2 - printedW / 2;
+        const int32_t y0 = c.position == 0 ? info.offsetY : info.paperHeight / 2 - printedH / 2;
+        int64_t wrongOnPage = 0, greyPaper = 0;
+        std::set<int> levels;
+        for (int32_t y = 0; y < page.height; ++y)
+            for (int32_t x = 0; x < page.width; ++x) {
+                const int level = page.At(x, y);
+                const bool onPage = x >= x0 && x < x0 + printedW && y >= y0 && y < y0 + printedH;
+                if (!onPage) {
+                    greyPaper += level != 255;
+                    continue;
+                }
+                levels.insert(level);
+                wrongOnPage += level != (black((x - x0) / share, (y - y0) / share) ? 0 : 255);
+            }
+        EXPECT_EQ(levels, (std::set<int> { 0, 255 }));
+        EXPECT_EQ(wrongOnPage, 0);
+        EXPECT_EQ(greyPaper, 0);
+    }
+    EXPECT_TRUE(boxes.asked.empty());
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace kiln {
 namespace {
@@ -399,6 +400,76 @@ TEST_F(WorkPrintTest, AFileThatCannotBeWrittenSaysSo)
     // Over the main window, as the page's print: the job was the program's.
     EXPECT_EQ(boxes.lastOwner, static_cast<void*>(static_cast<QWidget*>(main.get())));
     EXPECT_FALSE(std::filesystem::exists(scratch / "gone"));
+}
+
+// Margins of 13 and 17 pixels at the left and top, 40 and 55 at the right
+// and bottom, on a PDF printer, and a page larger than the paper: black
+// around a block of screen tone, dots one pixel wide on every fourth column
+// and third row. Printed from the work at either position, the sheet is the
+// page as placed, cut at the page rectangle: ink to its edges and not
+// past them, every margin pure white, and only the page's black and white,
+// the dots where the page has them.
+TEST_F(WorkPrintTest, UnequalMarginsStayWhiteAndTheToneKeepsItsTwoLevels)
+{
+    ASSERT_TRUE(test::HasPdftoppm()) << "poppler-utils is not installed";
+    CMangaViewProject& work = OpenWork(1, 1);
+    work.nombre = false;
+    constexpr int32_t kWidth = 1300, kHeight = 1800, kDpi = 72;
+    const auto black = [](int32_t x, int32_t y) {
+        const bool inTone = x >= 60 && x < 260 && y >= 90 && y < 330;
+        return !inTone || (x % 4 == 1 && y % 3 == 0);
+    };
+    TMDIChild* window = SavePage("0001.mdp", kWidth, kHeight, kDpi);
+    ASSERT_NE(window, nullptr);
+    CMangaLayer* layer = window->engine->GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            layer->pixels32.SetPixel(x, y, black(x, y) ? 0xFF000000u : 0xFFFFFFFFu);
+    layer->UpdateAllCaches();
+    ASSERT_TRUE(SaveDocumentInPlace(*main, *window, scratch / "work/0001.mdp", false));
+    window->close();
+    QApplication::processEvents();
+    work.pages[0].filename = "0001.mdp";
+
+    layers->printJobSource = nullptr;
+    const QSize paper(420, 600);
+    const QMargins margins(13, 17, 40, 55);
+    print->printerSource = [&] { return test::PointPdfPrinter(scratch / "unused.pdf", paper, margins); };
+    ASSERT_TRUE(print->HasPrinter());
+    for (const int32_t position : { 0, 1 }) {
+        SCOPED_TRACE(position == 0 ? "左上" : "中间");
+        const std::string pdf = scratch / ("margins-" + std::to_string(position) + ".pdf");
+        print->Printer().setOutputFileName(QString::fromStdString(pdf));
+        AnswerBoth(nullptr, [&](TFormPrintOut& form) { form.ComboBoxPos->setCurrentIndex(position); });
+        PrintWork();
+
+        const test::PdfPageImage page = test::RenderPdfPageAtDevicePixels(pdf, 1, kDpi, scratch / "margins-page");
+        ASSERT_EQ(page.width, paper.width());
+        ASSERT_EQ(page.height, paper.height());
+        const std::vector<int32_t> rect
+            = { margins.left(), margins.top(), paper.width() - margins.right(), paper.height() - margins.bottom() };
+        EXPECT_EQ(page.DarkBox(), rect);
+        // The page's corner on the paper, as the print dialog places it.
+        const int32_t x0 = position == 0 ? margins.left() : paper.width() / 2 - kWidth / 2;
+        const int32_t y0 = position == 0 ? margins.top() : paper.height() / 2 - kHeight / 2;
+        int64_t wrongOnPage = 0, greyPaper = 0;
+        std::set<int> levels;
+        for (int32_t y = 0; y < page.height; ++y)
+            for (int32_t x = 0; x < page.width; ++x) {
+                const int level = page.At(x, y);
+                if (x < rect[0] || x >= rect[2] || y < rect[1] || y >= rect[3]) {
+                    greyPaper += level != 255;
+                    continue;
+                }
+                levels.insert(level);
+                wrongOnPage += level != (black(x - x0, y - y0) ? 0 : 255);
+            }
+        EXPECT_EQ(levels, (position == 0 ? std::set<int> { 0, 255 } : std::set<int> { 0 }));
+        EXPECT_EQ(wrongOnPage, 0);
+        EXPECT_EQ(greyPaper, 0);
+    }
+    EXPECT_TRUE(boxes.asked.empty());
 }
 
 } // namespace
