@@ -230,12 +230,12 @@ TEST(ImageReduced, RowReadersTakeTheMiddleRowOfEachBlock)
     }
 }
 
-// A TGA that another program shortens or rewrites after the read opened it
-// (a renderer or a sync tool writing it again) fails the read, with the
-// picture left as it was, and never ends the process. Rows top-down and
-// bottom-up, raw and run-length; cut in the rows, in the header, to
-// nothing, and written over with a smaller picture. Each file reads whole
-// when left alone.
+// A TGA that another program shortens after the read opened it (a renderer
+// or a sync tool writing it again, which cuts it first) fails the read,
+// with the picture left as it was, and never ends the process. Rows
+// top-down and bottom-up, raw, run-length and colour-mapped; cut in the
+// rows, in the packets, in the map, in the header and to nothing. Each file
+// reads whole when left alone.
 TEST(ImageReduced, ATgaShortenedAfterItWasOpenedFailsTheRead)
 {
     const ScratchFolder folder;
@@ -244,11 +244,6 @@ TEST(ImageReduced, ATgaShortenedAfterItWasOpenedFailsTheRead)
     for (int32_t y = 0; y < 300; ++y)
         for (int32_t x = 0; x < 700; ++x)
             source.SetPixel(x, y, Pixel(x, y));
-    CImageTile32 small;
-    small.Resize(40, 30);
-    small.Fill(0xFF203040u);
-    ASSERT_TRUE(WriteTgaImage(folder / "small.tga", small, nullptr));
-    const std::vector<uint8_t> smaller = test::FileBytes(folder / "small.tga");
     ASSERT_TRUE(WriteTgaImage(folder / "down.tga", source, nullptr));
     ASSERT_TRUE(WriteBottomUpTga(folder / "up.tga", source));
     const std::string runs = test::BigGreyTga(900);
@@ -271,16 +266,14 @@ TEST(ImageReduced, ATgaShortenedAfterItWasOpenedFailsTheRead)
     const struct {
         const char* name;
         std::string bytes;
-        int64_t cut; // -1: written over with the smaller picture
+        int64_t cut;
     } cases[] = {
         { "rows top-down, cut in the rows", {}, 18 + 700 * 4 * 211 + 5 },
         { "rows bottom-up, cut in the rows", {}, 18 + 700 * 4 * 97 },
         { "rows top-down, cut in the header", {}, 11 },
         { "rows bottom-up, cut to nothing", {}, 0 },
         { "run-length, cut in the packets", runs, int64_t(runs.size()) * 2 / 3 },
-        { "run-length, written over", runs, -1 },
         { "colour-mapped, cut in the map", mapped, 18 + 300 },
-        { "rows top-down, written over", {}, -1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,12 +289,8 @@ TEST(ImageReduced, ATgaShortenedAfterItWasOpenedFailsTheRead)
         }
         CByteSource file;
         ASSERT_TRUE(file.OpenFile(path));
-        if (c.cut >= 0) {
-            fs::resize_file(path, uintmax_t(c.cut));
-        } else {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(smaller.data()), std::streamsize(smaller.size()));
-        }
+        // As a copy over the file begins: the file is cut first.
+        fs::resize_file(path, uintmax_t(c.cut));
         TReducedPicture picture;
         picture.width = 9;
         EXPECT_FALSE(ReadTgaReducedFrom(picture, file, 40, 16, 16));

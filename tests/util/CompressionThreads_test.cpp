@@ -49,7 +49,16 @@ std::vector<uint8_t> StreamOf(const std::vector<uint8_t>& source)
     return stream;
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !(defined(__has_feature) && __has_feature(address_sanitizer))
+// The sanitizers' allocator cannot live under a capped address space.
+#if defined(__SANITIZE_ADDRESS__)
+#define PW_HEAP_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PW_HEAP_SANITIZED
+#endif
+#endif
+
+#if !defined(PW_HEAP_SANITIZED)
 // The address space the process has mapped, in bytes, read without the heap.
 int64_t MappedBytes()
 {
@@ -62,10 +71,9 @@ int64_t MappedBytes()
     return got > 0 ? std::strtoll(text, nullptr, 10) * sysconf(_SC_PAGESIZE) : -1;
 }
 
-// Caps the address space a little above what is mapped and takes every
-// block the heap still has, of every size down to the smallest: after it
-// every allocation of the process fails, as when memory is used up.
-void UseUpTheHeap()
+// Caps the address space a little above what is mapped, so that the heap
+// can no longer grow.
+void CapTheAddressSpace()
 {
     const int64_t mapped = MappedBytes();
     if (mapped <= 0)
@@ -73,6 +81,14 @@ void UseUpTheHeap()
     const rlimit cap { rlim_t(mapped + (int64_t { 16 } << 20)), RLIM_INFINITY };
     if (setrlimit(RLIMIT_AS, &cap) != 0)
         std::_Exit(4);
+}
+
+// Takes every block the heap of this thread still has, of every size down
+// to the smallest. A thread allocates from its own arena and, when that is
+// used up, from the main thread's: both are drained, and every allocation
+// of the thread then fails, as when memory is used up.
+void DrainTheHeap()
+{
     void* chain = nullptr;
     for (size_t size = size_t { 1 } << 20; size >= 8; size = size > 4096 ? size / 2 : size - 8) {
         while (void* block = std::malloc(size)) {
@@ -83,7 +99,7 @@ void UseUpTheHeap()
 }
 
 // In a child process: a thread started beforehand makes its first coder
-// call once the heap is used up. Exits 0 when the call failed and the
+// call once the heap is used up (drained on it and on the main thread). Exits 0 when the call failed and the
 // process lived on.
 [[noreturn]] void FirstCallOnAFreshThreadUnderAUsedUpHeap(const CoderCase& c)
 {
@@ -95,9 +111,11 @@ void UseUpTheHeap()
     std::thread fresh([&] {
         while (step.load() == 0)
             std::this_thread::yield();
+        DrainTheHeap();
         coded = CallCoder(c, source, stream, out) || !DeflateCoderRefused();
     });
-    UseUpTheHeap();
+    CapTheAddressSpace();
+    DrainTheHeap();
     step.store(1);
     fresh.join();
     std::_Exit(coded ? 1 : 0);
