@@ -23,9 +23,10 @@ bool TgaSource::Read(void* out, size_t n)
         return false;
     if (file) {
         // The file's own position stays where the last read left it while
-        // raw rows are passed over by moving this one.
+        // raw rows are passed over by moving this one; packet headers come
+        // a byte at a time, from the file's buffer.
         if ((file->Position() != static_cast<int64_t>(position) && !file->SeekTo(static_cast<int64_t>(position)))
-            || !file->Read(out, static_cast<int64_t>(n)))
+            || !(n == 1 ? file->ReadByte(*static_cast<uint8_t*>(out)) : file->Read(out, static_cast<int64_t>(n))))
             return false;
     } else if (n > 0) {
         std::memcpy(out, data + position, n);

@@ -87,13 +87,16 @@ void CapTheAddressSpace()
 // to the smallest. A thread allocates from its own arena and, when that is
 // used up, from the main thread's: both are drained, and every allocation
 // of the thread then fails, as when memory is used up.
+// The blocks held, in a chain through them: seen from outside, so the
+// compiler keeps every allocation.
+void* volatile g_drained = nullptr;
+
 void DrainTheHeap()
 {
-    void* chain = nullptr;
     for (size_t size = size_t { 1 } << 20; size >= 8; size = size > 4096 ? size / 2 : size - 8) {
         while (void* block = std::malloc(size)) {
-            *static_cast<void**>(block) = chain;
-            chain = block;
+            *static_cast<void**>(block) = g_drained;
+            g_drained = block;
         }
     }
 }
