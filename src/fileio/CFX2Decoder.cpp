@@ -16,11 +16,11 @@
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
 #include "image/ImportBudget.h"
+#include "image/InflatePixels.h"
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
 #include "util/CBitStream.h"
-#include "util/Compression.h"
 #include "util/Progress.h"
 
 namespace kiln {
@@ -132,7 +132,7 @@ bool ReadTilesOf(CBitStream& stream, Tiles& image, CDecodeBudget* budget, const 
             if (budget && !budget->Take(tileBytes))
                 return false;
             int32_t produced = 0;
-            InflateBuffer(stream.GetData() + stream.GetBytePos(), packed, tile.Data(), produced, capacity);
+            InflatePixels(stream.GetData() + stream.GetBytePos(), packed, tile.Data(), produced, capacity);
         }
         stream.SeekBytes(packed);
         image.BltImage(copy, x, y, tile);

@@ -16,9 +16,9 @@
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
 #include "image/ImportBudget.h"
+#include "image/InflatePixels.h"
 #include "image/TBltInfo1.h"
 #include "util/AppMessageBox.h"
-#include "util/Compression.h"
 #include "util/Progress.h"
 
 namespace kiln {
@@ -65,7 +65,7 @@ bool InflatePlane(
         return false;
     }
     int32_t produced = 0;
-    InflateBuffer(packed, packedSize, rows.data(), produced, static_cast<int32_t>(capacity));
+    InflatePixels(packed, packedSize, rows.data(), produced, static_cast<int32_t>(capacity));
     // A stream that fails part way leaves what it wrote; the rest stays
     // clear. SetByte makes no tile for a clear byte.
     for (int64_t i = 0; i < capacity; ++i)
@@ -261,7 +261,7 @@ private:
     {
         int32_t produced = 0;
         const int64_t capacity = std::clamp<int64_t>(unpackedSize, 0, bytes);
-        InflateBuffer(
+        InflatePixels(
             packed.data(), static_cast<int32_t>(packed.size()), pixels, produced, static_cast<int32_t>(capacity));
     }
 

@@ -18,6 +18,7 @@
 #include "image/DibHeader.h"
 #include "platform/Clipboard.h"
 #include "util/AppMessageBox.h"
+#include "util/FirstRefusal.h"
 #include "util/MessageCatalogue.h"
 
 namespace kiln {
@@ -293,14 +294,19 @@ namespace {
 constexpr int kMsgUnsupportedColourMode = 2;
 constexpr int kMsgKeepOpacity = 5;
 
-// The user's side of taking the clipboard's picture: read(depth) reads it;
+// The user's side of taking the clipboard's picture: readPicture(depth) reads it;
 // message 2 when it cannot, and for a 32-bit picture from elsewhere the
 // question whether its fourth byte is opacity: true when it must be made
 // opaque.
-template <class Read> bool TakeWithQuestions(void* owner, int32_t& depth, bool& makeOpaque, Read read)
+template <class Read> bool TakeWithQuestions(void* owner, int32_t& depth, bool& makeOpaque, Read readPicture)
 {
     makeOpaque = false;
-    if (!read(depth)) {
+    const bool read = readPicture(depth);
+    // A read that lost a pixel buffer to a full memory has nothing to ask
+    // about: the caller that entered the refusal scope says why.
+    if (BufferRefusedInScope())
+        return false;
+    if (!read) {
         AppMessageBox(owner, GetMessageText(kMsgUnsupportedColourMode), kIconWarning, kButtonsOk);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "fileio/JpegFile.h"
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdio> // before jpeglib.h, which uses FILE and size_t
 #include <jpeglib.h>
@@ -8,6 +9,7 @@
 
 #include "fileio/NotEnoughMemory.h"
 #include "image/CImage32.h"
+#include "image/CImageBase.h"
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
 #include "image/ImportBudget.h"
@@ -41,7 +43,31 @@ enum class Decoded { kPicture, kRefused, kNoMemory, kOverBudget, kStopped };
 struct TJpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    // The library's own step that allocates the buffered coefficients,
+    // while the test hook stands in front of it.
+    void (*realize)(j_common_ptr) = nullptr;
 };
+
+std::atomic<bool> g_refuseCoefficients { false };
+
+// As the library's allocation fails when the heap refuses its buffers.
+void RefusingRealize(j_common_ptr info)
+{
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (jpeg_has_multiple_scans(decompress) || decompress->buffered_image)
+        ERREXIT1(info, JERR_OUT_OF_MEMORY, 4);
+    reinterpret_cast<TJpegErrors*>(info->err)->realize(info);
+}
+
+// Starts the decode, where the library takes its buffers.
+void StartDecompress(jpeg_decompress_struct& info)
+{
+    if (g_refuseCoefficients.load(std::memory_order_relaxed)) {
+        reinterpret_cast<TJpegErrors*>(info.err)->realize = info.mem->realize_virt_arrays;
+        info.mem->realize_virt_arrays = RefusingRealize;
+    }
+    jpeg_start_decompress(&info);
+}
 
 [[noreturn]] void OnError(j_common_ptr info)
 {
@@ -169,8 +195,14 @@ Decoded Decode(jpeg_decompress_struct& info, const TJpegTarget& target, const ui
     // coefficients of that picture (hundreds of megabytes) before its scans
     // are found to end early. Arithmetic coding can take less than a bit a
     // block, so its streams are left to the budgets below.
-    if (!info.arith_code && CoefficientBytes(info) > int64_t(size) * kMaxCoefficientBytesPerByte)
+    if (!info.arith_code && CoefficientBytes(info) > int64_t(size) * kMaxCoefficientBytesPerByte) {
+        // Where the budget could not hold what the header states either,
+        // the picture is too large before it is damaged: a road that says
+        // which (the pattern list) tells the user its size.
+        if (CoefficientBytes(info) > ImportBudgetBytes())
+            NoteOverBudget();
         return Decoded::kRefused;
+    }
     // 0xAARRGGBB words lie in memory as blue, green, red, alpha; the
     // library fills the alpha byte with 255.
     info.out_color_space = JCS_EXT_BGRA;
@@ -183,7 +215,7 @@ Decoded Decode(jpeg_decompress_struct& info, const TJpegTarget& target, const ui
             NoteOverBudget();
             return Decoded::kRefused;
         }
-        jpeg_start_decompress(&info);
+        StartDecompress(info);
         return DecodeToSink(info, target);
     }
     if (!ImportFits(width, height, 32))
@@ -194,7 +226,7 @@ Decoded Decode(jpeg_decompress_struct& info, const TJpegTarget& target, const ui
     // are found to end early.
     if (!LimitLibraryMemory(info, ImportBudgetBytes() - ImportPictureBytes(width, height, 32)))
         return Decoded::kOverBudget;
-    jpeg_start_decompress(&info);
+    StartDecompress(info);
     if (target.image && !target.image->Resize(width, height))
         return Decoded::kNoMemory;
     if (target.tiles)
@@ -234,11 +266,16 @@ bool Load(const TJpegTarget& target, const uint8_t* data, size_t size, bool repo
         info.progress = &progress;
         result = Decode(info, target, data, size);
     } else {
-        // The library needed more than the budget left it: the picture is
-        // too large to read here, not damaged.
+        // The library needed more than the budget left it (it would have
+        // worked from a file): the picture is too large to read here, not
+        // damaged. Or the heap refused the library a buffer of the picture's
+        // data (its coefficients): counted as a refused pixel buffer, so
+        // the road says memory ran out.
         const int code = errors.manager.msg_code;
-        if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE)
+        if (code == JERR_NO_BACKING_STORE)
             NoteOverBudget();
+        else if (code == JERR_OUT_OF_MEMORY)
+            CImageBase::CountRefusedBuffer();
         result = Decoded::kRefused;
     }
     const auto width = static_cast<int32_t>(info.image_width);
@@ -269,6 +306,11 @@ bool Load(CImage32& image, const uint8_t* data, size_t size, bool reportMemory)
 }
 
 } // namespace
+
+void RefuseJpegCoefficientBuffers(bool refuse)
+{
+    g_refuseCoefficients.store(refuse, std::memory_order_relaxed);
+}
 
 bool LoadJpegFile(CImage32& image, const std::string& path)
 {

@@ -47,6 +47,11 @@ protected:
 // Nothing is shown; false on any failure.
 bool ReadJpegRows(const uint8_t* data, size_t size, int32_t scale, int32_t rows, int32_t columns, IJpegRowSink& sink,
     int32_t& width, int32_t& height);
+// Test hook: while set, the library's buffer of a whole picture's
+// coefficients (what a progressive stream keeps) is refused, as a used-up
+// heap refuses it.
+void RefuseJpegCoefficientBuffers(bool refuse);
+
 // The picture's size from the header, false when the header does not read.
 bool ReadJpegSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height);
 

@@ -1,5 +1,6 @@
 #include "fileio/TgaCodec.h"
 
+#include "fileio/CByteSource.h"
 #include "fileio/ImageReduced.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
 #include "image/ImportBudget.h"
-#include "util/CFileMap.h"
 #include "util/CFileRead.h"
 #include "util/Progress.h"
 
@@ -21,10 +21,30 @@ bool TgaSource::Read(void* out, size_t n)
 {
     if (n > Remaining())
         return false;
-    if (n > 0)
+    if (file) {
+        // The file's own position stays where the last read left it while
+        // raw rows are passed over by moving this one; packet headers come
+        // a byte at a time, from the file's buffer.
+        if ((file->Position() != static_cast<int64_t>(position) && !file->SeekTo(static_cast<int64_t>(position)))
+            || !(n == 1 ? file->ReadByte(*static_cast<uint8_t*>(out)) : file->Read(out, static_cast<int64_t>(n))))
+            return false;
+    } else if (n > 0) {
         std::memcpy(out, data + position, n);
+    }
     position += n;
     return true;
+}
+
+const uint8_t* TgaSource::Take(size_t n, std::vector<uint8_t>& scratch)
+{
+    if (!file) {
+        if (n > Remaining())
+            return nullptr;
+        position += n;
+        return data + position - n;
+    }
+    scratch.resize(n);
+    return Read(scratch.data(), n) ? scratch.data() : nullptr;
 }
 
 namespace {
@@ -236,10 +256,9 @@ public:
                 return code;
             bytes = m_row.data();
         } else {
-            if (m_stored > m_source.Remaining())
+            bytes = m_source.Take(m_stored, m_row);
+            if (!bytes)
                 return kTgaShortRead;
-            bytes = m_source.data + m_source.position;
-            m_source.position += m_stored;
         }
         const int32_t width = m_image.width;
         if (!m_entries.empty()) {
@@ -553,15 +572,16 @@ bool LoadTgaTiles(CImageTile32& output, const uint8_t* data, size_t size, Progre
     return read;
 }
 
-bool ReadTgaReduced(TReducedPicture& picture, const uint8_t* data, size_t size, int32_t keepSide, int32_t cornerWidth,
-    int32_t cornerHeight)
+namespace {
+
+bool ReadTgaReducedOf(
+    TReducedPicture& picture, TgaSource& source, int32_t keepSide, int32_t cornerWidth, int32_t cornerHeight)
 {
     TgaImage image;
-    TgaSource source { data, size, 0 };
-    // The header and the map hold at most 64 K entries: no picture's size.
-    if (!ReadToRows(image, source))
-        return false;
     try {
+        // The header and the map hold at most 64 K entries: no picture's size.
+        if (!ReadToRows(image, source))
+            return false;
         CTgaRows rows(image, source);
         if (!rows.CouldHold())
             return false;
@@ -586,12 +606,29 @@ bool ReadTgaReduced(TReducedPicture& picture, const uint8_t* data, size_t size, 
     }
 }
 
+} // namespace
+
+bool ReadTgaReduced(TReducedPicture& picture, const uint8_t* data, size_t size, int32_t keepSide, int32_t cornerWidth,
+    int32_t cornerHeight)
+{
+    TgaSource source { data, size, 0 };
+    return ReadTgaReducedOf(picture, source, keepSide, cornerWidth, cornerHeight);
+}
+
+bool ReadTgaReducedFrom(
+    TReducedPicture& picture, CByteSource& file, int32_t keepSide, int32_t cornerWidth, int32_t cornerHeight)
+{
+    if (file.Size() <= 0 || file.Failed())
+        return false;
+    TgaSource source { nullptr, static_cast<size_t>(file.Size()), 0, &file };
+    return ReadTgaReducedOf(picture, source, keepSide, cornerWidth, cornerHeight);
+}
+
 bool ReadTgaReducedFile(
     TReducedPicture& picture, const std::string& path, int32_t keepSide, int32_t cornerWidth, int32_t cornerHeight)
 {
-    CFileMap file;
-    return file.Open(path)
-        && ReadTgaReduced(picture, file.Data(), static_cast<size_t>(file.Size()), keepSide, cornerWidth, cornerHeight);
+    CByteSource file;
+    return file.OpenFile(path) && ReadTgaReducedFrom(picture, file, keepSide, cornerWidth, cornerHeight);
 }
 
 bool LoadTgaFile(CImage32* output, const std::string& path)

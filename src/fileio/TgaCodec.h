@@ -9,6 +9,7 @@
 
 namespace kiln {
 
+class CByteSource;
 class CImage32;
 struct TReducedPicture;
 
@@ -54,15 +55,22 @@ enum : int {
     kTgaIndexOutsideMap = 16,
 };
 
-// The bytes of a whole file and the read position in them.
+// The bytes of a whole file and the read position in them: the file in
+// memory (data), or read from disk as it goes (file; data is then null and
+// size the file's size when it was opened).
 struct TgaSource {
     const uint8_t* data = nullptr;
     size_t size = 0;
     size_t position = 0;
+    CByteSource* file = nullptr;
 
     size_t Remaining() const { return size - position; }
-    // Copies n bytes and moves on; false, moving nothing, when fewer remain.
+    // Copies n bytes and moves on; false, moving nothing, when fewer remain
+    // (a file on disk may also have been shortened since it was opened).
     bool Read(void* out, size_t n);
+    // The next n bytes, and moves on: in place for a file in memory, else
+    // read into scratch; null when fewer remain.
+    const uint8_t* Take(size_t n, std::vector<uint8_t>& scratch);
 };
 
 bool TgaIsColorMapped(const TgaImage& image);
@@ -95,9 +103,12 @@ bool LoadTgaFile(CImage32* output, const std::string& path);
 // The same read for its reduced copy and corner (see CPictureReducer):
 // only the rows the reducer wants are converted, raw rows between them
 // passed over unread. Nothing of the picture's size is held, so the import
-// budget does not judge it. The file is mapped, not read whole.
+// budget does not judge it. A file is read as it goes, not whole, and one
+// shortened or rewritten while it is read fails the read.
 bool ReadTgaReduced(TReducedPicture& picture, const uint8_t* data, size_t size, int32_t keepSide, int32_t cornerWidth,
     int32_t cornerHeight);
+bool ReadTgaReducedFrom(
+    TReducedPicture& picture, CByteSource& file, int32_t keepSide, int32_t cornerWidth, int32_t cornerHeight);
 bool ReadTgaReducedFile(
     TReducedPicture& picture, const std::string& path, int32_t keepSide, int32_t cornerWidth, int32_t cornerHeight);
 

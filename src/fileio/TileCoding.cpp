@@ -14,6 +14,7 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "image/InflatePixels.h"
 #include "util/CBitStream.h"
 #include "util/CTileAllocator.h"
 #include "util/Compression.h"
@@ -204,11 +205,9 @@ bool DecodeTilesOf(Tile& image, const uint8_t* data, int32_t length, CDecodeBudg
         auto* tile = image.GetTile(column, row);
         if (!tile)
             return false;
-        if (coding == 0) {
-            int32_t produced = 0;
-            if (!InflateBuffer(head + kTileEntryHead, len, tile->Data(), produced, kTileBytes<Tile>))
-                return false;
-        }
+        int32_t produced = 0;
+        if (coding == 0 && !InflatePixels(head + kTileEntryHead, len, tile->Data(), produced, kTileBytes<Tile>))
+            return false;
         pos += kTileEntryHead + ((int64_t { len } + 3) & ~int64_t { 3 });
     }
     return true;
@@ -368,7 +367,7 @@ void CTileBatch::Run(CTaskPool& pool, const std::function<void(int32_t stream)>&
             const Stream& s = m_streams[size_t(e.stream)];
             std::memset(tile, 0, static_cast<size_t>(s.tileBytes));
             int32_t produced = 0;
-            if (e.coding == 0 && !InflateBuffer(e.body, e.length, tile, produced, s.tileBytes))
+            if (e.coding == 0 && !InflatePixels(e.body, e.length, tile, produced, s.tileBytes))
                 m_states[i] = State::kBadStream;
         }
         expanded.fetch_add(1, std::memory_order_relaxed);

@@ -66,6 +66,12 @@ int64_t CImageBase::AllocationFailures()
     return g_allocationFailures.load(std::memory_order_relaxed);
 }
 
+void CImageBase::CountRefusedBuffer()
+{
+    g_allocationFailures.fetch_add(1, std::memory_order_relaxed);
+    NoteBufferRefused();
+}
+
 void SetPixelBufferCountLimit(int64_t buffers)
 {
     g_buffersGranted.store(buffers, std::memory_order_relaxed);

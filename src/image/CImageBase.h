@@ -36,6 +36,11 @@ public:
     // after: a tile that could not be had would otherwise leave a silent
     // hole in the page.
     static int64_t AllocationFailures();
+    // A buffer a picture's pixels need that lives outside the images (a
+    // tile coder, a decoder library's working memory) was refused by the
+    // heap: counted as a refused pixel buffer, so the road that reads the
+    // picture says memory ran out, and a first-refusal scope ends the read.
+    static void CountRefusedBuffer();
 
 protected:
     // Shared frame of the images' Resize: caps w and h and tells whether the

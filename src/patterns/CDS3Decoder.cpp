@@ -13,9 +13,9 @@
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
 #include "image/ImportBudget.h"
+#include "image/InflatePixels.h"
 #include "image/TBltInfo32.h"
 #include "patterns/CToneBytes.h"
-#include "util/Compression.h"
 #include "util/FileSystem.h"
 #include "util/FirstRefusal.h"
 
@@ -96,7 +96,7 @@ template <class Row> bool ReadStrips(CToneBytes& bytes, const TDS3Chunk& chunk, 
         }
         bytes.AlignTo4();
         int32_t produced = 0;
-        if (!InflateBuffer(source, length, unpacked.get(), produced, static_cast<int32_t>(n)) || produced != n)
+        if (!InflatePixels(source, length, unpacked.get(), produced, static_cast<int32_t>(n)) || produced != n)
             return false;
         const int64_t top = k * chunk.rowsPerStrip;
         const int64_t rows = std::min<int64_t>(chunk.rowsPerStrip, chunk.height - top);

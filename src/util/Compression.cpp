@@ -1,6 +1,9 @@
 #include "util/Compression.h"
 
 #include <algorithm>
+#include <atomic>
+#include <new>
+#include <pthread.h>
 
 #include <libdeflate.h>
 #include <lz4.h>
@@ -16,14 +19,76 @@ namespace {
 struct DeflateCoders {
     libdeflate_compressor* compressor = nullptr;
     libdeflate_decompressor* decompressor = nullptr;
-    ~DeflateCoders()
-    {
-        libdeflate_free_compressor(compressor);
-        libdeflate_free_decompressor(decompressor);
-    }
 };
 
-thread_local DeflateCoders t_coders;
+void FreeCoders(void* held)
+{
+    auto* coders = static_cast<DeflateCoders*>(held);
+    libdeflate_free_compressor(coders->compressor);
+    libdeflate_free_decompressor(coders->decompressor);
+    delete coders;
+}
+
+// The coders are freed when their thread ends through a thread-specific
+// key, not a thread_local object with a destructor: glibc registers such a
+// destructor at the object's first use on a thread and ends the process
+// when the heap refuses that registration. The key is made once, and
+// setting it on a thread asks nothing of the heap for the first keys of a
+// process; where it does and is refused, the call fails as a refused coder.
+struct CodersKey {
+    pthread_key_t key {};
+    bool made = false;
+    CodersKey() { made = pthread_key_create(&key, FreeCoders) == 0; }
+};
+
+const CodersKey& DeflateCodersKey()
+{
+    static const CodersKey key;
+    return key;
+}
+
+// Plain pointers and flags: nothing for the thread's end to run.
+thread_local DeflateCoders* t_coders = nullptr;
+thread_local bool t_coderRefused = false;
+std::atomic<bool> g_refuseNewThreads { false };
+
+// This thread's coders, made at its first call; null when the heap (or
+// the test hook) refuses them, which the caller answers by failing.
+DeflateCoders* ThreadCoders()
+{
+    if (t_coders)
+        return t_coders;
+    if (g_refuseNewThreads.load(std::memory_order_relaxed))
+        return nullptr;
+    auto* coders = new (std::nothrow) DeflateCoders;
+    if (!coders)
+        return nullptr;
+    const CodersKey& key = DeflateCodersKey();
+    if (!key.made || pthread_setspecific(key.key, coders) != 0) {
+        delete coders;
+        return nullptr;
+    }
+    t_coders = coders;
+    return coders;
+}
+
+libdeflate_compressor* ThreadCompressor()
+{
+    DeflateCoders* coders = ThreadCoders();
+    if (coders && !coders->compressor)
+        coders->compressor = libdeflate_alloc_compressor(6);
+    t_coderRefused = !coders || !coders->compressor;
+    return t_coderRefused ? nullptr : coders->compressor;
+}
+
+libdeflate_decompressor* ThreadDecompressor()
+{
+    DeflateCoders* coders = ThreadCoders();
+    if (coders && !coders->decompressor)
+        coders->decompressor = libdeflate_alloc_decompressor();
+    t_coderRefused = !coders || !coders->decompressor;
+    return t_coderRefused ? nullptr : coders->decompressor;
+}
 
 bool BuffersUsable(const void* source, int32_t sourceLength, const void* dest, int32_t destCapacity)
 {
@@ -35,13 +100,15 @@ bool BuffersUsable(const void* source, int32_t sourceLength, const void* dest, i
 bool DeflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity)
 {
     outLength = 0;
+    t_coderRefused = false;
     if (!BuffersUsable(source, sourceLength, dest, destCapacity))
         return false;
-    if (!t_coders.compressor && !(t_coders.compressor = libdeflate_alloc_compressor(6)))
+    libdeflate_compressor* compressor = ThreadCompressor();
+    if (!compressor)
         return false;
     // 0 means the stream did not fit.
     const size_t produced = libdeflate_zlib_compress(
-        t_coders.compressor, source, static_cast<size_t>(sourceLength), dest, static_cast<size_t>(destCapacity));
+        compressor, source, static_cast<size_t>(sourceLength), dest, static_cast<size_t>(destCapacity));
     if (produced == 0)
         return false;
     outLength = static_cast<int32_t>(produced);
@@ -51,17 +118,29 @@ bool DeflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t
 bool InflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity)
 {
     outLength = 0;
+    t_coderRefused = false;
     if (!BuffersUsable(source, sourceLength, dest, destCapacity))
         return false;
-    if (!t_coders.decompressor && !(t_coders.decompressor = libdeflate_alloc_decompressor()))
+    libdeflate_decompressor* decompressor = ThreadDecompressor();
+    if (!decompressor)
         return false;
     size_t produced = 0;
-    const libdeflate_result result = libdeflate_zlib_decompress(t_coders.decompressor, source,
-        static_cast<size_t>(sourceLength), dest, static_cast<size_t>(destCapacity), &produced);
+    const libdeflate_result result = libdeflate_zlib_decompress(
+        decompressor, source, static_cast<size_t>(sourceLength), dest, static_cast<size_t>(destCapacity), &produced);
     if (result != LIBDEFLATE_SUCCESS)
         return false;
     outLength = static_cast<int32_t>(produced);
     return true;
+}
+
+bool DeflateCoderRefused()
+{
+    return t_coderRefused;
+}
+
+void RefuseDeflateCodersOnNewThreads(bool refuse)
+{
+    g_refuseNewThreads.store(refuse, std::memory_order_relaxed);
 }
 
 int64_t DeflateBound(int32_t sourceLength)

@@ -19,6 +19,15 @@ bool DeflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t
 // too small; dest may then hold part of the output).
 bool InflateBuffer(const void* source, int32_t sourceLength, void* dest, int32_t& outLength, int32_t destCapacity);
 
+// True when this thread's last DeflateBuffer or InflateBuffer failed because
+// its coder could not be made (the heap refused it), not because of the
+// data: the caller's read or write then failed for memory.
+bool DeflateCoderRefused();
+
+// Test hook: while set, a thread that has no coders yet is refused them,
+// as a heap that is used up would.
+void RefuseDeflateCodersOnNewThreads(bool refuse);
+
 // The largest stream DeflateBuffer can produce from sourceLength bytes.
 int64_t DeflateBound(int32_t sourceLength);
 

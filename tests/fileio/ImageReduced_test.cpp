@@ -2,19 +2,23 @@
 // and the top-left corner at full size, without the whole picture held.
 #include "fileio/ImageReduced.h"
 
+#include "fileio/CByteSource.h"
 #include "fileio/ImageFile.h"
 #include "fileio/ImageWriters.h"
 #include "fileio/JpegFile.h"
+#include "fileio/TgaCodec.h"
 #include "image/CImageTile.h"
 
 #include "fileio/JpegFixture.h"
 #include "fileio/PngFixture.h"
+#include "support/BigPictureFiles.h"
 #include "support/ScratchFolder.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -25,6 +29,7 @@
 namespace kiln {
 namespace {
 
+namespace fs = std::filesystem;
 using test::ScratchFolder;
 
 // Every channel differs along both axes, alpha included.
@@ -222,6 +227,74 @@ TEST(ImageReduced, RowReadersTakeTheMiddleRowOfEachBlock)
         for (int32_t y = 0; y < 6; ++y)
             for (int32_t x = 0; x < 7; ++x)
                 EXPECT_EQ(picture.corner.GetPixel(x, y), whole.GetPixel(x, y)) << x << "," << y;
+    }
+}
+
+// A TGA that another program shortens after the read opened it (a renderer
+// or a sync tool writing it again, which cuts it first) fails the read,
+// with the picture left as it was, and never ends the process. Rows
+// top-down and bottom-up, raw, run-length and colour-mapped; cut in the
+// rows, in the packets, in the map, in the header and to nothing. Each file
+// reads whole when left alone.
+TEST(ImageReduced, ATgaShortenedAfterItWasOpenedFailsTheRead)
+{
+    const ScratchFolder folder;
+    CImageTile32 source;
+    source.Resize(700, 300);
+    for (int32_t y = 0; y < 300; ++y)
+        for (int32_t x = 0; x < 700; ++x)
+            source.SetPixel(x, y, Pixel(x, y));
+    ASSERT_TRUE(WriteTgaImage(folder / "down.tga", source, nullptr));
+    ASSERT_TRUE(WriteBottomUpTga(folder / "up.tga", source));
+    const std::string runs = test::BigGreyTga(900);
+    // 600 x 200 colour indices through a map of 256 24-bit entries.
+    std::string mapped(18, '\0');
+    mapped[1] = 1;
+    mapped[2] = 1;
+    mapped[5] = 0;
+    mapped[6] = 1; // 256 entries
+    mapped[7] = 24;
+    mapped[12] = char(600 & 0xFF);
+    mapped[13] = char(600 >> 8);
+    mapped[14] = char(200);
+    mapped[16] = 8;
+    mapped[17] = 0x20;
+    for (int i = 0; i < 256; ++i)
+        mapped += { char(i), char(255 - i), char(i / 2) };
+    for (int i = 0; i < 600 * 200; ++i)
+        mapped += char(i * 7 % 251);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int64_t cut;
+    } cases[] = {
+        { "rows top-down, cut in the rows", {}, 18 + 700 * 4 * 211 + 5 },
+        { "rows bottom-up, cut in the rows", {}, 18 + 700 * 4 * 97 },
+        { "rows top-down, cut in the header", {}, 11 },
+        { "rows bottom-up, cut to nothing", {}, 0 },
+        { "run-length, cut in the packets", runs, int64_t(runs.size()) * 2 / 3 },
+        { "colour-mapped, cut in the map", mapped, 18 + 300 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / "shrinking.tga";
+        if (!c.bytes.empty())
+            folder.Put("shrinking.tga", c.bytes);
+        else
+            fs::copy_file(folder / (std::string(c.name).find("top-down") != std::string::npos ? "down.tga" : "up.tga"),
+                path, fs::copy_options::overwrite_existing);
+        {
+            TReducedPicture whole;
+            ASSERT_TRUE(LoadImageReduced(whole, path, ".tga", 40, 16, 16));
+        }
+        CByteSource file;
+        ASSERT_TRUE(file.OpenFile(path));
+        // As a copy over the file begins: the file is cut first.
+        fs::resize_file(path, uintmax_t(c.cut));
+        TReducedPicture picture;
+        picture.width = 9;
+        EXPECT_FALSE(ReadTgaReducedFrom(picture, file, 40, 16, 16));
+        EXPECT_EQ(picture.width, 9);
     }
 }
 

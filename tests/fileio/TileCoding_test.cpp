@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <tinyxml.h>
 #include <utility>
 #include <vector>
@@ -15,10 +16,12 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/CImageBase.h"
 #include "image/CImageTile.h"
 #include "support/ImageCompare.h"
 #include "util/CBitStream.h"
 #include "util/CPackerEncode.h"
+#include "util/Compression.h"
 #include "util/TPackerHeader.h"
 #include "util/TaskPool.h"
 
@@ -671,6 +674,48 @@ TEST(TileCodingPool, PagesWithADamagedLayerReadAsOnOneThread)
             ASSERT_EQ(damageB.layers.size(), damageA.layers.size());
             for (size_t i = 0; i < damageA.layers.size(); ++i)
                 EXPECT_EQ(damageB.layers[i].position, damageA.layers[i].position);
+        }
+    }
+}
+// Threads that start once the heap is used up cannot make their tile
+// coders: the tiles they take fail, and the read or the write fails whole.
+// A read counts the refusal as a refused pixel buffer, so the road that
+// opens the page says memory ran out instead of keeping a damaged page.
+// Read on one fresh thread, and read and written on a fresh pool of four.
+TEST(TileCodingPool, TilesWhoseCoderTheHeapRefusedFailTheReadAsMemory)
+{
+    CImageTile32 page;
+    Paint(page, 700, 300, 1);
+    CBitStream coded(1024);
+    ASSERT_TRUE(EncodeTiles(page, coded));
+    const auto* data = coded.GetData();
+    const auto length = int32_t(coded.GetLength());
+    const struct {
+        const char* name;
+        bool read;
+        int32_t threads; // 0: no pool
+    } cases[] = { { "read on a fresh thread", true, 0 }, { "read on a fresh pool", true, 4 },
+        { "write on a fresh pool", false, 4 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImageTile32 back;
+        back.Resize(700, 300);
+        CBitStream out(1024);
+        const int64_t failures = CImageBase::AllocationFailures();
+        bool done = true;
+        RefuseDeflateCodersOnNewThreads(true);
+        std::thread([&] {
+            if (c.threads == 0) {
+                done = DecodeTiles(back, data, length);
+            } else {
+                CTaskPool pool(c.threads);
+                done = c.read ? DecodeTiles(back, data, length, nullptr, &pool) : EncodeTiles(page, out, &pool);
+            }
+        }).join();
+        RefuseDeflateCodersOnNewThreads(false);
+        EXPECT_FALSE(done);
+        if (c.read) {
+            EXPECT_GT(CImageBase::AllocationFailures(), failures);
         }
     }
 }

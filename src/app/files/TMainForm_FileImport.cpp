@@ -14,8 +14,13 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/CImageBase.h"
 #include "image/CImageTile.h"
+#include "util/FirstRefusal.h"
 #include "util/MessageCatalogue.h"
+
+#include <memory>
+#include <new>
 
 namespace kiln {
 
@@ -55,18 +60,46 @@ std::unique_ptr<CMangaEngine> NewPicturePage(TMainForm& main, CImageTile32* tile
         depth == 8 ? &image8 : nullptr, depth == 1 ? &image1 : nullptr, dpi);
 }
 
-} // namespace
-
-void TMainForm::FileNewClipItemClick()
+// The clipboard's picture as a new page. From the read to the page, the
+// first pixel buffer the heap refuses ends the road at the next row, with
+// nothing more asked of the heap: a tile refused on the way would be a hole
+// in the page, so no page is made then and shortOfMemory is set. False when
+// the clipboard gave no picture (the user has been told why) or memory ran
+// out; the pictures read are freed before the caller says anything.
+bool TakeClipboardAsPage(TMainForm& main, std::unique_ptr<CMangaEngine>& doc, bool& shortOfMemory)
 {
     CImageTile32 tiles32;
     CImage8 image8;
     CImage1 image1;
     int32_t depth = 0;
-    // The resolution of the page the image was copied from, or 600.
-    if (TakeClipboardPage(nullptr, tiles32, image8, image1, depth))
-        OpenPicture(*this, NewPicturePage(*this, &tiles32, CImage32(), image8, image1, depth, system->copyDpi),
-            kMsgFromClipboard);
+    const CFirstRefusalScope refusal;
+    const int64_t failures = CImageBase::AllocationFailures();
+    bool taken = false;
+    try {
+        taken = TakeClipboardPage(nullptr, tiles32, image8, image1, depth);
+        // The resolution of the page the image was copied from, or 600.
+        if (taken && CImageBase::AllocationFailures() == failures)
+            doc = NewPicturePage(main, &tiles32, CImage32(), image8, image1, depth, main.system->copyDpi);
+    } catch (const std::bad_alloc&) {
+        doc.reset();
+        shortOfMemory = true;
+    }
+    if (CImageBase::AllocationFailures() != failures) {
+        doc.reset();
+        shortOfMemory = true;
+    }
+    return taken && !shortOfMemory;
+}
+
+} // namespace
+
+void TMainForm::FileNewClipItemClick()
+{
+    std::unique_ptr<CMangaEngine> doc;
+    bool shortOfMemory = false;
+    // A page that could not be made says memory ran out.
+    if (TakeClipboardAsPage(*this, doc, shortOfMemory) || shortOfMemory)
+        OpenPicture(*this, std::move(doc), kMsgFromClipboard);
     RefreshAfterCommand(*this);
 }
 

@@ -4,6 +4,7 @@
 // comes back in place on a new layer with Ctrl+V, Undo taking the layer
 // away again and a second Undo the cut.
 #include "app/document/TMDIChild.h"
+#include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 
 #include "engine/CMangaEngine.h"
@@ -11,6 +12,7 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
 #include "engine/TUndoData.h"
+#include "image/PixelBufferCounts.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "platform_qt/QtClipboard.h"
 #include "view/CMangaView.h"
@@ -60,10 +62,10 @@ protected:
     QtClipboard clipboard;
 };
 
-// A 24-bit picture of 37 x 23 pixels as another program offers it.
-QByteArray ForeignBmp()
+// A 24-bit picture of w x h pixels as another program offers it.
+QByteArray ForeignBmp(int w = 37, int h = 23)
 {
-    const int w = 37, h = 23, stride = (w * 3 + 3) / 4 * 4;
+    const int stride = (w * 3 + 3) / 4 * 4;
     QByteArray bmp(54 + stride * h, '\0');
     auto put = [&bmp](int at, uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i)
@@ -143,6 +145,60 @@ TEST_F(ClipboardRoadTest, AnotherProgramsPngOpensAsAPageWithTheOpacityTheUserCho
         EXPECT_EQ(pixels.GetPixel(271, 133), c.partly) << int(c.answer);
         EXPECT_EQ(pixels.GetPixel(3, 2), c.empty) << int(c.answer);
         EXPECT_EQ(pixels.GetPixel(299, 0), c.empty) << int(c.answer);
+    }
+}
+
+// A picture the memory cannot hold while the clipboard's bytes become its
+// tiles, or while the tiles become a page, makes no page with holes: the
+// user hears once that memory ran short (no question about its opacity, no
+// word about its colours), no window opens, and every buffer taken goes
+// back. A PNG and a BMP from elsewhere, refused at their first tile, part
+// way through their tiles and after their last.
+TEST_F(ClipboardRoadTest, APictureTheMemoryCannotHoldMakesNoPageAndSaysSoOnce)
+{
+    QImage picture(700, 300, QImage::Format_ARGB32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 700; ++x)
+            picture.setPixel(x, y, qRgba(x % 251, y % 241, 0x30, 0x80 + (x + y) % 120));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    }
+    const struct {
+        const char* type;
+        QByteArray bytes;
+    } pictures[] = { { "image/png", png }, { "image/bmp", ForeignBmp(700, 300) } };
+    for (const auto& p : pictures) {
+        const auto offer = [&] {
+            auto* data = new QMimeData;
+            data->setData(QString::fromLatin1(p.type), p.bytes);
+            QGuiApplication::clipboard()->setMimeData(data);
+        };
+        // 6 x 3 tiles; the page is made of them and of buffers of its own.
+        for (const int64_t limit : { 0, 7, 18 }) {
+            SCOPED_TRACE(std::string(p.type) + " refused after " + std::to_string(limit) + " buffers");
+            offer();
+            boxes.asked.clear();
+            boxes.answer = kResultYes;
+            const size_t windows = DocumentWindows(*main).size();
+            const int64_t held = PixelBuffersHeld();
+            SetPixelBufferCountLimit(limit);
+            Pick("FileNewClipItem", "FileItem");
+            SetPixelBufferCountLimit(-1);
+            EXPECT_EQ(boxes.asked, std::vector<std::string> { "可用内存不足。" });
+            EXPECT_EQ(DocumentWindows(*main).size(), windows);
+            EXPECT_EQ(PixelBuffersHeld(), held);
+        }
+        offer();
+        boxes.asked.clear();
+        Pick("FileNewClipItem", "FileItem");
+        TMDIChild* window = ActiveDocumentWindow(*main);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->engine->width, 700);
+        EXPECT_EQ(window->engine->height, 300);
+        EXPECT_EQ(boxes.asked, std::vector<std::string> { "要保持不透明度吗？" });
     }
 }
 

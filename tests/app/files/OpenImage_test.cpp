@@ -12,6 +12,7 @@
 #include "engine/CMangaSystem.h"
 #include "engine/TLayerBlendMode.h"
 #include "fileio/ImageWriters.h"
+#include "fileio/JpegFile.h"
 #include "fileio/NativeDocument.h"
 #include "fileio/NewDocumentFromImage.h"
 #include "fileio/PsdWriter.h"
@@ -233,6 +234,38 @@ TEST_F(OpenImageTest, DamagedImageFilesOpenNothing)
         ASSERT_EQ(boxes.asked.size(), 1u) << path;
         EXPECT_EQ(boxes.asked[0], GetMessageText(85) + "\n\n" + path);
         EXPECT_FALSE(main->recentFiles.Contains(path));
+    }
+}
+
+// A good progressive JPEG whose coefficient buffer the heap refuses is
+// refused for memory, not as a file that failed to read: one box, no page.
+// The same file opens when the heap grants it; a baseline JPEG holds no
+// such buffer and opens under the same refusal.
+TEST_F(OpenImageTest, AJpegWhoseCoefficientsTheHeapRefusesSaysMemory)
+{
+    const std::string folder = std::string(PW_TEST_DATA) + "/fileio/jpeg/";
+    const struct {
+        const char* name;
+        bool refuse;
+        bool opens;
+    } cases[] = {
+        { "progressive_320x200.jpg", true, false },
+        { "progressive_320x200.jpg", false, true },
+        { "baseline.jpg", true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.refuse ? " refused" : " granted"));
+        const std::string path = scratch / c.name;
+        std::ifstream in(folder + c.name, std::ios::binary);
+        std::ofstream(path, std::ios::binary) << in.rdbuf();
+        boxes.asked.clear();
+        const int32_t before = WindowCount();
+        RefuseJpegCoefficientBuffers(c.refuse);
+        const bool opened = OpenDocumentFile(*main, path, true, false);
+        RefuseJpegCoefficientBuffers(false);
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(WindowCount(), before + (c.opens ? 1 : 0));
+        EXPECT_EQ(boxes.asked, c.opens ? std::vector<std::string> {} : std::vector<std::string> { "可用内存不足。" });
     }
 }
 

@@ -6,6 +6,7 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/CImageBase.h"
 #include "image/CImageTile.h"
 #include "image/ImportBudget.h"
 #include "image/TBltInfo32.h"
@@ -164,6 +165,7 @@ bool LoadPatternPictures(TReducedPicture& picture, const std::string& path, TPat
     const WaitCursorScope wait;
     const CImportBudgetScope budget(kPatternListBudget, true);
     const int32_t overBudget = OverBudgetCount();
+    const int64_t failures = CImageBase::AllocationFailures();
     if (LoadImageReduced(
             picture, path, PathExtensionLower(path), kPatternReducedSide, kPatternLoopWidth, kPatternLoopHeight))
         return true;
@@ -172,7 +174,9 @@ bool LoadPatternPictures(TReducedPicture& picture, const std::string& path, TPat
         && ReducePicture(tone, kPatternReducedSide, kPatternLoopWidth, kPatternLoopHeight, picture))
         return true;
     if (why)
-        *why = OverBudgetCount() != overBudget ? TPatternRefusal::kTooLarge : TPatternRefusal::kUnreadable;
+        *why = CImageBase::AllocationFailures() != failures ? TPatternRefusal::kNoMemory
+            : OverBudgetCount() != overBudget               ? TPatternRefusal::kTooLarge
+                                                            : TPatternRefusal::kUnreadable;
     return false;
 }
 

@@ -34,7 +34,7 @@ void MakePatternLoop(const TReducedPicture& source, CImage32& loop, const std::s
 // The whole picture: what a paste needs.
 bool LoadPatternImage(CImage32& image, const std::string& path);
 // Why a pattern file gave no pictures.
-enum class TPatternRefusal { kUnreadable, kTooLarge };
+enum class TPatternRefusal { kUnreadable, kTooLarge, kNoMemory };
 
 // The same file read only for what the cache pictures need: reduced for
 // the thumbnail, its top-left corner whole for the loop. A large pattern

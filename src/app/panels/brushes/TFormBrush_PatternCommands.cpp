@@ -4,6 +4,7 @@
 // file operation's result is checked: the list never shows a pattern whose
 // file is not there.
 #include "app/files/DialogFolder.h"
+#include "app/files/OpenDocument.h"
 #include "app/panels/brushes/TFormBrush.h"
 
 #include <QAction>
@@ -79,14 +80,19 @@ bool MoveFile(const std::string& from, const std::string& to)
 
 // The pictures of a file the user chose to add: false, with one message,
 // for a file the group would not list or no pattern reader can load
-// ("unsupported format"), or one too large for the pattern library (the
-// pattern's resolution is too large): the group would list such a file
-// without pictures.
+// ("unsupported format"), one too large for the pattern library (the
+// pattern's resolution is too large), or one the memory left could not
+// read: the group would list such a file without pictures.
 bool LoadChosenPattern(QWidget* parent, TReducedPicture& picture, const std::string& path)
 {
     TPatternRefusal why = TPatternRefusal::kUnreadable;
     if (IsPatternFileName(path) && LoadPatternPictures(picture, path, &why))
         return true;
+    // A good file the memory could not read is neither.
+    if (why == TPatternRefusal::kNoMemory) {
+        WarnOutOfMemory(parent);
+        return false;
+    }
     const int message = why == TPatternRefusal::kTooLarge ? kMessageTooLarge : kMessageUnsupported;
     AppMessageBox(parent, GetMessageText(message) + "\n\n" + PathFileName(path), kIconWarning, kButtonsOk);
     return false;

@@ -10,6 +10,7 @@
 
 #include "engine/CMangaEngine.h"
 #include "fileio/ImageWriters.h"
+#include "fileio/JpegFile.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "image/ImportBudget.h"
@@ -20,6 +21,7 @@
 #include "app/GreyPsdFile.h"
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
+#include "fileio/JpegFixture.h"
 #include "support/ToneFileWriter.h"
 
 #include <QAction>
@@ -300,6 +302,42 @@ TEST_F(PatternCommandsTest, AddingAndAStartWithoutCachesJudgeAFileAlike)
         fs::remove(Group(0) + name);
         brush->ReloadPatternGroup();
     }
+}
+
+// Two good reasons where "unsupported format" was said: a good progressive
+// JPEG whose coefficient buffer the heap refuses says memory ran short,
+// and a 64 KB progressive stream stating 16384 x 16384 pixels, whose
+// coefficients no pattern budget holds, says the pattern is too large, as
+// a file over the budget does. Neither is copied into the group.
+TEST_F(PatternCommandsTest, AJpegRefusedForMemoryOrItsStatedSizeSaysWhich)
+{
+    Start({ "a.png" });
+    const std::string jpeg = std::string(PW_TEST_DATA) + "/fileio/jpeg/progressive_320x200.jpg";
+    const std::vector<uint8_t> bomb = test::JpegClaiming(16384, 16384, 65536, "progressive");
+    ASSERT_LE(bomb.size(), 70000u);
+    const std::string bombPath = scratch / "bomb.jpg";
+    std::ofstream(bombPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bomb.data()), std::streamsize(bomb.size()));
+    const struct {
+        const std::string& path;
+        bool refuse;
+        const char* said;
+    } cases[] = {
+        { jpeg, true, "可用内存不足。" },
+        { bombPath, false, "图案的分辨率太大\n\nbomb.jpg" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        boxes.asked.clear();
+        RefuseJpegCoefficientBuffers(c.refuse);
+        AddFromFile(c.path);
+        RefuseJpegCoefficientBuffers(false);
+        EXPECT_EQ(boxes.asked, std::vector<std::string> { c.said });
+        EXPECT_EQ(Names(), "a.png");
+        EXPECT_FALSE(fs::exists(Group(0) + fs::path(c.path).filename().string()));
+    }
+    AddFromFile(jpeg);
+    EXPECT_EQ(Names(), "a.png,progressive_320x200.jpg");
 }
 
 TEST_F(PatternCommandsTest, OnlyALowerCaseDs2GivesItsToneSampleAtOnce)

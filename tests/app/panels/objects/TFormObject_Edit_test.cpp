@@ -16,6 +16,7 @@
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
 #include "fileio/ImageWriters.h"
+#include "fileio/JpegFile.h"
 #include "image/CImageTile.h"
 #include "image/PixelBufferCounts.h"
 #include "lists/PanelText.h"
@@ -331,6 +332,20 @@ TEST_F(ObjectEditTest, APictureRunningOutOfMemoryIsNotPlaced)
     EXPECT_EQ(Names(), "A[B]");
     EXPECT_EQ(window->undo.GetCount(), 0);
     EXPECT_EQ(PixelBuffersHeld(), held);
+}
+
+// A good progressive JPEG whose coefficient buffer the heap refuses is not
+// placed, and the user hears that memory ran short, not that the file did
+// not read.
+TEST_F(ObjectEditTest, AJpegWhoseCoefficientsTheHeapRefusesSaysMemory)
+{
+    Layer(2, { 1 });
+    RefuseJpegCoefficientBuffers(true);
+    panel->AddImageObject(std::string(PW_TEST_DATA) + "/fileio/jpeg/progressive_320x200.jpg");
+    RefuseJpegCoefficientBuffers(false);
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "可用内存不足。" });
+    EXPECT_EQ(Names(), "A[B]");
+    EXPECT_EQ(window->undo.GetCount(), 0);
 }
 
 TEST_F(ObjectEditTest, TheFileDialogOffersUpperCaseNames)
