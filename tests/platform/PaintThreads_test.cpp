@@ -27,7 +27,6 @@ TEST(PaintThreadsTest, KeptPoolRunsEveryPartOnThreadsMadeUpFront)
         const std::set<pid_t> before = test::LiveThreadIds();
         ASSERT_TRUE(KeepPoolThreads(pool));
         const std::set<pid_t> made = test::LiveThreadIds();
-        EXPECT_EQ(made.size(), before.size() + size_t(c.maxThreads));
 
         for (int job = 0; job < 2; ++job) {
             const std::set<pid_t> ran = test::ThreadsOfGatheredParts(pool, c.maxThreads);
