@@ -5,6 +5,7 @@
 #include "app/shell/AppServices.h"
 #include "app/shell/FormTable.h"
 #include "platform_qt/KeyStateFilter.h"
+#include "platform_qt/PaintThreads.h"
 #include "platform_qt/QtClipboard.h"
 #include "platform_qt/QtMessageBox.h"
 #include "platform_qt/QtMonitors.h"
@@ -31,6 +32,9 @@ void InitialiseApplication(QApplication& app)
     QLocale::setDefault(QLocale::c());
     QApplication::setApplicationName(QStringLiteral("Panelwise"));
     app.installEventFilter(new KeyStateFilter(&app));
+    // Before the first window paints: a fill must never wait for a thread
+    // that memory can no longer give.
+    KeepPaintThreads();
     InstallQtTranslations(app);
     static QtMessageBox messageBoxes;
     static QtWaitCursor waitCursor;

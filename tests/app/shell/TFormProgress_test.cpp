@@ -10,6 +10,7 @@
 #include "util/AppMessageBox.h"
 #include "util/Progress.h"
 
+#include "support/PoolThreads.h"
 #include "support/QtTestSuite.h"
 
 #include <QApplication>
@@ -20,7 +21,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -290,6 +293,22 @@ TEST_F(TFormProgressTest, MainWindowInstallsTheWindowAndTheTitle)
 
     main.reset();
     EXPECT_EQ(GetProgressWindow(), nullptr);
+    SetMessageBoxBackend(nullptr);
+    SetCursorBackend(nullptr);
+}
+
+// The start-up makes the threads Qt's painting splits large fills over, so
+// that the progress window and the memory message still paint when the
+// address space is used up: a fill that uses every one of them runs on
+// threads that were there when the start-up ended.
+TEST_F(TFormProgressTest, StartUpMakesThePaintingThreads)
+{
+    form_.reset();
+    InitialiseApplication(*app_);
+    const std::set<pid_t> made = test::LiveThreadIds();
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const std::set<pid_t> ran = test::ThreadsOfGatheredParts(pool, pool.maxThreadCount());
+    EXPECT_TRUE(std::includes(made.begin(), made.end(), ran.begin(), ran.end()));
     SetMessageBoxBackend(nullptr);
     SetCursorBackend(nullptr);
 }
