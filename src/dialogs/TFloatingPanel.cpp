@@ -4,10 +4,36 @@
 
 #include <QCloseEvent>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 namespace kiln {
 
 namespace {
+// Calls back once when the watched window is shown, then goes.
+class OwnerShowWatch : public QObject {
+public:
+    OwnerShowWatch(QObject* parent, std::function<void()> shown_)
+        : QObject(parent)
+        , shown(std::move(shown_))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && shown) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            std::exchange(shown, nullptr)();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> shown;
+};
+
 // A window manager frames a newly shown window within moments and tells Qt
 // nothing when the client does not move; the panel looks this often, this
 // many times.
@@ -16,7 +42,7 @@ constexpr int kSettleTicks = 60;
 } // namespace
 
 TFloatingPanel::TFloatingPanel(QWidget* parent, std::string section_)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, kToolWindowFlags)
     , section(std::move(section_))
     , settleTimer(new QTimer(this))
 {
@@ -89,6 +115,7 @@ bool TFloatingPanel::event(QEvent* event)
     const bool result = QWidget::event(event);
     switch (event->type()) {
     case QEvent::Show:
+        FollowOwner();
         if (wantedFrame) {
             settleTicks = 0;
             settleTimer->start();
@@ -108,6 +135,31 @@ bool TFloatingPanel::event(QEvent* event)
         break;
     }
     return result;
+}
+
+void TFloatingPanel::FollowOwner()
+{
+    // A window manager reads whose tool window a window is when it comes on
+    // the screen, and knows no owner that is not on it yet: the panels show
+    // while the program starts, before the main window does, and would
+    // stand as windows of their own, under the main window. Shown once more
+    // after the owner, a panel is its tool window.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || owner->isVisible() || followingOwner)
+        return;
+    followingOwner = true;
+    // A watcher of its own: the panels filter their controls' events and
+    // do not all pass the rest on.
+    owner->installEventFilter(new OwnerShowWatch(this, [this, owner] {
+        followingOwner = false;
+        // The owner comes on the screen once its show event is handled.
+        QTimer::singleShot(0, this, [this, owner] {
+            if (!isVisible() || !owner->isVisible())
+                return;
+            hide();
+            show();
+        });
+    }));
 }
 
 bool TFloatingPanel::LoadPlacement(const CConfigFile& config)

@@ -10,7 +10,15 @@ namespace kiln {
 
 class CConfigFile;
 
-// A floating tool window of the main window: it stays on top, keeps its
+// The flags of the program's tool windows (the panels and the colour-range
+// window): a tool window of the main window, transient for it, which a
+// window manager keeps above the main window and its pages. No stays-on-top
+// hint: that would stand it above the modal dialogs and message boxes too,
+// over their buttons, where a transient of the main window stands under
+// the dialog opened after it.
+inline constexpr Qt::WindowFlags kToolWindowFlags { Qt::Tool };
+
+// A floating tool window of the main window: it stays above it, keeps its
 // place in its own settings section ("Left", "Top" and "Visible") and
 // remembers whether the user wants it shown. That visible flag is not the
 // window's visibility: the hide-panels command hides a panel without
@@ -66,11 +74,15 @@ private:
     // Moves the frame to its place once the frame is known; gives up when
     // something else moved the panel.
     void SettleFrame();
+    // Shown before its owner: shows again once the owner is on the screen.
+    void FollowOwner();
 
     std::optional<QPoint> wantedFrame;
     QPoint placedOffset;
     QTimer* settleTimer = nullptr;
     int settleTicks = 0;
+    // The owner is watched for its showing.
+    bool followingOwner = false;
 };
 
 } // namespace kiln

@@ -103,8 +103,9 @@ MessageResult QtMessageBox::Show(
     CentreOnScreen centre;
     if (!box.parentWidget())
         box.installEventFilter(&centre);
-    // The floating panels stay on top of the main window; a box the user
-    // must answer stands above them, or a panel could hide its buttons.
+    // A box the user must answer stands above every window of the program,
+    // the progress window (which stays on top) among them, so that none
+    // hides its buttons.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowTitle(QString::fromStdString(caption));
     // Texts carry file names, which must never be read as markup.

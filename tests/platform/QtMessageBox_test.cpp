@@ -165,7 +165,7 @@ TEST_F(QtMessageBoxTest, ShowsCaptionPlainTextIconAndButtons)
     EXPECT_EQ(shownTitle_, QStringLiteral("标题"));
     EXPECT_EQ(shownText_, QStringLiteral("文字 <b>x</b>"));
     EXPECT_EQ(shownButtons_, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    // The floating panels stay on top; a box under them could have its
+    // The progress window stays on top; a box under it could have its
     // buttons hidden.
     EXPECT_TRUE(shownOnTop_);
 }

@@ -11,6 +11,7 @@
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "commands/EditSelectRange.h"
+#include "dialogs/TFloatingPanel.h"
 #include "engine/CMangaEngine.h"
 #include "image/BltOp.h"
 #include "image/CImageTile.h"
@@ -38,7 +39,7 @@ constexpr int kCursorRangeMinus = 23;
 } // namespace
 
 TFormSelectRange::TFormSelectRange(TMainForm& main_)
-    : QWidget(&main_, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QWidget(&main_, kToolWindowFlags)
     , main(main_)
 {
     setObjectName(QStringLiteral("FormSelectRange"));

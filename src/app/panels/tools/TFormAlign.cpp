@@ -104,7 +104,7 @@ TFormAlign::TFormAlign(TMainForm& main_)
     setObjectName(QStringLiteral("FormAlign"));
     setWindowTitle(QStringLiteral("对齐设置"));
     // No close button: the panel is hidden only with the others.
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(kToolWindowFlags | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(206, 75);
     ImageBrush = MakeLabelIcon(this, "ImageBrush", "ImageAlignLabelBrush", 6, 8);
     ImageShape = MakeLabelIcon(this, "ImageShape", "ImageAlignLabelShape", 6, 32);
