@@ -142,51 +142,69 @@ bool CMangaEngine::MergeDown(int32_t index)
     if (index <= 0 || index >= GetLayerCount())
         return false;
     CMangaLayer& upper = *GetLayer(index);
-    const CMangaLayer& lower = *GetLayer(index - 1);
+    CMangaLayer& lower = *GetLayer(index - 1);
     // Offsets read from a file may lie far apart; a difference beyond any
     // layer size draws nothing anyway.
     const int32_t dx = ClampedTrunc<int32_t>(
         static_cast<double>(upper.prop.ofsx) - lower.prop.ofsx, -kMaxPixelCoord, kMaxPixelCoord);
     const int32_t dy = ClampedTrunc<int32_t>(
         static_cast<double>(upper.prop.ofsy) - lower.prop.ofsy, -kMaxPixelCoord, kMaxPixelCoord);
-    // The merge writes into a copy of the lower layer, which takes its place
-    // only when whole: a tile the heap refused half way would leave the
-    // lower layer half merged, and the upper one is still needed then.
+    // The merge writes into a copy of the lower layer's pixels, which take
+    // the place of its own only when whole: a tile the heap refused half way
+    // would leave the lower layer half merged, and the upper one is still
+    // needed then. The lower layer itself stays, where others point at it.
     const CFirstRefusalScope refusal;
-    auto merged = std::make_unique<CMangaLayer>();
+    CImageTile32 merged32;
+    CImageTile8 merged8;
+    CImageTile1 merged1;
     const bool whole = RunRefusable([&] {
-        merged->CopyFrom(lower, this);
         switch (upper.kind) {
         case TLayerKind::Bits32: {
+            merged32.Assign(lower.pixels32);
             TBltInfo32 info;
             info.op = MergeOp32(upper);
             info.opacity = upper.prop.alpha;
-            MergeTiles32(merged->pixels32, info, dx, dy, upper.pixels32);
+            MergeTiles32(merged32, info, dx, dy, upper.pixels32);
             break;
         }
         case TLayerKind::Bits8: {
+            merged8.Assign(lower.pixels8);
             TBltInfo8 info;
             info.op = BltOp::PaintValue;
             info.paintValue = 255;
             info.opacity = upper.prop.alpha;
-            merged->pixels8.Blt(info, dx, dy, upper.pixels8, 0, 0, upper.pixels8.Width(), upper.pixels8.Height());
+            merged8.Blt(info, dx, dy, upper.pixels8, 0, 0, upper.pixels8.Width(), upper.pixels8.Height());
             break;
         }
         case TLayerKind::Bits1: {
+            merged1.Assign(lower.pixels1);
             // Bits have no opacity: the upper layer's alpha plays no part.
             TBltInfo1 info;
             info.op = BltOp::Or;
-            merged->pixels1.Blt(info, dx, dy, upper.pixels1, 0, 0, upper.pixels1.Width(), upper.pixels1.Height());
+            merged1.Blt(info, dx, dy, upper.pixels1, 0, 0, upper.pixels1.Width(), upper.pixels1.Height());
             break;
         }
         case TLayerKind::Vector:
             break;
         }
-        merged->UpdateAllCaches();
     });
     if (!whole)
         return false;
-    delete layers.objects.Exchange(index - 1, merged.release());
+    switch (upper.kind) {
+    case TLayerKind::Bits32:
+        lower.pixels32.Swap(merged32);
+        break;
+    case TLayerKind::Bits8:
+        lower.pixels8.Swap(merged8);
+        break;
+    case TLayerKind::Bits1:
+        lower.pixels1.Swap(merged1);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    // Caches drawn from the merged pixels.
+    lower.UpdateAllCaches();
     layers.RemoveAt(index);
     if (GetLayerCount() > 0)
         SetActiveLayer(index - 1);

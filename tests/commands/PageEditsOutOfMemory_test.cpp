@@ -259,13 +259,19 @@ TEST_P(PageEditsOutOfMemory, EditIsWholeOrNotAtAll)
             SetPixelBufferCountLimit(-1);
             CTilePacker<CImageTile32>::SetStreamCountLimit(-1);
         }
-        EXPECT_EQ(PageState(page), refused ? start : done) << label << (refused ? " (refused)" : " (whole)");
+        // A refusal met only once the edit was whole (a snapshot of the
+        // selection retaken as the new layer becomes active) leaves it done.
+        const std::string after = PageState(page);
+        if (refused && after != done)
+            EXPECT_EQ(after, start) << label << " (refused)";
+        else
+            EXPECT_EQ(after, done) << label << (refused ? " (refused once whole)" : " (whole)");
         EXPECT_EQ(page.progress.afterRefusal, 0) << label;
         // The caller says it, once: the command itself shows nothing.
         EXPECT_EQ(std::count(page.boxes.asked.begin(), page.boxes.asked.end(), "可用内存不足。"), 0) << label;
-        refusals += refused ? 1 : 0;
+        refusals += refused && after == start ? 1 : 0;
         // The page still takes the step once memory is back.
-        if (refused) {
+        if (refused && after == start) {
             row.step(page);
             EXPECT_EQ(PageState(page), done) << label << " then unlimited";
         }
