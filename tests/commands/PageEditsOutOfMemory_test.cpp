@@ -188,6 +188,18 @@ void TurnRight(MemoryPage& page)
 {
     RotateCanvas(page.context, 0);
 }
+// A stroke's step over four tiles of the colour layer, its record and the
+// twin of its undo packed at once (no plain copies, no moved tiles).
+void Stroke(MemoryPage& page)
+{
+    page.undo.SetPlainRecordLimit(0);
+    page.undo.SetMovedTwinLimit(0);
+    CMangaLayer& colour = *page.doc.GetLayer(1);
+    const NRECT rect(100, 60, 70, 90);
+    page.undo.PushPixels32(colour.pixels32, rect, 1, "Pen");
+    for (int32_t y = rect.y; y < rect.y + rect.height; ++y)
+        colour.pixels32.SetPixel(100 + (y * 7) % 70, y, 0xE0104080u + uint32_t(y));
+}
 void Nothing(MemoryPage&) { }
 void Undo(MemoryPage& page)
 {
@@ -214,6 +226,8 @@ const std::vector<MemoryRow>& Rows()
         { "RedoImageSize", [](MemoryPage& page) { ImageSize(page), Undo(page); }, Redo },
         { "UndoRotate", TurnRight, Undo },
         { "RedoCanvasSize", [](MemoryPage& page) { CanvasSize(page), Undo(page); }, Redo },
+        { "UndoStroke", Stroke, Undo },
+        { "RedoStroke", [](MemoryPage& page) { Stroke(page), Undo(page); }, Redo },
     };
     return rows;
 }
