@@ -8,6 +8,8 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
+#include "engine/CPageBackup.h"
+#include "engine/TUndoData.h"
 #include "platform/Cursor.h"
 #include "util/AppMessageBox.h"
 #include "util/MessageCatalogue.h"
@@ -44,6 +46,30 @@ void FillRequest(const CMangaEngine& document, TSizeRequest& request)
 }
 
 } // namespace
+
+bool RunWholePageEdit(
+    TEditContext& context, const std::function<void(CMangaUndo&)>& record, const std::function<void()>& edit)
+{
+    CMangaEngine& document = *context.Engine();
+    // From here no buffer is asked for after the first one refused, and no
+    // progress is shown.
+    const CFirstRefusalScope refusal;
+    CPageBackup backup;
+    std::unique_ptr<TUndoData> held;
+    {
+        const WaitCursorScope wait;
+        // A page whose copy or record cannot be had is not changed at all;
+        // the record waits aside until the edit is whole.
+        if (!backup.Take(document) || !RunRefusable([&] { held = context.undo->HoldRecord(record); }))
+            return false;
+    }
+    if (!RunRefusable(edit)) {
+        backup.PutBack(document);
+        return false;
+    }
+    context.undo->CommitHeld(std::move(held));
+    return true;
+}
 
 int32_t CanvasSideFromDialog(double value)
 {
@@ -85,13 +111,18 @@ TCanvasSizeResult DocResample(TEditContext& context, IImageSizeDialog& dialog, v
     const bool sized = width != document->width || height != document->height;
     TCanvasSizeResult result = TCanvasSizeResult::Unchanged;
     if (sized && ConfirmSize(*document, width, height, owner)) {
-        {
-            const WaitCursorScope wait;
-            context.undo->PushDocument(*document, "Resolution");
-            document->SetDPI(dpi);
+        const int32_t oldDpi = document->GetDPI();
+        const bool scaled = RunWholePageEdit(
+            context, [&](CMangaUndo& undo) { undo.PushDocument(*document, "Resolution"); },
+            [&] {
+                document->SetDPI(dpi);
+                const ProgressBracket bracket(false);
+                document->ScaleCanvas(width, height, GetProgressCallback());
+            });
+        if (!scaled) {
+            document->SetDPI(oldDpi);
+            return TCanvasSizeResult::OutOfMemory;
         }
-        const ProgressBracket bracket(false);
-        document->ScaleCanvas(width, height, GetProgressCallback());
         result = TCanvasSizeResult::Resized;
     } else if (document->GetDPI() != dpi) {
         const WaitCursorScope wait;
@@ -118,14 +149,13 @@ TCanvasSizeResult DocResize(TEditContext& context, ICanvasSizeDialog& dialog, vo
     const int32_t height = CanvasSideFromDialog(request.newHeight);
     if ((width == document->width && height == document->height) || !ConfirmSize(*document, width, height, owner))
         return TCanvasSizeResult::Unchanged;
-    {
-        const WaitCursorScope wait;
-        context.undo->PushDocument(*document, "Resize");
-    }
-    {
-        const ProgressBracket bracket(false);
-        document->ResizeCanvas(width, height, request.anchor, GetProgressCallback());
-    }
+    if (!RunWholePageEdit(
+            context, [&](CMangaUndo& undo) { undo.PushDocument(*document, "Resize"); },
+            [&] {
+                const ProgressBracket bracket(false);
+                document->ResizeCanvas(width, height, request.anchor, GetProgressCallback());
+            }))
+        return TCanvasSizeResult::OutOfMemory;
     document->SetModified();
     return TCanvasSizeResult::Resized;
 }
@@ -140,13 +170,15 @@ TChange DocTrimToSelection(TEditContext& context)
     const CMangaSelect* selection = document->GetActiveSelection();
     if (!selection || ExactUsedRect(selection->mask).IsNull())
         return {};
-    {
-        const WaitCursorScope wait;
-        context.undo->PushDocument(*document, "Trimming");
-    }
-    const ProgressBracket bracket(false);
-    const CAntsPause ants(document->system);
-    return EditCropToSelection(context, GetProgressCallback());
+    TChange change;
+    const bool cropped = RunWholePageEdit(
+        context, [&](CMangaUndo& undo) { undo.PushDocument(*document, "Trimming"); },
+        [&] {
+            const ProgressBracket bracket(false);
+            const CAntsPause ants(document->system);
+            change = EditCropToSelection(context, GetProgressCallback());
+        });
+    return cropped ? change : TChange {};
 }
 
 } // namespace kiln

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/TChange.h"
@@ -7,6 +8,7 @@
 namespace kiln {
 
 class CMangaEngine;
+class CMangaUndo;
 class TEditContext;
 
 // What a size dialog opens with (the page's size in pixels and its dpi)
@@ -50,7 +52,19 @@ enum class TCanvasSizeResult : uint8_t {
     Unchanged, // OK without a change
     Resolution, // only the dpi changed ("dpi")
     Resized, // the canvas took a new size
+    // Memory ran out: the page and its history are as they were, and the
+    // refusal is noted for the caller's first-refusal scope.
+    OutOfMemory,
 };
+
+// A whole-page edit, whole or not at all: a copy of the page is made and
+// record (a Push writer of the store) writes the undo step aside first,
+// then edit runs, and the step is recorded once the edit is whole; when memory
+// runs out for any of them, the page is put back as it was, no step is
+// recorded, the refusal is noted for the caller's first-refusal scope and
+// the answer is false.
+bool RunWholePageEdit(
+    TEditContext& context, const std::function<void(CMangaUndo&)>& record, const std::function<void()>& edit);
 
 // A size typed in a dialog as a canvas side: rounded half away from zero,
 // then held to 1..32760 (NaN and infinities included).
@@ -68,7 +82,8 @@ TCanvasSizeResult DocResample(TEditContext& context, IImageSizeDialog& dialog, v
 TCanvasSizeResult DocResize(TEditContext& context, ICanvasSizeDialog& dialog, void* owner);
 // "裁剪(&K)": the page cropped to the bounding rectangle of the selected
 // pixels ("Trimming"). Records and answers the crop's refresh only when the
-// crop runs: 0 while the page is busy or nothing is selected.
+// crop runs: 0 while the page is busy or nothing is selected, and when
+// memory ran out (RunWholePageEdit).
 TChange DocTrimToSelection(TEditContext& context);
 
 } // namespace kiln

@@ -1,11 +1,14 @@
 #include "commands/DocRasterize.h"
 
+#include "commands/DocCanvasSize.h"
+
 #include "commands/CAntsPause.h"
 #include "commands/EditSelect.h"
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
+#include "engine/CPageBackup.h"
 #include "image/CImageTile.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
@@ -96,20 +99,25 @@ bool DocCombineLayers(TEditContext& context, IRasterizeOptionDialog& dialog)
     CMangaEngine* document = context.Engine();
     if (!document || !context.undo)
         return false;
+    // A picture or a page memory cannot hold whole leaves the layers as
+    // they were.
+    const CFirstRefusalScope refusal;
     CImageTile32 image32;
     CImageTile8 image8;
     int32_t dpi = 0;
-    const int32_t depth = DocRasterizeVisible(*document, dialog, image32, image8, dpi);
-    if (depth < 0)
+    int32_t depth = -1;
+    if (!RunRefusable([&] { depth = DocRasterizeVisible(*document, dialog, image32, image8, dpi); }) || depth < 0)
         return false;
     const WaitCursorScope wait;
-    context.undo->PushDocument(*document, "Combine Layers");
     const CAntsPause ants(document->system);
-    if (depth == 32)
-        document->NewFromImage32(image32);
-    else
-        document->NewFromImage8(image8);
-    return true;
+    return RunWholePageEdit(
+        context, [&](CMangaUndo& undo) { undo.PushDocument(*document, "Combine Layers"); },
+        [&] {
+            if (depth == 32)
+                document->NewFromImage32(image32);
+            else
+                document->NewFromImage8(image8);
+        });
 }
 
 } // namespace kiln

@@ -43,7 +43,9 @@ int32_t DocRasterizeVisible(
 // "Combine Layers": the page becomes one layer holding its rasterised
 // picture (and so the selection's rectangle when there is one), recorded
 // whole before. False, nothing changed or recorded, when DocRasterizeVisible
-// gave -1. The caller refreshes the window as after any canvas change.
+// gave -1, and when memory ran out (the page as it was, the refusal noted
+// for the caller's first-refusal scope). The caller refreshes the window as
+// after any canvas change.
 bool DocCombineLayers(TEditContext& context, IRasterizeOptionDialog& dialog);
 
 } // namespace kiln

@@ -1,6 +1,7 @@
 #include "commands/DocRotate.h"
 
 #include "commands/CStoppableEdit.h"
+#include "commands/DocCanvasSize.h"
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -71,11 +72,19 @@ bool RotateCanvas(TEditContext& context, int32_t kind)
     if (!document || !context.undo || turn < 0)
         return false;
     const WaitCursorScope wait;
-    const ProgressBracket bracket(false);
     const TCanvasTurnInfo& info = kCanvasTurns[static_cast<size_t>(turn)];
-    context.undo->PushCanvasTurn(
-        static_cast<uint8_t>(TUndoKind::UndoCanvasTurn), static_cast<uint8_t>(turn), info.caption);
-    document->RotateCanvas(info.redoRotation, GetProgressCallback());
+    const bool turned = RunWholePageEdit(
+        context,
+        [&](CMangaUndo& undo) {
+            undo.PushCanvasTurn(
+                static_cast<uint8_t>(TUndoKind::UndoCanvasTurn), static_cast<uint8_t>(turn), info.caption);
+        },
+        [&] {
+            const ProgressBracket bracket(false);
+            document->RotateCanvas(info.redoRotation, GetProgressCallback());
+        });
+    if (!turned)
+        return false;
     document->SetModified();
     return true;
 }

@@ -31,7 +31,8 @@ double RotateDialogAngle(const std::string& degrees, bool clockwise, double prev
 // Edit > "图像旋转(&K)": the whole page turned or mirrored, every layer,
 // object and stored selection with it (kind 0 right, 1 left, 2 mirror,
 // 3 upside down, 4 half turn), recorded as a turn the history can undo
-// without pixels. False, nothing recorded, for another kind.
+// without pixels. False, nothing recorded, for another kind, and when
+// memory ran out (RunWholePageEdit: the page as it was, the refusal noted).
 bool RotateCanvas(TEditContext& context, int32_t kind);
 
 // The layer panel's turns of the active raster layer within its own frame

@@ -125,14 +125,18 @@ public:
     CMangaLayer* AddLayer1(int32_t* index);
     CMangaLayer* AddVectorLayer(int32_t* index);
     // A copy of the active layer above it, with a new id and name (its link
-    // group kept); null, nothing added, when the list is full or empty.
+    // group kept); null, nothing added, when the list is full or empty, or
+    // when memory ran out for the copy (then the page is as it was and the
+    // refusal is noted for the caller's scope, util/FirstRefusal.h).
     CMangaLayer* CopyLayer(int32_t* index);
     // Ignored outside the list.
     void DeleteLayer(int32_t index);
     bool CanMergeDown() const;
     // Draws the layer at index into the one below and deletes it; ignored
-    // for index 0 and outside the list.
-    void MergeDown(int32_t index);
+    // for index 0 and outside the list. The picture of both is made beside
+    // the page: false, the page as it was and the refusal noted for the
+    // caller's scope, when memory ran out for it.
+    bool MergeDown(int32_t index);
     // A new empty selection at the end, active and the only flagged one;
     // `index` receives its position when there is room, else null.
     CMangaSelect* AddSelection(int32_t* index);

@@ -1,12 +1,14 @@
 #include "engine/CMangaEngine.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaVector.h"
+#include "engine/CPageBackup.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "image/TBltInfo1.h"
@@ -89,10 +91,19 @@ CMangaLayer* CMangaEngine::CopyLayer(int32_t* index)
     const CMangaLayer* source = GetActiveLayer();
     if (!source)
         return nullptr;
-    CMangaLayer* layer = layers.InsertNew(position);
-    if (!layer)
+    // The copy is made beside the page and put in once whole: a layer the
+    // heap refused some tiles of would pass for a copy with holes.
+    if (GetLayerCount() >= kMaxLayers)
         return nullptr;
-    layer->CopyFrom(*source, this);
+    const CFirstRefusalScope refusal;
+    auto copy = std::make_unique<CMangaLayer>();
+    if (!RunRefusable([&] { copy->CopyFrom(*source, this); }))
+        return nullptr;
+    CMangaLayer* blank = nullptr;
+    if (!RunRefusable([&] { blank = layers.InsertNew(position); }) || !blank)
+        return nullptr;
+    CMangaLayer* layer = copy.release();
+    delete layers.objects.Exchange(position, layer);
     NameNewLayer(*layer);
     layer->UpdateHistogram();
     SetActiveLayer(position);
@@ -125,11 +136,11 @@ bool CMangaEngine::CanMergeDown() const
     return upper.kind == TLayerKind::Bits32 && HasVisibleClipMembers(index - 1);
 }
 
-void CMangaEngine::MergeDown(int32_t index)
+bool CMangaEngine::MergeDown(int32_t index)
 {
     // Index 0 has nothing below it to merge into.
     if (index <= 0 || index >= GetLayerCount())
-        return;
+        return false;
     CMangaLayer& upper = *GetLayer(index);
     CMangaLayer& lower = *GetLayer(index - 1);
     // Offsets read from a file may lie far apart; a difference beyond any
@@ -138,38 +149,68 @@ void CMangaEngine::MergeDown(int32_t index)
         static_cast<double>(upper.prop.ofsx) - lower.prop.ofsx, -kMaxPixelCoord, kMaxPixelCoord);
     const int32_t dy = ClampedTrunc<int32_t>(
         static_cast<double>(upper.prop.ofsy) - lower.prop.ofsy, -kMaxPixelCoord, kMaxPixelCoord);
+    // The merge writes into a copy of the lower layer's pixels, which take
+    // the place of its own only when whole: a tile the heap refused half way
+    // would leave the lower layer half merged, and the upper one is still
+    // needed then. The lower layer itself stays, where others point at it.
+    const CFirstRefusalScope refusal;
+    CImageTile32 merged32;
+    CImageTile8 merged8;
+    CImageTile1 merged1;
+    const bool whole = RunRefusable([&] {
+        switch (upper.kind) {
+        case TLayerKind::Bits32: {
+            merged32.Assign(lower.pixels32);
+            TBltInfo32 info;
+            info.op = MergeOp32(upper);
+            info.opacity = upper.prop.alpha;
+            MergeTiles32(merged32, info, dx, dy, upper.pixels32);
+            break;
+        }
+        case TLayerKind::Bits8: {
+            merged8.Assign(lower.pixels8);
+            TBltInfo8 info;
+            info.op = BltOp::PaintValue;
+            info.paintValue = 255;
+            info.opacity = upper.prop.alpha;
+            merged8.Blt(info, dx, dy, upper.pixels8, 0, 0, upper.pixels8.Width(), upper.pixels8.Height());
+            break;
+        }
+        case TLayerKind::Bits1: {
+            merged1.Assign(lower.pixels1);
+            // Bits have no opacity: the upper layer's alpha plays no part.
+            TBltInfo1 info;
+            info.op = BltOp::Or;
+            merged1.Blt(info, dx, dy, upper.pixels1, 0, 0, upper.pixels1.Width(), upper.pixels1.Height());
+            break;
+        }
+        case TLayerKind::Vector:
+            break;
+        }
+    });
+    if (!whole)
+        return false;
     switch (upper.kind) {
-    case TLayerKind::Bits32: {
-        TBltInfo32 info;
-        info.op = MergeOp32(upper);
-        info.opacity = upper.prop.alpha;
-        MergeTiles32(lower.pixels32, info, dx, dy, upper.pixels32);
+    case TLayerKind::Bits32:
+        lower.pixels32.Swap(merged32);
         break;
-    }
-    case TLayerKind::Bits8: {
-        TBltInfo8 info;
-        info.op = BltOp::PaintValue;
-        info.paintValue = 255;
-        info.opacity = upper.prop.alpha;
-        lower.pixels8.Blt(info, dx, dy, upper.pixels8, 0, 0, upper.pixels8.Width(), upper.pixels8.Height());
+    case TLayerKind::Bits8:
+        lower.pixels8.Swap(merged8);
         break;
-    }
-    case TLayerKind::Bits1: {
-        // Bits have no opacity: the upper layer's alpha plays no part.
-        TBltInfo1 info;
-        info.op = BltOp::Or;
-        lower.pixels1.Blt(info, dx, dy, upper.pixels1, 0, 0, upper.pixels1.Width(), upper.pixels1.Height());
+    case TLayerKind::Bits1:
+        lower.pixels1.Swap(merged1);
         break;
-    }
     case TLayerKind::Vector:
         break;
     }
+    // Caches drawn from the merged pixels.
     lower.UpdateAllCaches();
     layers.RemoveAt(index);
     if (GetLayerCount() > 0)
         SetActiveLayer(index - 1);
     SetModified();
     SetAllDirty();
+    return true;
 }
 
 CMangaSelect* CMangaEngine::AddSelection(int32_t* index)

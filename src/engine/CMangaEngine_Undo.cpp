@@ -10,6 +10,7 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
+#include "engine/CPageBackup.h"
 #include "engine/EditRefresh.h"
 #include "engine/UndoRecordParts.h"
 #include "image/CFiller.h"
@@ -172,6 +173,24 @@ bool IsUndoRecordApplicable(const TUndoData& record, bool redo, const CMangaEngi
 
 namespace {
 
+// The restore of a pixel step ran out of memory before any of its pixels
+// changed.
+struct TPixelsRefused : std::bad_alloc { };
+
+// The packed tiles written over the layer's, whole or not at all: the
+// layer's own tiles under the rectangle wait aside until the unpacking is
+// through, and come back when memory ran out on the way (TPixelsRefused).
+template <class Packer, class Tiles> void UnpackWhole(const Packer& packer, Tiles& layer, const NRECT& rect)
+{
+    Tiles kept;
+    kept.Resize(layer.Width(), layer.Height());
+    MoveSpanTiles(layer, kept, rect);
+    if (packer.Unpack(layer) && !BufferRefusedInScope())
+        return;
+    MoveSpanTiles(kept, layer, rect);
+    throw TPixelsRefused();
+}
+
 // The pieces of the restores, each for one kind or a family of kinds.
 class CUndoApplier {
 public:
@@ -198,11 +217,11 @@ public:
         else if (r.tiles1)
             PutBackTwinTiles(layer.pixels1, *r.tiles1, r.rect);
         else if (r.packer32)
-            r.packer32->Unpack(layer.pixels32);
+            UnpackWhole(*r.packer32, layer.pixels32, r.rect);
         else if (r.packer8)
-            r.packer8->Unpack(layer.pixels8);
+            UnpackWhole(*r.packer8, layer.pixels8, r.rect);
         else
-            r.packer1->Unpack(layer.pixels1);
+            UnpackWhole(*r.packer1, layer.pixels1, r.rect);
         // Stepping back to a state whose levels were kept puts them back,
         // the base being again what it was then: only the history's steps
         // come between, each undone or redone in turn.
@@ -761,6 +780,29 @@ void BeforePixelStep(CMangaEngine& document, const TUndoData& next, uint64_t lef
     layer->KeepLevels(left, grid);
 }
 
+// Whether restoring the record replaces whole layers or the whole page in
+// place, where memory running out half way would leave the page half
+// restored: such a step works beside a copy of the page it can put back.
+// Steps that only take layers out, or move, relink or reorder them, ask
+// for no pixels.
+bool NeedsPageBackup(const TUndoData& record, bool redo)
+{
+    switch (record.kind) {
+    case TUndoKind::UndoLayer:
+    case TUndoKind::UndoLayerPair:
+    case TUndoKind::UndoLayerCombine:
+    case TUndoKind::UndoCanvasTurn:
+    case TUndoKind::UndoDocument:
+        return true;
+    case TUndoKind::UndoLayerAdd:
+        return redo;
+    case TUndoKind::UndoLayerDelete:
+        return !redo;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUndoDisplay& display)
@@ -777,10 +819,26 @@ TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUn
     const TUndoData* record = nullptr;
     TUndoStates states;
     states.left = store.GetPosition() + 1;
+    // From here no buffer is asked for after the first one refused. A step
+    // that runs out of memory changes nothing and stays where it was, to be
+    // tried again; the refusal is noted for the caller's scope.
+    const CFirstRefusalScope refusal;
+    CPageBackup backup;
+    if (fits && NeedsPageBackup(*next, redo) && !backup.Take(document)) {
+        RestoreCursor(cursor);
+        return {};
+    }
     if (fits)
         BeforePixelStep(document, *next, states.left);
-    if (fits)
-        record = redo ? store.StepRedo(document) : store.StepUndo(document).record;
+    if (fits) {
+        const int32_t offset = store.GetOffset();
+        if (!RunRefusable([&] { record = redo ? store.StepRedo(document) : store.StepUndo(document).record; })) {
+            if (store.GetOffset() != offset)
+                store.TakeBackStep(redo, document);
+            RestoreCursor(cursor);
+            return {};
+        }
+    }
     states.entered = store.GetPosition() + 1;
     document.FreeStrokeScratch();
     if (!record) {
@@ -791,7 +849,30 @@ TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUn
         RestoreCursor(cursor);
         return {};
     }
-    const TChange change = ApplyUndoRecord(*record, redo, document, display, states);
+    TChange change;
+    bool pixelsKept = false;
+    const bool applied = RunRefusable([&] {
+        try {
+            change = ApplyUndoRecord(*record, redo, document, display, states);
+        } catch (const TPixelsRefused&) {
+            pixelsKept = true;
+            throw;
+        }
+    });
+    // A restore memory ran out in is taken back whole where it can be: the
+    // page copy put back, or the pixels that stayed where they were. (A
+    // refusal after the pixels were restored, in their display caches,
+    // leaves the step taken.)
+    if (!applied && (backup.IsTaken() || pixelsKept)) {
+        if (backup.IsTaken()) {
+            backup.PutBack(document);
+            display.Layout(-1);
+            display.Redraw();
+        }
+        store.TakeBackStep(redo, document);
+        RestoreCursor(cursor);
+        return {};
+    }
     // Restores that resize the active layer (a shift refits it, a snapshot
     // brings its old size back) would leave the stroke images at the old
     // size and clip the next stroke; they are empty here, so resizing loses

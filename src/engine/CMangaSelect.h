@@ -54,6 +54,10 @@ public:
     // Every level from the mask, and the whole thumbnail.
     void RebuildMipmap();
 
+    // The levels, the thumbnail (sized anew) and the outline made from the
+    // whole mask, for a mask that was replaced.
+    void RebuildFromMask();
+
     // Sizes the thumbnail to the mask fitted into the box, aspect kept.
     void ResizeThumbnail();
     void ClearThumbnail();

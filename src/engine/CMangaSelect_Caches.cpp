@@ -57,6 +57,14 @@ void CMangaSelect::RebuildAfterCanvasChange()
     BuildSelectionOutline(ants, mask);
 }
 
+void CMangaSelect::RebuildFromMask()
+{
+    mipmap.ResizeAndBuild();
+    ResizeThumbnail();
+    UpdateThumbnail();
+    BuildSelectionOutline(ants, mask);
+}
+
 void CMangaSelect::Clear()
 {
     mask.FreeTiles();

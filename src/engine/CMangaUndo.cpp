@@ -1,6 +1,7 @@
 #include "engine/CMangaUndo.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/CMangaEnginePacked.h"
 #include "engine/CMangaLayerPacked.h"
@@ -13,6 +14,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/CTilePacker.h"
+#include "util/FirstRefusal.h"
 
 namespace kiln {
 
@@ -76,6 +78,38 @@ void CMangaUndo::InitRecord(TUndoData& record)
     FreeRecord(record);
 }
 
+void CMangaUndo::MoveRecord(TUndoData& to, TUndoData& from)
+{
+    to.kind = from.kind;
+    to.caption = std::move(from.caption);
+    to.tiles32 = std::move(from.tiles32);
+    to.tiles8 = std::move(from.tiles8);
+    to.mask = std::move(from.mask);
+    to.tiles1 = std::move(from.tiles1);
+    to.rect = from.rect;
+    to.packer32 = std::move(from.packer32);
+    to.packer8 = std::move(from.packer8);
+    to.packer1 = std::move(from.packer1);
+    to.documentSnapshot = std::move(from.documentSnapshot);
+    to.layerSnapshot = std::move(from.layerSnapshot);
+    to.layerSnapshot2 = std::move(from.layerSnapshot2);
+    to.vectorCopy = std::move(from.vectorCopy);
+    to.filler = std::move(from.filler);
+    to.layerProp = from.layerProp;
+    to.vectorProp = from.vectorProp;
+    to.indexList = std::move(from.indexList);
+    to.number1 = from.number1;
+    to.number2 = from.number2;
+    to.number3 = from.number3;
+    to.number4 = from.number4;
+    to.real1 = from.real1;
+    to.real2 = from.real2;
+    to.real3 = from.real3;
+    to.state = from.state;
+    to.subKind = from.subKind;
+    from.indexList.clear();
+}
+
 void CMangaUndo::FreeRecord(TUndoData& record)
 {
     record.tiles32.reset();
@@ -94,29 +128,70 @@ void CMangaUndo::FreeRecord(TUndoData& record)
 
 TUndoData& CMangaUndo::Begin()
 {
+    // The record is written aside: a writer that runs out of memory on the
+    // way leaves the history as it was, undone steps included.
+    FreeRecord(m_pending);
+    return m_pending;
+}
+
+void CMangaUndo::Commit()
+{
+    // A buffer refused while the record was written left holes in it: it
+    // could not give the state back, so it is not kept.
+    if (BufferRefusedInScope()) {
+        FreeRecord(m_pending);
+        return;
+    }
+    if (m_holding) {
+        m_held = std::make_unique<TUndoData>();
+        MoveRecord(*m_held, m_pending);
+        return;
+    }
+    CommitPending();
+}
+
+void CMangaUndo::CommitPending()
+{
     if (m_offset != 0) {
         // The undone steps become dead slots, reused or freed later.
         m_head = Slot(m_head + m_offset);
         m_count += m_offset;
         m_offset = 0;
     }
-    // Only the newest record stays plain.
-    PackNewestRecord();
+    // Only the newest record stays plain. When memory runs out for packing
+    // it, it stays plain (and counts its real bytes in the budget): the
+    // edit being recorded is already made.
+    try {
+        PackNewestRecord();
+    } catch (const std::bad_alloc&) {
+    }
     // A full ring gives up its oldest record, which sits in this slot.
     if (m_count == kRecords)
         m_baseSerial = m_serials[m_head];
     FreeRecord(m_undoRecords[m_head]);
     FreeRecord(m_redoRecords[m_head]);
-    return m_undoRecords[m_head];
-}
-
-void CMangaUndo::Commit()
-{
+    MoveRecord(m_undoRecords[m_head], m_pending);
     m_serials[m_head] = m_nextSerial++;
     m_count = std::min(m_count + 1, kRecords);
     m_head = Slot(m_head + 1);
     Trim();
     ++changeCount;
+}
+
+std::unique_ptr<TUndoData> CMangaUndo::HoldRecord(const std::function<void(CMangaUndo&)>& write)
+{
+    m_held.reset();
+    m_holding = true;
+    try {
+        write(*this);
+    } catch (...) {
+        m_holding = false;
+        m_held.reset();
+        FreeRecord(m_pending);
+        throw;
+    }
+    m_holding = false;
+    return std::move(m_held);
 }
 
 void CMangaUndo::WithdrawNewest()

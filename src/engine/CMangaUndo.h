@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,11 +57,27 @@ public:
     // Deletes every object the record owns; caption and plain fields stay.
     static void FreeRecord(TUndoData& record);
 
-    // The record the next edit fills (undone steps are dropped first);
-    // Commit then makes it the newest step. Only the record writers call
-    // these two.
+    // The record the next edit fills, held aside; Commit then drops the
+    // undone steps and makes it the newest step. A record during whose
+    // writing a pixel buffer was refused (util/FirstRefusal.h) is dropped
+    // instead, the history left as it was; a std::bad_alloc out of a writer
+    // leaves the history as it was too. The edit's caller asks
+    // BufferRefusedInScope and gives up the edit. Only the record writers
+    // call these two.
     TUndoData& Begin();
     void Commit();
+    // Runs one record writer (write calls a Push writer of the store) with
+    // its record kept outside the history: it comes back instead of
+    // becoming a step, for CommitHeld once the edit is whole. Null when a
+    // buffer was refused while it was written; a std::bad_alloc out of the
+    // writer goes on, the history left as it was either way.
+    std::unique_ptr<TUndoData> HoldRecord(const std::function<void(CMangaUndo&)>& write);
+    // Puts the step StepUndo or StepRedo (redo) with the document just took
+    // back where it was, for a restore that ran out of memory and left the
+    // document as it was: the tiles the capture moved out of the layer, or
+    // the record's tiles taken back from it, go back into it, and the twin
+    // an undo captured is dropped.
+    void TakeBackStep(bool redo, CMangaEngine& document);
     // Takes the newest step back as if it had never been recorded, for an
     // edit that turned out to change nothing (a click that moved nothing).
     // Nothing while steps are undone. Steps the recording dropped (undone
@@ -200,6 +217,14 @@ public:
     int32_t changeCount = 0;
 
 private:
+    // CommitHeld of a record a Push writer made, unless a buffer was refused
+    // while it was made.
+    void CommitWhole(std::unique_ptr<TUndoData> held);
+    // Commit of the record written, which can no longer fail: a record
+    // that cannot be packed stays plain.
+    void CommitPending();
+    // Moves every field of a record into another.
+    static void MoveRecord(TUndoData& to, TUndoData& from);
     // Begin with the kind and caption set.
     TUndoData& BeginRecord(TUndoKind kind, std::string&& caption);
 
@@ -215,6 +240,11 @@ private:
     int64_t m_plainRecordLimit = kPlainRecordLimit;
     std::array<TUndoData, kRecords> m_undoRecords;
     std::array<TUndoData, kRecords> m_redoRecords;
+    // The record a writer is filling, until Commit.
+    TUndoData m_pending;
+    // HoldRecord is running: Commit keeps the record in m_held.
+    bool m_holding = false;
+    std::unique_ptr<TUndoData> m_held;
     int32_t m_count = 0;
     int32_t m_head = 0;
     int32_t m_offset = 0;

@@ -146,6 +146,37 @@ void TakeBackLentTiles(TUndoData& record, CMangaEngine& document)
 
 } // namespace
 
+void CMangaUndo::TakeBackStep(bool redo, CMangaEngine& document)
+{
+    if (redo) {
+        --m_offset;
+        --changeCount;
+        // The record's tiles go back on loan to the layer, as before the
+        // step.
+        TUndoData& record = m_undoRecords[Slot(m_head + m_offset)];
+        CMangaLayer* layer = IsPixelKind(record.kind) ? document.GetLayer(record.number1) : nullptr;
+        if (layer && record.tiles32)
+            MoveSpanTiles(*record.tiles32, layer->pixels32, record.rect);
+        else if (layer && record.tiles8)
+            MoveSpanTiles(*record.tiles8, layer->pixels8, record.rect);
+        else if (layer && record.tiles1)
+            MoveSpanTiles(*record.tiles1, layer->pixels1, record.rect);
+        return;
+    }
+    TUndoData& twin = m_redoRecords[Slot(m_head + m_offset)];
+    // A twin that moved the layer's own tiles out gives them back.
+    CMangaLayer* layer = IsPixelKind(twin.kind) ? document.GetLayer(twin.number1) : nullptr;
+    if (layer && twin.tiles32)
+        PutBackTwinTiles(layer->pixels32, *twin.tiles32, twin.rect);
+    else if (layer && twin.tiles8)
+        PutBackTwinTiles(layer->pixels8, *twin.tiles8, twin.rect);
+    else if (layer && twin.tiles1)
+        PutBackTwinTiles(layer->pixels1, *twin.tiles1, twin.rect);
+    FreeRecord(twin);
+    ++m_offset;
+    ++changeCount;
+}
+
 CMangaUndo::TUndoStep CMangaUndo::StepUndo(CMangaEngine& document)
 {
     const TUndoStep step = StepUndo();

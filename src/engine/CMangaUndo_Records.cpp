@@ -12,6 +12,7 @@
 #include "image/CFiller.h"
 #include "image/CImageTile.h"
 #include "image/CTilePacker.h"
+#include "util/FirstRefusal.h"
 
 namespace kiln {
 
@@ -27,17 +28,17 @@ void CMangaUndo::PushPixels32(const CImageTile32& tiles, const NRECT& rect, int3
 {
     // A null rectangle changed nothing, and must not cut off the redo steps:
     // nothing is held for it.
-    CommitHeld(HoldPixels(tiles, rect, layer, std::move(caption)));
+    CommitWhole(HoldPixels(tiles, rect, layer, std::move(caption)));
 }
 
 void CMangaUndo::PushPixels8(const CImageTile8& tiles, const NRECT& rect, int32_t layer, std::string caption)
 {
-    CommitHeld(HoldPixels(tiles, rect, layer, std::move(caption)));
+    CommitWhole(HoldPixels(tiles, rect, layer, std::move(caption)));
 }
 
 void CMangaUndo::PushPixels1(const CImageTile1& tiles, const NRECT& rect, int32_t layer, std::string caption)
 {
-    CommitHeld(HoldPixels(tiles, rect, layer, std::move(caption)));
+    CommitWhole(HoldPixels(tiles, rect, layer, std::move(caption)));
 }
 
 namespace {
@@ -93,21 +94,25 @@ std::unique_ptr<TUndoData> CMangaUndo::HoldPixels(
         &TUndoData::tiles1, &TUndoData::packer1);
 }
 
+void CMangaUndo::CommitWhole(std::unique_ptr<TUndoData> held)
+{
+    // A record some of whose copies the heap refused could not give the
+    // state back: it is not kept, as Commit keeps none.
+    if (!BufferRefusedInScope())
+        CommitHeld(std::move(held));
+}
+
 void CMangaUndo::CommitHeld(std::unique_ptr<TUndoData> held)
 {
     if (!held)
         return;
-    TUndoData& record = BeginRecord(held->kind, std::move(held->caption));
-    record.rect = held->rect;
-    record.number1 = held->number1;
-    record.tiles32 = std::move(held->tiles32);
-    record.tiles8 = std::move(held->tiles8);
-    record.tiles1 = std::move(held->tiles1);
-    record.packer32 = std::move(held->packer32);
-    record.packer8 = std::move(held->packer8);
-    record.packer1 = std::move(held->packer1);
-    record.layerSnapshot = std::move(held->layerSnapshot);
-    Commit();
+    if (m_holding) {
+        m_held = std::move(held);
+        return;
+    }
+    FreeRecord(m_pending);
+    MoveRecord(m_pending, *held);
+    CommitPending();
 }
 
 void CMangaUndo::PutBackHeld(TUndoData& held, CImageTile32& tiles)
@@ -157,7 +162,7 @@ void CMangaUndo::PushSelection(
 
 void CMangaUndo::PushLayer(const CMangaLayer& layer, int32_t index, std::string caption)
 {
-    CommitHeld(HoldLayer(layer, index, std::move(caption)));
+    CommitWhole(HoldLayer(layer, index, std::move(caption)));
 }
 
 void CMangaUndo::PushLayerAdd(int32_t index, std::string caption)

@@ -7,6 +7,7 @@
 
 #include "util/CTileAllocator.h"
 #include "util/FirstRefusal.h"
+#include "util/GrantCount.h"
 #include "util/SmallMath.h"
 
 namespace kiln {
@@ -25,14 +26,7 @@ bool RefusedByTestHook(size_t bytes)
 {
     if (g_allocationLimit != 0 && bytes > g_allocationLimit)
         return true;
-    int64_t left = g_buffersGranted.load(std::memory_order_relaxed);
-    while (left >= 0) {
-        if (left == 0)
-            return true;
-        if (g_buffersGranted.compare_exchange_weak(left, left - 1, std::memory_order_relaxed))
-            return false;
-    }
-    return false;
+    return !TakeGrant(g_buffersGranted);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "image/CTilePacker.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "util/Compression.h"
+#include "util/GrantCount.h"
 #include "util/HugePages.h"
 
 namespace kiln {
@@ -22,6 +24,8 @@ namespace kiln {
 namespace {
 
 int32_t g_compressLimit = 0;
+// Streams still granted under the test hook; negative: no count.
+std::atomic<int64_t> g_streamsGranted { -1 };
 
 // The stream is little-endian, like every machine the program runs on.
 void PutInt(uint8_t* at, int32_t v)
@@ -152,6 +156,8 @@ public:
     StreamBuilder(size_t expected, size_t most)
         : m_most(most)
     {
+        if (!TakeGrant(g_streamsGranted))
+            throw std::bad_alloc();
         Grow(std::min(expected + (size_t(64) << 10), most));
     }
     ~StreamBuilder() { GiveBack(m_data, m_mapped); }
@@ -398,6 +404,11 @@ template <class Tiles> void CTilePacker<Tiles>::SetPagePool(size_t mostBytes)
 template <class Tiles> void CTilePacker<Tiles>::SetCompressLimit(int32_t bytes)
 {
     g_compressLimit = std::max(0, bytes);
+}
+
+template <class Tiles> void CTilePacker<Tiles>::SetStreamCountLimit(int64_t streams)
+{
+    g_streamsGranted.store(streams, std::memory_order_relaxed);
 }
 
 template <class Tiles> bool CTilePacker<Tiles>::Pack(const Tiles& tiles, const NRECT& rect)

@@ -66,6 +66,10 @@ public:
     // Test hook: compressed tiles longer than bytes count as failed and go
     // in raw (0 lifts the limit). Shared by all three depths.
     static void SetCompressLimit(int32_t bytes);
+    // Test hook: the next `streams` streams are written, every later one
+    // throws std::bad_alloc at its start as a refused heap would (negative
+    // lifts the count). Shared by all three depths.
+    static void SetStreamCountLimit(int64_t streams);
     // The huge pages of freed large streams are kept for the streams after
     // them, up to 128 MB. Benchmark hook: keeps at most mostBytes instead
     // (0: none, every stream takes fresh pages). Shared by all depths.

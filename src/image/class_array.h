@@ -71,6 +71,18 @@ public:
         return true;
     }
 
+    // Puts element at index in place of the one there, which is handed back
+    // to the caller to own; the current index and every other element stay.
+    // Null, element not taken, outside the list.
+    T* Exchange(int32_t index, T* element)
+    {
+        if (!InRange(index))
+            return nullptr;
+        T* old = items[index];
+        items[index] = element;
+        return old;
+    }
+
     // Destroys one element and closes the gap. `current` keeps its number
     // unless it fell off the end, and is 0 once the list is empty.
     bool RemoveAt(int32_t index)

@@ -16,6 +16,7 @@
 #include "fileio/NewDocumentFromImage.h"
 #include "image/CImageTile.h"
 #include "platform/Cursor.h"
+#include "util/FirstRefusal.h"
 
 namespace kiln {
 
@@ -30,9 +31,22 @@ void AnnounceCanvas(TMDIChild& window)
 // The window's part once a size command is through: the new size laid out
 // and centred, or only the window fitted to a new dpi; the panels hear of
 // the new canvas after OK in every case.
+// A whole-page edit memory could not hold left the page as it was, its
+// layers the copies put back: the user hears why and the window and panels
+// take the page anew.
+void AnnounceRefusedPageEdit(TMainForm& main, TMDIChild& window)
+{
+    WarnOutOfMemory(&main);
+    window.view.UpdateLayout(true, false, -1);
+    TChange change = ChangeOf(&TChange::canvas);
+    if (window.engine)
+        change.layers = TLayerRange::Span(0, window.engine->GetLayerCount() - 1);
+    Announce(window.context.services, LaidOut(change), &window);
+}
+
 void RefreshAfterSizeCommand(TMDIChild& window, TCanvasSizeResult result)
 {
-    if (result == TCanvasSizeResult::Cancelled)
+    if (result == TCanvasSizeResult::Cancelled || result == TCanvasSizeResult::OutOfMemory)
         return;
     if (result == TCanvasSizeResult::Resized) {
         window.view.UpdateLayout(true, false, -1);
@@ -56,8 +70,13 @@ void DocRefreshAfterCanvasChange(TMDIChild& window, bool recentre)
 void DocCombineLayers(TMainForm& main, IRasterizeOptionDialog& dialog)
 {
     TMDIChild* window = ActiveDocumentWindow(main);
-    if (window && DocCombineLayers(window->input, dialog))
+    if (!window)
+        return;
+    const CFirstRefusalScope refusal;
+    if (DocCombineLayers(window->input, dialog))
         DocRefreshAfterCanvasChange(*window, false);
+    else if (BufferRefusedInScope())
+        AnnounceRefusedPageEdit(main, *window);
 }
 
 void DocNewFromRasterized(TMainForm& main, IRasterizeOptionDialog& dialog)
@@ -101,7 +120,12 @@ void DocResample(TMainForm& main, IImageSizeDialog& dialog)
     TMDIChild* window = ActiveDocumentWindow(main);
     if (!window)
         return;
+    const CFirstRefusalScope refusal;
     const TCanvasSizeResult result = DocResample(window->input, dialog, static_cast<QWidget*>(window));
+    if (result == TCanvasSizeResult::OutOfMemory) {
+        AnnounceRefusedPageEdit(main, *window);
+        return;
+    }
     RefreshAfterSizeCommand(*window, result);
     // A new resolution needs a halftone screen of its own.
     auto* dither = qobject_cast<TFormDither*>(main.FindForm("FormDither"));
@@ -111,15 +135,27 @@ void DocResample(TMainForm& main, IImageSizeDialog& dialog)
 
 void DocResize(TMainForm& main, ICanvasSizeDialog& dialog)
 {
-    if (TMDIChild* window = ActiveDocumentWindow(main))
-        RefreshAfterSizeCommand(*window, DocResize(window->input, dialog, static_cast<QWidget*>(window)));
+    TMDIChild* window = ActiveDocumentWindow(main);
+    if (!window)
+        return;
+    const CFirstRefusalScope refusal;
+    const TCanvasSizeResult result = DocResize(window->input, dialog, static_cast<QWidget*>(window));
+    if (result == TCanvasSizeResult::OutOfMemory)
+        AnnounceRefusedPageEdit(main, *window);
+    else
+        RefreshAfterSizeCommand(*window, result);
 }
 
 void DocTrimToSelection(TMainForm& main)
 {
     TMDIChild* window = ActiveDocumentWindow(main);
-    if (window && !DocTrimToSelection(window->input).Empty())
+    if (!window)
+        return;
+    const CFirstRefusalScope refusal;
+    if (!DocTrimToSelection(window->input).Empty())
         DocRefreshAfterCanvasChange(*window, true);
+    else if (BufferRefusedInScope())
+        AnnounceRefusedPageEdit(main, *window);
 }
 
 void DocDeleteDraftLayers(TMainForm& main)
@@ -138,8 +174,14 @@ bool DocHasDraftLayers(const TMainForm& main)
 void RotateCanvas(TMainForm& main, int32_t kind)
 {
     TMDIChild* window = ActiveDocumentWindow(main);
-    if (!window || !RotateCanvas(window->input, kind))
+    if (!window)
         return;
+    const CFirstRefusalScope refusal;
+    if (!RotateCanvas(window->input, kind)) {
+        if (BufferRefusedInScope())
+            AnnounceRefusedPageEdit(main, *window);
+        return;
+    }
     window->view.UpdateLayout(true, false, -1);
     window->FormResize();
     Announce(main, ChangeOf(&TChange::canvas), window);

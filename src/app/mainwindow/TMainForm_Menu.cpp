@@ -11,6 +11,7 @@
 #include "app/document/TMDIChild.h"
 #include "app/files/DocCaptureDevice.h"
 #include "app/files/DocPrintPage.h"
+#include "app/files/OpenDocument.h"
 #include "app/files/RecentLists.h"
 #include "app/files/TFormPrintOut.h"
 #include "app/filters/TFormFilter.h"
@@ -43,6 +44,7 @@
 #include "platform/ProgressWindow.h"
 #include "toolstate/CMangaControl.h"
 #include "util/AppMessageBox.h"
+#include "util/FirstRefusal.h"
 #include "util/MessageCatalogue.h"
 #include "view/UndoRedoView.h"
 
@@ -699,7 +701,17 @@ void TMainForm::EditUndoRedo(int mode)
     if (IsKeyDown(VK_SPACE) || window->input.PanKeyActive() || window->input.RotateKeyActive()
         || window->input.ViewDragStarted())
         return;
-    Announce(*this, ExecuteUndoRedo(mode, window->input.window, *window->engine, window->view, window->undo), window);
+    // A step memory could not restore stays where it was; the user hears
+    // why, and the panels take the page's layers anew (they may be the
+    // copies put back).
+    const CFirstRefusalScope refusal;
+    TChange change = ExecuteUndoRedo(mode, window->input.window, *window->engine, window->view, window->undo);
+    if (BufferRefusedInScope()) {
+        WarnOutOfMemory(this);
+        change.layers = TLayerRange::Span(0, window->engine->GetLayerCount() - 1);
+        change.relayout = true;
+    }
+    Announce(*this, change, window);
     RefreshAfterCommand(*this);
 }
 

@@ -5,7 +5,9 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
+#include "engine/CPageBackup.h"
 #include "engine/EditRefresh.h"
+#include "engine/TUndoData.h"
 #include "image/CImageTile.h"
 #include "view/CMangaView.h"
 
@@ -65,11 +67,19 @@ TChange LayerCopy(TEditContext& context)
     const CEditFrame frame(context, CEditFrame::Scope::AnyLayer);
     if (!frame)
         return {};
+    // From here no buffer is asked for after the first one refused.
+    const CFirstRefusalScope refusal;
     CMangaEngine& document = frame.Document();
+    const int32_t active = document.GetActiveLayerIndex();
     if (!document.CopyLayer(nullptr))
         return {};
     const int32_t index = document.GetActiveLayerIndex();
-    frame.Undo().PushLayerAdd(index, "Layer (Copy)");
+    if (!RunRefusable([&] { frame.Undo().PushLayerAdd(index, "Layer (Copy)"); })) {
+        // No step for it, so no copy either.
+        document.DeleteLayer(index);
+        document.SetActiveLayer(active);
+        return {};
+    }
     document.SetActiveLayer(index);
     return Added(index);
 }
@@ -80,16 +90,24 @@ TChange LayerRasterize(TEditContext& context)
     if (!frame)
         return {};
     CMangaEngine& document = frame.Document();
+    const CFirstRefusalScope refusal;
     CImageTile32 raster;
-    // False for anything but a vector layer of a page: no layer then.
-    if (!raster.Resize(document.width, document.height) || !frame.Layer()->RasterizeVectorsTo(raster, nullptr))
+    // False for anything but a vector layer of a page: no layer then. A
+    // picture memory could not hold whole makes no layer either.
+    bool drawn = false;
+    if (!RunRefusable([&] {
+            drawn
+                = raster.Resize(document.width, document.height) && frame.Layer()->RasterizeVectorsTo(raster, nullptr);
+        })
+        || !drawn)
         return {};
     CMangaLayer* layer = document.AddLayer32(nullptr);
     if (!layer)
         return {};
     const int32_t index = document.GetActiveLayerIndex();
     frame.Undo().PushLayerAdd(index, "Layer (Rasterize)");
-    layer->pixels32.Assign(raster);
+    // The picture moves in: nothing more is asked of the heap for it.
+    layer->pixels32.Swap(raster);
     EditRefreshLayer(document, *layer);
     return Added(index);
 }
@@ -100,7 +118,11 @@ TChange LayerDelete(TEditContext& context)
     if (!frame)
         return {};
     const int32_t index = frame.LayerIndex();
-    frame.Undo().PushLayerDelete(*frame.Layer(), index, "Layer (Delete)");
+    // A layer whose record memory cannot hold is not deleted: it could not
+    // come back.
+    const CFirstRefusalScope refusal;
+    if (!RunRefusable([&] { frame.Undo().PushLayerDelete(*frame.Layer(), index, "Layer (Delete)"); }))
+        return {};
     frame.Document().DeleteLayer(index);
     TChange change = TChange::Layers(TLayerRange::Of(index));
     change.relayout = true;
@@ -117,9 +139,19 @@ TChange LayerCombine(TEditContext& context)
     // The bottom layer has nothing to combine into: no record.
     if (index < 1)
         return {};
-    frame.Undo().PushLayerCombine(
-        *document.GetLayer(index), index, *document.GetLayer(index - 1), index - 1, "Layer (Combine)");
-    document.MergeDown(index);
+    // The record first, held aside: a merge that could not be recorded
+    // does not happen, and one that ran out of memory records nothing.
+    const CFirstRefusalScope refusal;
+    std::unique_ptr<TUndoData> record;
+    if (!RunRefusable([&] {
+            record = frame.Undo().HoldRecord([&](CMangaUndo& undo) {
+                undo.PushLayerCombine(
+                    *document.GetLayer(index), index, *document.GetLayer(index - 1), index - 1, "Layer (Combine)");
+            });
+        })
+        || !document.MergeDown(index))
+        return {};
+    frame.Undo().CommitHeld(std::move(record));
     // The lower layer holds the picture of both; the upper one went.
     TChange change = TChange::Layers(TLayerRange::Span(index - 1, index));
     change.relayout = true;

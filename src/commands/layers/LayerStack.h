@@ -13,6 +13,10 @@ class TEditContext;
 // menu allows), and is refused (the empty change, nothing recorded) while
 // the page is busy. The change names the stack index the layer took, or
 // had before it went; the caller says it and holds the wait cursor.
+// Copy and combine are whole or not at all: when memory runs out for the
+// record or the pixels, the page and the history stay as they were, the
+// empty change comes back, and the refusal is noted for the caller's
+// first-refusal scope (util/FirstRefusal.h), where it asks.
 
 // "Layer Add (1bpp)", "(8bpp)", "(32bpp)", "(Vector)": a new empty layer
 // above the active one, active. A full page (256 layers) takes no more.

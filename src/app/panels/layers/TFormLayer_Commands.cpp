@@ -1,10 +1,12 @@
 #include "app/panels/layers/TFormLayer.h"
 
 #include "app/document/TMDIChild.h"
+#include "app/files/OpenDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "commands/layers/LayerStack.h"
 #include "platform/Cursor.h"
+#include "util/FirstRefusal.h"
 
 #include <QAction>
 #include <QMenu>
@@ -84,11 +86,15 @@ void TFormLayer::LayerCopyItemClick()
     TMDIChild* window = ActiveDocumentWindow(m_main);
     if (!window)
         return;
+    // A copy memory could not hold is not made; the user hears why.
+    const CFirstRefusalScope refusal;
     TChange change;
     {
         const WaitCursorScope wait;
         change = LayerCopy(window->input);
     }
+    if (BufferRefusedInScope())
+        WarnOutOfMemory(&m_main);
     Announce(m_main, change, window);
 }
 
@@ -119,8 +125,15 @@ void TFormLayer::EditCombineItemClick()
     TMDIChild* window = ActiveDocumentWindow(m_main);
     if (!window)
         return;
-    const WaitCursorScope wait;
-    Announce(m_main, LayerCombine(window->input), window);
+    const CFirstRefusalScope refusal;
+    TChange change;
+    {
+        const WaitCursorScope wait;
+        change = LayerCombine(window->input);
+    }
+    if (BufferRefusedInScope())
+        WarnOutOfMemory(&m_main);
+    Announce(m_main, change, window);
 }
 
 } // namespace kiln

@@ -6,6 +6,8 @@
 
 #include "engine/CMangaSystem.h"
 #include "engine/TUndoData.h"
+#include "image/CTilePacker.h"
+#include "image/PixelBufferCounts.h"
 #include "lists/CMangaViewLayer.h"
 #include "toolstate/CMangaControl.h"
 #include "view/TViewPreviewState.h"
@@ -571,6 +573,55 @@ TEST_F(LayerCombineNaviTest, TheThumbnailFollowsTheCombineItsUndoAndRedo)
     Pick("EditRedoItem", "EditItem");
     QuietTick();
     EXPECT_EQ(Thumbnail(), combined);
+}
+
+// Copy, combine and their undo when memory runs short, picked as a hand
+// picks them: each leaves the stack and the history as they were and says
+// "可用内存不足。" once; with memory back each works.
+TEST_F(LayerCommandsTest, AStepMemoryCannotHoldLeavesTheStackAndSaysSoOnce)
+{
+    Layers({ TLayerKind::Bits32, TLayerKind::Bits32, TLayerKind::Bits8 }, 1);
+    for (int32_t y = 0; y < 200; y += 3)
+        for (int32_t x = 0; x < 300; x += 5)
+            page->GetLayer(1)->pixels32.SetPixel(x, y, 0x90000000u | uint32_t(x * 977 + y * 31));
+    page->GetLayer(0)->pixels32.SetPixel(kProbeX, kProbeY, 0xFF203040u);
+    page->GetLayer(1)->prop.alpha = 140;
+    UpdatePanels(*main, RefreshLayerPanelLayout);
+    const TStackFacts start = Stack();
+    const auto limited = [&](int64_t buffers, int64_t streams, const std::function<void()>& pick) {
+        questions.Expect({});
+        SetPixelBufferCountLimit(buffers);
+        CTilePacker<CImageTile32>::SetStreamCountLimit(streams);
+        pick();
+        SetPixelBufferCountLimit(-1);
+        CTilePacker<CImageTile32>::SetStreamCountLimit(-1);
+    };
+    const std::vector<std::string> once { "可用内存不足。" };
+
+    limited(3, -1, [&] { PickPanel(form->LayerItem, form->LayerCopyItem); });
+    EXPECT_EQ(questions.asked, once);
+    EXPECT_EQ(Stack(), start);
+    EXPECT_EQ(window->undo.GetCount(), 0);
+
+    limited(-1, 1, [&] { PickPanel(form->EditItem, form->EditCombineItem); });
+    EXPECT_EQ(questions.asked, once);
+    EXPECT_EQ(Stack(), start);
+    EXPECT_EQ(window->undo.GetCount(), 0);
+
+    PickPanel(form->EditItem, form->EditCombineItem);
+    const TStackFacts merged = Stack();
+    ASSERT_EQ(merged.layers.size(), 2u);
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    limited(2, -1, [&] { Pick("EditUndoItem", "EditItem"); });
+    EXPECT_EQ(questions.asked, once);
+    EXPECT_EQ(Stack(), merged);
+    EXPECT_TRUE(window->undo.CanUndo()) << "the step stays to be tried again";
+    EXPECT_FALSE(window->undo.CanRedo());
+
+    questions.Expect({});
+    Pick("EditUndoItem", "EditItem");
+    EXPECT_EQ(Stack(), start);
+    EXPECT_TRUE(questions.asked.empty());
 }
 
 } // namespace
