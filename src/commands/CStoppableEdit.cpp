@@ -6,6 +6,8 @@
 #include "image/CImageTile.h"
 #include "util/Progress.h"
 
+#include <new>
+
 namespace kiln {
 
 namespace {
@@ -29,6 +31,28 @@ CStoppableEdit::CStoppableEdit(std::unique_ptr<TUndoData> held)
     g_stopped = false;
 }
 
+CStoppableEdit::CStoppableEdit(const HoldFunction& hold)
+{
+    g_stopped = false;
+    m_started = HoldWhole(m_held, hold);
+}
+
+bool CStoppableEdit::HoldWhole(std::unique_ptr<TUndoData>& held, const HoldFunction& hold)
+{
+    held.reset();
+    if (!BufferRefusedInScope()) {
+        try {
+            held = hold();
+        } catch (const std::bad_alloc&) {
+            NoteBufferRefused();
+        }
+    }
+    if (!BufferRefusedInScope())
+        return true;
+    held.reset();
+    return false;
+}
+
 CStoppableEdit::~CStoppableEdit() = default;
 
 ProgressCallback CStoppableEdit::Progress()
@@ -43,7 +67,10 @@ bool CStoppableEdit::Stopped()
 
 template <class Target> bool CStoppableEdit::FinishWith(CMangaUndo* undo, Target& target)
 {
-    if (g_stopped) {
+    if (!m_started)
+        return false;
+    // Memory refused during the edit ends it as the stop button does.
+    if (g_stopped || BufferRefusedInScope()) {
         if (m_held)
             CMangaUndo::PutBackHeld(*m_held, target);
         m_held.reset();
