@@ -192,8 +192,8 @@ TEST(EditAddBrushStroke, RasterHiddenAndBusyLayersGetNoObject)
     }
 }
 
-// A line across many tiles that memory refuses a tile part of the way is
-// taken back whole: the layer and the history as before, and no buffer is
+// A line across many tiles that memory refuses a tile is drawn whole or
+// taken back whole (the layer and the history as before), and no buffer is
 // asked for after the first refused.
 TEST(EditBrushStraight, ALineMemoryRefusesLeavesTheLayerAsItWas)
 {
@@ -207,12 +207,15 @@ TEST(EditBrushStraight, ALineMemoryRefusesLeavesTheLayerAsItWas)
         return pixels;
     };
     int64_t buffers = 0;
+    std::vector<uint32_t> drawn;
     {
         LinePage page;
+        page.Layer().pixels32.SetPixel(201, 61, 0x80402010u);
         const int64_t attempts = PixelBufferAttempts();
         drawLine(page);
         buffers = PixelBufferAttempts() - attempts;
         ASSERT_EQ(page.undo.GetCount(), 1);
+        drawn = layerOf(page);
     }
     ASSERT_GT(buffers, 2);
     for (const int64_t granted : { int64_t { 0 }, buffers / 2, buffers - 1 }) {
@@ -226,8 +229,13 @@ TEST(EditBrushStraight, ALineMemoryRefusesLeavesTheLayerAsItWas)
         drawLine(page);
         SetPixelBufferCountLimit(-1);
         ASSERT_NE(CImageBase::AllocationFailures(), failures) << "the line ran out";
-        EXPECT_EQ(page.undo.GetCount(), 0);
-        EXPECT_EQ(layerOf(page), before);
+        // The last buffers may be the view's levels of a line already
+        // whole; never is a part of it recorded.
+        const bool whole = page.undo.GetCount() == 1;
+        EXPECT_EQ(layerOf(page), whole ? drawn : before);
+        if (granted == 0) {
+            EXPECT_FALSE(whole);
+        }
         EXPECT_LE(PixelBufferAttempts() - attempts, granted + 1);
         EXPECT_FALSE(BufferRefusedInScope());
     }

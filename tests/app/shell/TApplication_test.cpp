@@ -19,7 +19,6 @@
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
 
-#include <QMetaObject>
 #include <QPushButton>
 #include <QSlider>
 #include <gtest/gtest.h>
@@ -72,17 +71,21 @@ protected:
     {
         auto* form = qobject_cast<TFormFilterGauss*>(main->FindForm("FormFilterGauss"));
         ASSERT_NE(form, nullptr);
-        QTimer::singleShot(0, form, [form, bands, buffers] {
-            form->TrackBarValue->setValue(20);
-            SetPoolItemCountLimit(bands);
-            SetPixelBufferCountLimit(buffers);
-            form->BitBtnOk->click();
-        });
         if (QMenu* menu = main->mainMenu->Submenu("FilterItem"))
             emit menu->aboutToShow();
         QAction* action = Item("FilterBlurGaussItem");
         ASSERT_NE(action, nullptr);
-        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+        // The pick is an event of its own; the dialog's answer comes from
+        // inside the dialog's loop, once it shows.
+        QTimer::singleShot(0, main.get(), [form, action, bands, buffers] {
+            QTimer::singleShot(0, form, [form, bands, buffers] {
+                form->TrackBarValue->setValue(20);
+                SetPoolItemCountLimit(bands);
+                SetPixelBufferCountLimit(buffers);
+                form->BitBtnOk->click();
+            });
+            action->trigger();
+        });
         QApplication::processEvents();
         QApplication::processEvents();
         SetPoolItemCountLimit(-1);
