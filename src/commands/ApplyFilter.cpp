@@ -39,8 +39,11 @@ TChange RunKind(TEditContext& context, const TFilterRun& run, TFilterScope& scop
     CMangaUndo scratch;
     CMangaUndo& undo = context.undo ? *context.undo : scratch;
     const NRECT area = scope.area;
-    CStoppableEdit edit(undo.HoldPixels(pixels, area, document.GetActiveLayerIndex(), run.caption));
-    kernel(scope, pixels);
+    CStoppableEdit edit([&] { return undo.HoldPixels(pixels, area, document.GetActiveLayerIndex(), run.caption); });
+    // A kernel that lost a buffer or a band ends early; memory refused is
+    // then a stop to the edit, which puts the layer back.
+    if (edit.Started())
+        kernel(scope, pixels);
     if (!edit.Finish(context.undo, pixels)) {
         // A repaint while the run pumped messages may have shown part of
         // it; the page itself is unchanged.

@@ -1,5 +1,6 @@
 #include "commands/CEditFrame.h"
 
+#include "commands/CStoppableEdit.h"
 #include "commands/EditFillMask.h"
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
@@ -9,12 +10,41 @@
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
 #include "engine/EditRefresh.h"
+#include "engine/TUndoData.h"
+#include "image/CImageTile.h"
 #include "util/MessageCatalogue.h"
 #include "util/Progress.h"
 
+#include <memory>
+#include <new>
 #include <string>
 
 namespace kiln {
+
+namespace {
+
+template <class Tiles>
+bool WriteWholeOf(CMangaUndo& undo, int32_t index, Tiles& tiles, const NRECT& rect, const std::string& caption,
+    const std::function<void()>& write)
+{
+    std::unique_ptr<TUndoData> held;
+    if (!CStoppableEdit::HoldWhole(held, [&] { return undo.HoldPixels(tiles, rect, index, caption); }))
+        return false;
+    try {
+        write();
+    } catch (const std::bad_alloc&) {
+        NoteBufferRefused();
+    }
+    if (BufferRefusedInScope()) {
+        if (held)
+            CMangaUndo::PutBackHeld(*held, tiles);
+        return false;
+    }
+    undo.CommitHeld(std::move(held));
+    return true;
+}
+
+} // namespace
 
 CEditFrame::CEditFrame(TEditContext& context, Scope scope, Length length)
     : m_context(context)
@@ -121,6 +151,24 @@ CMangaVector* CEditFrame::AddVectorObject(const std::string& caption, int nameMe
     ++m_layer->vectorCount;
     object->prop.name = std::to_string(m_layer->vectorCount) + " " + GetMessageText(nameMessage);
     return object;
+}
+
+bool CEditFrame::WriteWhole(
+    CImageTile32& tiles, const NRECT& rect, const std::string& caption, const std::function<void()>& write)
+{
+    return WriteWholeOf(*m_undo, LayerIndex(), tiles, rect, caption, write);
+}
+
+bool CEditFrame::WriteWhole(
+    CImageTile8& tiles, const NRECT& rect, const std::string& caption, const std::function<void()>& write)
+{
+    return WriteWholeOf(*m_undo, LayerIndex(), tiles, rect, caption, write);
+}
+
+bool CEditFrame::WriteWhole(
+    CImageTile1& tiles, const NRECT& rect, const std::string& caption, const std::function<void()>& write)
+{
+    return WriteWholeOf(*m_undo, LayerIndex(), tiles, rect, caption, write);
 }
 
 void CEditFrame::RecordSelection(const NRECT& rect, const std::string& caption)

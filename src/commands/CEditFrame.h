@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/fwd.h"
 #include "image/CImageTileFwd.h"
 #include "platform/TProgressInfo.h"
+#include "util/FirstRefusal.h"
 #include "util/NRECT.h"
 
 namespace kiln {
@@ -29,6 +31,11 @@ class CMangaUndo;
 //
 // The steps below keep the order of an edit: the undo entry first, then the
 // change, then the refresh of what it touched.
+//
+// The frame holds a first-refusal scope (util/FirstRefusal.h): once memory
+// is refused inside it, no further buffer is asked for and no progress
+// reported, and the command ends at its next row or band, putting back
+// what it held (FillMask gives the null rectangle then, as for a stop).
 class CEditFrame {
 public:
     enum class Scope : uint8_t {
@@ -86,8 +93,21 @@ public:
     // pixels); the command then changes the mask and calls one of the
     // selection refreshes.
     void RecordSelection(const NRECT& rect, const std::string& caption);
+    // A write of the layer's tiles whole or not at all: the tiles over
+    // rect (layer pixels) are held as the undo entry, write changes them,
+    // and the entry is recorded when the write got every buffer it asked
+    // for. When memory was refused (before it, or during it) the tiles are
+    // put back from the entry and nothing is recorded: false, and the
+    // command refreshes nothing.
+    bool WriteWhole(
+        CImageTile32& tiles, const NRECT& rect, const std::string& caption, const std::function<void()>& write);
+    bool WriteWhole(
+        CImageTile8& tiles, const NRECT& rect, const std::string& caption, const std::function<void()>& write);
+    bool WriteWhole(
+        CImageTile1& tiles, const NRECT& rect, const std::string& caption, const std::function<void()>& write);
 
 private:
+    CFirstRefusalScope m_refusals;
     TEditContext& m_context;
     CMangaEngine* m_document = nullptr;
     CMangaUndo* m_undo = nullptr;

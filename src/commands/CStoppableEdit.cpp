@@ -6,6 +6,8 @@
 #include "image/CImageTile.h"
 #include "util/Progress.h"
 
+#include <new>
+
 namespace kiln {
 
 namespace {
@@ -29,6 +31,28 @@ CStoppableEdit::CStoppableEdit(std::unique_ptr<TUndoData> held)
     g_stopped = false;
 }
 
+CStoppableEdit::CStoppableEdit(const HoldFunction& hold)
+{
+    g_stopped = false;
+    m_started = HoldWhole(m_held, hold);
+}
+
+bool CStoppableEdit::HoldWhole(std::unique_ptr<TUndoData>& held, const HoldFunction& hold)
+{
+    held.reset();
+    if (!BufferRefusedInScope()) {
+        try {
+            held = hold();
+        } catch (const std::bad_alloc&) {
+            NoteBufferRefused();
+        }
+    }
+    if (!BufferRefusedInScope())
+        return true;
+    held.reset();
+    return false;
+}
+
 CStoppableEdit::~CStoppableEdit() = default;
 
 ProgressCallback CStoppableEdit::Progress()
@@ -43,11 +67,16 @@ bool CStoppableEdit::Stopped()
 
 template <class Target> bool CStoppableEdit::FinishWith(CMangaUndo* undo, Target& target)
 {
-    // A click on Stop still waiting among the events, made after the last
+    if (!m_started)
+        return false;
+    // Memory refused during the edit ends it as the stop button does. A
+    // click on Stop still waiting among the events, made after the last
     // report of the edit, stops it too; otherwise Stop goes grey here and
     // the edit goes to its end.
-    if (g_stopped || !EndStoppablePart()) {
+    const bool refused = BufferRefusedInScope();
+    if (!refused && !g_stopped && !EndStoppablePart())
         g_stopped = true;
+    if (g_stopped || refused) {
         if (m_held)
             CMangaUndo::PutBackHeld(*m_held, target);
         m_held.reset();

@@ -1,10 +1,12 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "engine/TUndoData.h"
 #include "engine/fwd.h"
 #include "image/CImageTileFwd.h"
 #include "platform/TProgressInfo.h"
+#include "util/FirstRefusal.h"
 
 namespace kiln {
 
@@ -19,9 +21,19 @@ class CMangaUndo;
 // so the history keeps every step it had, undone ones too; a finished edit
 // can no longer be stopped and its record becomes the newest step. One
 // edit runs at a time.
+//
+// Memory the edit cannot get ends it as a stop does (util/FirstRefusal.h,
+// whose scope the edit holds): from the first refused buffer the edit
+// reports no progress and asks for no buffer, and Finish puts the
+// before-state back. A before-state that itself lost a buffer could not
+// put the target back whole; the edit then never starts (Started).
 class CStoppableEdit {
 public:
+    using HoldFunction = std::function<std::unique_ptr<TUndoData>()>;
     explicit CStoppableEdit(std::unique_ptr<TUndoData> held);
+    // The before-state taken inside the edit's scope, so that a buffer it
+    // was refused is seen: the edit then does not start.
+    explicit CStoppableEdit(const HoldFunction& hold);
     ~CStoppableEdit();
     CStoppableEdit(const CStoppableEdit&) = delete;
     CStoppableEdit& operator=(const CStoppableEdit&) = delete;
@@ -30,6 +42,16 @@ public:
     // its end whatever the answer, so Finish asks afterwards.
     static ProgressCallback Progress();
     static bool Stopped();
+
+    // False when memory was refused before the edit could begin (the
+    // before-state taken by a hold function): the caller changes nothing,
+    // and Finish answers false.
+    bool Started() const { return m_started; }
+
+    // The before-state hold would give, in held; false, held null, when
+    // memory was refused on the way (then or earlier in the scope), as the
+    // record could not put the target back whole.
+    static bool HoldWhole(std::unique_ptr<TUndoData>& held, const HoldFunction& hold);
 
     // False when the edit was stopped: the target (the tiled image or the
     // layer the record was held of) is as it was, and a layer's page is
@@ -43,7 +65,9 @@ public:
 private:
     template <class Target> bool FinishWith(CMangaUndo* undo, Target& target);
 
+    CFirstRefusalScope m_refusals;
     std::unique_ptr<TUndoData> m_held;
+    bool m_started = true;
 };
 
 } // namespace kiln

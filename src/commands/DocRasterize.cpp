@@ -13,6 +13,7 @@
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
 #include "platform/Cursor.h"
+#include "util/FirstRefusal.h"
 #include "util/Progress.h"
 
 namespace kiln {
@@ -62,6 +63,9 @@ int32_t DocRasterizeVisible(
     if (rect.IsNull())
         return -1;
 
+    // A picture that memory refused a tile would have a hole: it is no
+    // picture at all.
+    const CFirstRefusalScope refusals;
     const ProgressBracket bracket(false);
     const ProgressCallback progress = GetProgressCallback();
     TCompositeOption option;
@@ -79,7 +83,7 @@ int32_t DocRasterizeVisible(
                 fade.op = BltOp::SubtractInverse;
                 cut.BltTrackAll(fade, -rect.x, -rect.y, selection->mask);
             });
-        return done ? 8 : -1;
+        return done && !BufferRefusedInScope() ? 8 : -1;
     }
     const bool done = RenderVisible(
         document, rect, masked, image32,
@@ -91,7 +95,7 @@ int32_t DocRasterizeVisible(
             fade.op = BltOp::EraseInverse;
             cut.BltTile8All(fade, -rect.x, -rect.y, selection->mask);
         });
-    return done ? 32 : -1;
+    return done && !BufferRefusedInScope() ? 32 : -1;
 }
 
 bool DocCombineLayers(TEditContext& context, IRasterizeOptionDialog& dialog)

@@ -13,6 +13,7 @@
 #include "engine/CMangaVector.h"
 #include "engine/CStrokeTransaction.h"
 #include "toolstate/CMangaControl.h"
+#include "util/FirstRefusal.h"
 #include "view/CMangaView.h"
 
 #include <algorithm>
@@ -84,6 +85,8 @@ void EditBrushStraight(TEditContext& context, double x0, double y0, double x1, d
     if (scripted && context.control->BrushScriptStopped(*brush))
         return;
 
+    // A line memory refuses a tile is taken back whole (Commit).
+    const CFirstRefusalScope refusals;
     CStrokeTransaction transaction(*document, false);
     if (!transaction.HasPlane())
         return;
@@ -95,7 +98,8 @@ void EditBrushStraight(TEditContext& context, double x0, double y0, double x1, d
     reach.AddPoint(static_cast<int32_t>(to.x), static_cast<int32_t>(to.y));
     reach.Inflate(margin, margin);
     document->UpdateSnapshotRect(reach.x, reach.y, reach.width, reach.height);
-    if (!AimBrush(rasteriser, stroke, transaction.Plane()))
+    // A snapshot that lost a tile could not take the line back.
+    if (BufferRefusedInScope() || !AimBrush(rasteriser, stroke, transaction.Plane()))
         return;
     TBrushDrawOption option = live.StrokeDrawOption(true);
     option.scale = radius;

@@ -21,6 +21,7 @@
 #include "image/TBltInfo8.h"
 #include "platform/Cursor.h"
 #include "util/AppMessageBox.h"
+#include "util/FirstRefusal.h"
 
 namespace kiln {
 
@@ -149,17 +150,19 @@ void CopyLayer(CMangaEngine& document, CMangaSystem& system, const CMangaLayer& 
 
 // One depth of the cut: the undo entry, the masked copy to the clipboard,
 // then the mask erased out of the layer.
+// A copy that memory refused a tile leaves the clipboard and the layer
+// alone, and an erase it refused leaves the layer as it was.
 template <class Tiles>
-void CutLayer(CEditFrame& frame, Tiles& pixels,
-    void (CMangaUndo::*record)(const Tiles&, const NRECT&, int32_t, std::string), const CImageTile8& mask,
-    const NRECT& area, const NRECT& rect)
+void CutLayer(CEditFrame& frame, Tiles& pixels, const CImageTile8& mask, const NRECT& area, const NRECT& rect)
 {
     CMangaLayer& layer = *frame.Layer();
-    (frame.Undo().*record)(pixels, rect, frame.LayerIndex(), "Cut");
     Tiles copy;
     CopyThroughMask(copy, pixels, layer, mask, area);
+    if (BufferRefusedInScope())
+        return;
     PutOnClipboard(copy);
-    EraseMask(pixels, mask, -layer.prop.ofsx, -layer.prop.ofsy);
+    if (!frame.WriteWhole(pixels, rect, "Cut", [&] { EraseMask(pixels, mask, -layer.prop.ofsx, -layer.prop.ofsy); }))
+        return;
     layer.MarkChanged();
     EditRefreshLayerRect(frame.Document(), layer, rect.x, rect.y, rect.width, rect.height);
 }
@@ -235,15 +238,15 @@ TChange EditCut(TEditContext& context, void*)
         document.system->copyY = area.y;
         switch (layer.kind) {
         case TLayerKind::Bits32:
-            CutLayer(frame, layer.pixels32, &CMangaUndo::PushPixels32, *mask, area, rect);
+            CutLayer(frame, layer.pixels32, *mask, area, rect);
             result = LayerPixelsEdited(layer, frame.LayerIndex(), rect);
             break;
         case TLayerKind::Bits8:
-            CutLayer(frame, layer.pixels8, &CMangaUndo::PushPixels8, *mask, area, rect);
+            CutLayer(frame, layer.pixels8, *mask, area, rect);
             result = LayerPixelsEdited(layer, frame.LayerIndex(), rect);
             break;
         case TLayerKind::Bits1:
-            CutLayer(frame, layer.pixels1, &CMangaUndo::PushPixels1, *mask, area, rect);
+            CutLayer(frame, layer.pixels1, *mask, area, rect);
             result = LayerPixelsEdited(layer, frame.LayerIndex(), rect);
             break;
         case TLayerKind::Vector:

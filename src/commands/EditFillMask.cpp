@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "commands/CStoppableEdit.h"
+
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -113,7 +115,14 @@ NRECT FillLayer(const TFillDepth<Tiles, Info>& depth, MakeInfo makeInfo, const C
     if (!PlanFill(mask, document, depth.kind, plan))
         return plan.changed;
     Tiles& tiles = plan.layer->*depth.pixels;
-    std::unique_ptr<TUndoData> held = undo.HoldPixels(tiles, plan.changed, plan.index, caption);
+    std::unique_ptr<TUndoData> held;
+    // Memory refused before the write (the mask, the record) leaves the
+    // layer alone, as a stop does; one refused during it ends the bands.
+    if (!CStoppableEdit::HoldWhole(held, [&] { return undo.HoldPixels(tiles, plan.changed, plan.index, caption); })) {
+        if (run.stopped)
+            *run.stopped = true;
+        return NRECT();
+    }
     const NRECT& b = plan.bounds;
     if (!b.IsNull()) {
         const Info info = makeInfo(*plan.layer);

@@ -50,20 +50,21 @@ const CImageTile8* SelectionMask(const CEditFrame& frame)
     return selection && selection->mask.HasAnyTile() ? &selection->mask : nullptr;
 }
 
-template <class Tiles> using UndoWriter = void (CMangaUndo::*)(const Tiles&, const NRECT&, int32_t, std::string);
 template <class Tiles, class Info>
 using MaskBlit = bool (Tiles::*)(const Info&, int32_t, int32_t, const CImageTile8&, int32_t, int32_t, int32_t, int32_t);
 
 // One depth of the paint through a mask: the layer rectangle recorded,
-// the mask's area blitted in under info, the tiles a clear emptied freed.
+// the mask's area blitted in under info, the tiles a clear emptied freed;
+// false, nothing recorded or changed, when memory refused it.
 template <class Tiles, class Info>
-void RecordAndBlit(CEditFrame& frame, Tiles& tiles, UndoWriter<Tiles> record, MaskBlit<Tiles, Info> blit,
-    const Info& info, const CImageTile8& mask, const NRECT& area, const NRECT& rect, const char* caption)
+bool RecordAndBlit(CEditFrame& frame, Tiles& tiles, MaskBlit<Tiles, Info> blit, const Info& info,
+    const CImageTile8& mask, const NRECT& area, const NRECT& rect, const char* caption)
 {
-    (frame.Undo().*record)(tiles, rect, frame.LayerIndex(), caption);
-    (tiles.*blit)(info, rect.x, rect.y, mask, area.x, area.y, area.width, area.height);
-    if (info.op == BltOp::Erase || info.op == BltOp::Subtract)
-        tiles.FreeEmptyTilesInRect(rect.x, rect.y, rect.width, rect.height);
+    return frame.WriteWhole(tiles, rect, caption, [&] {
+        (tiles.*blit)(info, rect.x, rect.y, mask, area.x, area.y, area.width, area.height);
+        if (info.op == BltOp::Erase || info.op == BltOp::Subtract)
+            tiles.FreeEmptyTilesInRect(rect.x, rect.y, rect.width, rect.height);
+    });
 }
 
 // The layer painted through a canvas-sized mask, as far as its whole
@@ -79,6 +80,7 @@ void PaintThroughMask(CEditFrame& frame, const CImageTile8& mask, uint32_t colou
         rect.y -= layer.prop.ofsy;
     }
     const bool clear = paint == MaskPaint::Clear;
+    bool whole = false;
     switch (layer.kind) {
     case TLayerKind::Bits32: {
         TBltInfo32 info;
@@ -86,29 +88,27 @@ void PaintThroughMask(CEditFrame& frame, const CImageTile8& mask, uint32_t colou
             : paint == MaskPaint::Fill && layer.prop.protectAlpha ? BltOp::Normal
                                                                   : BltOp::NormalAlpha;
         info.paintColor = colour;
-        RecordAndBlit(
-            frame, layer.pixels32, &CMangaUndo::PushPixels32, &CImageTile32::BltTile8, info, mask, area, rect, caption);
+        whole = RecordAndBlit(frame, layer.pixels32, &CImageTile32::BltTile8, info, mask, area, rect, caption);
         break;
     }
     case TLayerKind::Bits8: {
         TBltInfo8 info;
         info.op = clear ? BltOp::Subtract : BltOp::PaintValue;
         info.paintValue = InkOf(colour);
-        RecordAndBlit(
-            frame, layer.pixels8, &CMangaUndo::PushPixels8, &CImageTile8::BltTrack, info, mask, area, rect, caption);
+        whole = RecordAndBlit(frame, layer.pixels8, &CImageTile8::BltTrack, info, mask, area, rect, caption);
         break;
     }
     case TLayerKind::Bits1: {
         TBltInfo1 info;
         info.op = clear ? BltOp::Subtract : BltOp::Or;
-        RecordAndBlit(frame, layer.pixels1, &CMangaUndo::PushPixels1, &CImageTile1::BltMask8Rect, info, mask, area,
-            rect, caption);
+        whole = RecordAndBlit(frame, layer.pixels1, &CImageTile1::BltMask8Rect, info, mask, area, rect, caption);
         break;
     }
     case TLayerKind::Vector:
         return;
     }
-    EditRefreshLayerRect(frame.Document(), layer, rect.x, rect.y, rect.width, rect.height);
+    if (whole)
+        EditRefreshLayerRect(frame.Document(), layer, rect.x, rect.y, rect.width, rect.height);
 }
 
 // The colour mixed into the allocated tiles with their alphas kept. An
@@ -131,38 +131,36 @@ void FillWholeLayer(CEditFrame& frame, uint32_t colour)
 {
     CMangaLayer& layer = *frame.Layer();
     const NRECT rect(0, 0, layer.GetWidth(), layer.GetHeight());
-    const int32_t index = frame.LayerIndex();
     constexpr const char* caption = "Fill (Selected)";
+    bool whole = false;
     switch (layer.kind) {
     case TLayerKind::Bits32:
-        frame.Undo().PushPixels32(layer.pixels32, rect, index, caption);
-        if (layer.prop.protectAlpha)
-            TintTiles(layer.pixels32, colour);
-        else
-            layer.pixels32.Fill(colour);
+        whole = frame.WriteWhole(layer.pixels32, rect, caption, [&] {
+            if (layer.prop.protectAlpha)
+                TintTiles(layer.pixels32, colour);
+            else
+                layer.pixels32.Fill(colour);
+        });
         break;
     case TLayerKind::Bits8:
-        frame.Undo().PushPixels8(layer.pixels8, rect, index, caption);
-        layer.pixels8.Fill(InkOf(colour));
+        whole = frame.WriteWhole(layer.pixels8, rect, caption, [&] { layer.pixels8.Fill(InkOf(colour)); });
         break;
     case TLayerKind::Bits1:
-        frame.Undo().PushPixels1(layer.pixels1, rect, index, caption);
-        layer.pixels1.Fill(1);
+        whole = frame.WriteWhole(layer.pixels1, rect, caption, [&] { layer.pixels1.Fill(1); });
         break;
     case TLayerKind::Vector:
         return;
     }
-    EditRefreshLayerRect(frame.Document(), layer, rect.x, rect.y, rect.width, rect.height);
+    if (whole)
+        EditRefreshLayerRect(frame.Document(), layer, rect.x, rect.y, rect.width, rect.height);
 }
 
 // Every tile of the layer freed, without a selection.
-template <class Tiles>
-void FreeAllTiles(
-    CEditFrame& frame, Tiles& tiles, void (CMangaUndo::*record)(const Tiles&, const NRECT&, int32_t, std::string))
+template <class Tiles> void FreeAllTiles(CEditFrame& frame, Tiles& tiles)
 {
-    (frame.Undo().*record)(tiles, tiles.GetWholeTileBounds(), frame.LayerIndex(), "Clear (Selected)");
-    tiles.FreeTiles();
-    EditRefreshClearedLayer(frame.Document(), *frame.Layer());
+    // Nothing to free could fail; the record could.
+    if (frame.WriteWhole(tiles, tiles.GetWholeTileBounds(), "Clear (Selected)", [&] { tiles.FreeTiles(); }))
+        EditRefreshClearedLayer(frame.Document(), *frame.Layer());
 }
 
 } // namespace
@@ -224,13 +222,13 @@ TChange EditClearSelected(TEditContext& context)
     CMangaLayer& layer = *frame.Layer();
     switch (layer.kind) {
     case TLayerKind::Bits32:
-        FreeAllTiles(frame, layer.pixels32, &CMangaUndo::PushPixels32);
+        FreeAllTiles(frame, layer.pixels32);
         break;
     case TLayerKind::Bits8:
-        FreeAllTiles(frame, layer.pixels8, &CMangaUndo::PushPixels8);
+        FreeAllTiles(frame, layer.pixels8);
         break;
     case TLayerKind::Bits1:
-        FreeAllTiles(frame, layer.pixels1, &CMangaUndo::PushPixels1);
+        FreeAllTiles(frame, layer.pixels1);
         break;
     case TLayerKind::Vector:
         break;

@@ -50,33 +50,38 @@ TChange EditFillTexture(TEditContext& context, const CImageTile32* pattern32, co
     change.relayout = true;
 
     TPasteTarget target;
-    const int32_t index = frame.LayerIndex();
+    const CDither& dither = frame.Document().system->dither;
+    const auto render = [&] {
+        if (pattern32)
+            RenderPatternPaste32(target.dest32, target.dest8, target.dest1, area, mask, *pattern32,
+                Side(pattern32->Width()), Side(pattern32->Height()), info, dither);
+        if (pattern8)
+            RenderPatternPaste8(target.dest32, target.dest8, target.dest1, area, mask, *pattern8,
+                Side(pattern8->Width()), Side(pattern8->Height()), info, dither);
+        if (pattern1)
+            RenderPatternPaste1(target.dest32, target.dest8, target.dest1, area, mask, *pattern1,
+                Side(pattern1->Width()), Side(pattern1->Height()), info);
+    };
+    bool whole = false;
     switch (layer.kind) {
     case TLayerKind::Bits32:
-        frame.Undo().PushPixels32(layer.pixels32, area, index, kCaption);
         target.dest32 = &layer.pixels32;
+        whole = frame.WriteWhole(layer.pixels32, area, kCaption, render);
         break;
     case TLayerKind::Bits8:
-        frame.Undo().PushPixels8(layer.pixels8, area, index, kCaption);
         target.dest8 = &layer.pixels8;
+        whole = frame.WriteWhole(layer.pixels8, area, kCaption, render);
         break;
     case TLayerKind::Bits1:
-        frame.Undo().PushPixels1(layer.pixels1, area, index, kCaption);
         target.dest1 = &layer.pixels1;
+        whole = frame.WriteWhole(layer.pixels1, area, kCaption, render);
         break;
     case TLayerKind::Vector:
         return change;
     }
-    const CDither& dither = frame.Document().system->dither;
-    if (pattern32)
-        RenderPatternPaste32(target.dest32, target.dest8, target.dest1, area, mask, *pattern32,
-            Side(pattern32->Width()), Side(pattern32->Height()), info, dither);
-    if (pattern8)
-        RenderPatternPaste8(target.dest32, target.dest8, target.dest1, area, mask, *pattern8, Side(pattern8->Width()),
-            Side(pattern8->Height()), info, dither);
-    if (pattern1)
-        RenderPatternPaste1(target.dest32, target.dest8, target.dest1, area, mask, *pattern1, Side(pattern1->Width()),
-            Side(pattern1->Height()), info);
+    // Memory refused the paste: the layer is as it was, nothing recorded.
+    if (!whole)
+        return {};
     EditRefreshLayerRect(frame.Document(), layer, area.x, area.y, area.width, area.height);
     return change;
 }

@@ -11,6 +11,7 @@
 #include "engine/EditRefresh.h"
 #include "image/CImageTile.h"
 #include "toolstate/CMangaControl.h"
+#include "util/FirstRefusal.h"
 #include "util/PixelTypes.h"
 #include "util/Progress.h"
 
@@ -49,19 +50,22 @@ bool PaintSnapshot(CMangaEngine& document, const CMangaLayer& layer, const CImag
 }
 
 // The undo entry from the unchanged layer, then the layer becomes the
-// painted snapshot; on a stop the snapshot becomes the layer again.
-template <class Tile>
-void Finish(CEditFrame& frame, Tile& image, Tile& snapshot, const NRECT& rect, bool painted,
-    void (CMangaUndo::*push)(const Tile&, const NRECT&, int32_t, std::string))
+// painted snapshot; on a stop the snapshot becomes the layer again. Memory
+// refused while painting or taking the layer over leaves the layer as it
+// was, and the snapshot, which may have lost tiles, owed anew from it
+// rather than copied with no memory to copy into.
+template <class Tile> void Finish(CEditFrame& frame, Tile& image, Tile& snapshot, const NRECT& rect, bool painted)
 {
-    if (!painted) {
-        snapshot.Assign(image);
+    if (painted && !BufferRefusedInScope()
+        && frame.WriteWhole(image, rect, kCaption, [&] { image.Assign(snapshot); })) {
+        CMangaLayer& layer = *frame.Layer();
+        EditRefreshLayerRect(frame.Document(), layer, rect.x, rect.y, rect.width, rect.height);
         return;
     }
-    (frame.Undo().*push)(image, rect, frame.LayerIndex(), kCaption);
-    image.Assign(snapshot);
-    CMangaLayer& layer = *frame.Layer();
-    EditRefreshLayerRect(frame.Document(), layer, rect.x, rect.y, rect.width, rect.height);
+    if (BufferRefusedInScope())
+        frame.Document().SnapshotActiveLayer();
+    else
+        snapshot.Assign(image);
 }
 
 } // namespace
@@ -107,13 +111,13 @@ void EditGradation(TEditContext& context, int32_t x0, int32_t y0, int32_t x1, in
         && EndStoppablePart();
     switch (layer.kind) {
     case TLayerKind::Bits32:
-        Finish(frame, layer.pixels32, document.snapshot32, rect, painted, &CMangaUndo::PushPixels32);
+        Finish(frame, layer.pixels32, document.snapshot32, rect, painted);
         break;
     case TLayerKind::Bits8:
-        Finish(frame, layer.pixels8, document.snapshot8, rect, painted, &CMangaUndo::PushPixels8);
+        Finish(frame, layer.pixels8, document.snapshot8, rect, painted);
         break;
     case TLayerKind::Bits1:
-        Finish(frame, layer.pixels1, document.snapshot1, rect, painted, &CMangaUndo::PushPixels1);
+        Finish(frame, layer.pixels1, document.snapshot1, rect, painted);
         break;
     case TLayerKind::Vector:
         break;

@@ -5,7 +5,6 @@
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaUndo.h"
 #include "engine/EditRefresh.h"
 #include "image/QuadFill.h"
 #include "util/SafeTrunc.h"
@@ -49,27 +48,34 @@ TChange EditLayerTransform(TEditContext& context, bool filter)
     // moves by the same whole pixels as one inside it.
     const int32_t centreX = TruncCoord(std::floor(cx)), centreY = TruncCoord(std::floor(cy));
     const int32_t index = frame.LayerIndex();
-    CMangaUndo& undo = frame.Undo();
+    // The whole layer is held: the lifted pixels are erased, the quad
+    // drawn anywhere in it.
+    const auto transform = [&](auto& tiles, const auto& floated) {
+        return frame.WriteWhole(tiles, NRECT(0, 0, tiles.Width(), tiles.Height()), kCaption, [&] {
+            view->EraseLiftedSource();
+            TransformQuadFrom(tiles, centreX, centreY, angle, scaleX, scaleY, floated, option);
+        });
+    };
+    bool whole = true;
     switch (layer.kind) {
     case TLayerKind::Bits1:
-        undo.PushPixels1(layer.pixels1, NRECT(0, 0, layer.pixels1.Width(), layer.pixels1.Height()), index, kCaption);
-        view->EraseLiftedSource();
         option.smooth = 0;
-        TransformQuadFrom(layer.pixels1, centreX, centreY, angle, scaleX, scaleY, preview.float1, option);
+        whole = transform(layer.pixels1, preview.float1);
         break;
     case TLayerKind::Bits8:
-        undo.PushPixels8(layer.pixels8, NRECT(0, 0, layer.pixels8.Width(), layer.pixels8.Height()), index, kCaption);
-        view->EraseLiftedSource();
-        TransformQuadFrom(layer.pixels8, centreX, centreY, angle, scaleX, scaleY, preview.float8, option);
+        whole = transform(layer.pixels8, preview.float8);
         break;
     case TLayerKind::Bits32:
-        undo.PushPixels32(
-            layer.pixels32, NRECT(0, 0, layer.pixels32.Width(), layer.pixels32.Height()), index, kCaption);
-        view->EraseLiftedSource();
-        TransformQuadFrom(layer.pixels32, centreX, centreY, angle, scaleX, scaleY, preview.float32, option);
+        whole = transform(layer.pixels32, preview.float32);
         break;
     case TLayerKind::Vector:
         break;
+    }
+    if (!whole) {
+        // The preview showed the layer changed: the page is drawn anew.
+        view->EndTransformPreview();
+        frame.Document().SetAllDirty();
+        return {};
     }
     EditRefreshLayer(frame.Document(), layer);
     view->EndTransformPreview();

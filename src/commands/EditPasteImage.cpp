@@ -19,6 +19,7 @@
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
 #include "platform/Cursor.h"
+#include "util/FirstRefusal.h"
 #include "util/MessageCatalogue.h"
 
 namespace kiln {
@@ -66,11 +67,12 @@ TChange PasteAsLayer(TEditContext& context, const Image& image, const std::strin
     if (frame.Layer()->IsVector())
         return PasteAsObject(frame, image, caption, setImage);
     CMangaEngine& document = frame.Document();
+    const int32_t active = document.GetActiveLayerIndex();
+    const int32_t idCounter = document.layerIdCounter;
     int32_t index = 0;
     CMangaLayer* layer = (document.*add)(&index);
     if (!layer)
         return {};
-    frame.Undo().PushLayerAdd(index, caption);
     int32_t x = 0, y = 0;
     if (document.system)
         GetCopyOrigin(*document.system, x, y, &document);
@@ -78,6 +80,17 @@ TChange PasteAsLayer(TEditContext& context, const Image& image, const std::strin
     tiles.Resize(std::max(x + image.width, tiles.Width()), std::max(y + image.height, tiles.Height()));
     document.UpdateLayerMipmaps(*layer);
     tiles.BltImage(typename Tiles::BltInfo {}, x, y, image);
+    // A tile memory refused would be a hole in the picture: the layer goes
+    // again, unrecorded, and the page is as it was.
+    if (BufferRefusedInScope()) {
+        document.DeleteLayer(index);
+        document.layerIdCounter = idCounter;
+        document.SetActiveLayer(active);
+        document.SetAllDirty();
+        return {};
+    }
+    // Recorded once the layer is in place, as a layer addition is.
+    frame.Undo().PushLayerAdd(index, caption);
     EditRefreshLayer(document, *layer);
     TChange change = TChange::Layers(TLayerRange::Of(index));
     change.redraw = true;

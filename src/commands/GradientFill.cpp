@@ -189,6 +189,10 @@ bool GradientFill32(CImageTile32& dest, const CImageTile8* selection, NRECT rect
             uint32_t colour = fore;
             if (!foreOnly)
                 BlendRgbConst(&colour, &back, t);
+            // A tile memory refused is passed by: the refusal ends the
+            // fill at its next row, and the edit drops it.
+            if (!row.Row())
+                return;
             uint32_t* pixel = row.Row() + tx;
             if (keep)
                 BlendPixel(pixel, &colour, strength);
@@ -215,6 +219,8 @@ bool GradientFill8(CImageTile8& dest, const CImageTile8* selection, NRECT rect, 
             // nothing anyway.
             if (!row.Exists() && value == 0)
                 return;
+            if (!row.Row())
+                return;
             Blend8(row.Row() + tx, &value, strength);
         });
 }
@@ -231,6 +237,8 @@ bool GradientFill1(CImageTile1& dest, const CImageTile8* selection, NRECT rect, 
             const int v = foreOnly ? (255 - t) * foreInk / 255 : foreInk + (backInk - foreInk) * t / 255;
             const bool set = dither.TestPixel(x, y, v) != 0;
             if (!set && (foreOnly || !row.Exists()))
+                return;
+            if (!row.Row())
                 return;
             uint8_t& byte = row.Row()[tx >> 3];
             const auto bit = static_cast<uint8_t>(1u << (tx & 7));

@@ -4,10 +4,15 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
+#include "engine/TUndoData.h"
 #include "image/CImageTile.h"
 #include "image/TBltInfo1.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"
+#include "util/FirstRefusal.h"
+
+#include <memory>
+#include <new>
 
 namespace kiln {
 
@@ -28,6 +33,29 @@ template <class Tiled> void Settle(Tiled& snapshot, Tiled& plane, const NRECT& a
     CopyArea(snapshot, plane, area);
     plane.FreeEmptyTilesInRect(area.x, area.y, area.width, area.height);
     snapshot.FreeEmptyTilesInRect(area.x, area.y, area.width, area.height);
+}
+
+// The undo record of area held from the snapshot, then the snapshot
+// brought up to the plane and the record committed; false, nothing
+// changed or recorded, when memory refused the record (the plane is then
+// the caller's to take back).
+template <class Tiled, class Hold>
+bool RecordAndSettle(CMangaUndo* undo, Tiled& snapshot, Tiled& plane, const NRECT& area, Hold hold)
+{
+    std::unique_ptr<TUndoData> held;
+    if (undo) {
+        try {
+            held = hold(*undo);
+        } catch (const std::bad_alloc&) {
+            NoteBufferRefused();
+        }
+    }
+    if (BufferRefusedInScope())
+        return false;
+    Settle(snapshot, plane, area);
+    if (undo)
+        undo->CommitHeld(std::move(held));
+    return true;
 }
 
 } // namespace
@@ -148,6 +176,12 @@ bool CStrokeTransaction::Commit(CMangaUndo* undo, const NRECT& area, const std::
 {
     if (!HasPlane())
         return false;
+    // Dabs that memory refused a tile left a hole in the stroke: it is
+    // taken back whole, as the snapshot still holds the plane before it.
+    if (BufferRefusedInScope()) {
+        Abandon(area);
+        return false;
+    }
     SettleArea(area);
     if (m_selection) {
         if (undo)
@@ -157,19 +191,24 @@ bool CStrokeTransaction::Commit(CMangaUndo* undo, const NRECT& area, const std::
         m_selection->state = kDrawnSelectionState;
         m_selection->MarkChanged();
     } else {
-        if (m_plane.pixels32) {
-            if (undo)
-                undo->PushPixels32(*m_plane.snapshot32, area, m_index, caption);
-            Settle(*m_plane.snapshot32, *m_plane.pixels32, area);
-        } else if (m_plane.pixels8) {
-            if (undo)
-                undo->PushPixels8(*m_plane.snapshot8, area, m_index, caption);
-            Settle(*m_plane.snapshot8, *m_plane.pixels8, area);
-        } else {
-            if (undo)
-                undo->PushPixels1(*m_plane.snapshot1, area, m_index, caption);
-            Settle(*m_plane.snapshot1, *m_plane.pixels1, area);
+        const auto hold = [&](const auto& snapshot) {
+            return [&](CMangaUndo& u) { return u.HoldPixels(snapshot, area, m_index, caption); };
+        };
+        bool recorded = false;
+        if (m_plane.pixels32)
+            recorded = RecordAndSettle(undo, *m_plane.snapshot32, *m_plane.pixels32, area, hold(*m_plane.snapshot32));
+        else if (m_plane.pixels8)
+            recorded = RecordAndSettle(undo, *m_plane.snapshot8, *m_plane.pixels8, area, hold(*m_plane.snapshot8));
+        else
+            recorded = RecordAndSettle(undo, *m_plane.snapshot1, *m_plane.pixels1, area, hold(*m_plane.snapshot1));
+        if (!recorded) {
+            Abandon(area);
+            return false;
         }
+        // A snapshot the settling lost a tile of is owed anew from the
+        // layer, which is whole.
+        if (BufferRefusedInScope())
+            m_doc.SnapshotActiveLayer();
         m_layer->UpdateRect(area.x, area.y, area.width, area.height);
     }
     if (keepMasks)

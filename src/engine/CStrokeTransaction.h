@@ -102,7 +102,9 @@ public:
     // The undo record of area (the snapshot's pixels) with caption, the
     // snapshot brought up to the plane, the plane's caches refreshed and
     // the document marked modified. keepMasks keeps the edge masks for the
-    // stroke that continues this one. False without a plane.
+    // stroke that continues this one. False without a plane, and when
+    // memory was refused in the scope under way (util/FirstRefusal.h): the
+    // stroke is then taken back over area, as Abandon does, unrecorded.
     bool Commit(CMangaUndo* undo, const NRECT& area, const std::string& caption, bool keepMasks);
 
 private:

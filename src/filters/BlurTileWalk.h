@@ -122,7 +122,7 @@ inline uint8_t Blend(uint8_t fresh, uint8_t old, uint32_t m)
 // only read, and each band writes the destination tiles of its own row.
 // Progress goes out as bands finish.
 template <class Tiles, class Compute>
-void WalkTiles(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_t around, Compute compute)
+bool WalkTiles(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_t around, Compute compute)
 {
     using P = typename Tiles::Pixel;
     int32_t firstColumn = 0, firstRow = 0, columns = 0, rows = 0;
@@ -134,9 +134,9 @@ void WalkTiles(TFilterScope& scope, const Tiles& source, Tiles& destination, int
     const int32_t r0 = std::max(firstRow, 0);
     const int32_t r1 = static_cast<int32_t>(std::min<int64_t>(int64_t { firstRow } + rows, source.TilesDown()));
     if (c0 >= c1 || r0 >= r1)
-        return;
+        return true;
     std::vector<std::vector<P>> blocks(static_cast<size_t>(FilterWorkers(scope)));
-    RunBands(
+    return RunBands(
         scope, r1 - r0, 0.0,
         [&](int32_t band, int32_t worker) {
             const int32_t row = r0 + band;

@@ -137,7 +137,7 @@ template <class Tiles, class Colour> bool Render(TFilterScope& scope, Tiles& tar
     std::vector<Scratch> scratches(static_cast<size_t>(FilterWorkers(scope)));
     constexpr int32_t side = Tiles::kTileSide;
     const int32_t firstBand = span.y0 / side;
-    RunBands(
+    return RunBands(
         scope, (span.y1 - 1) / side - firstBand + 1, 0.0,
         [&](int32_t band, int32_t worker) {
             Scratch& s = scratches[static_cast<size_t>(worker)];

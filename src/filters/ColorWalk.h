@@ -127,12 +127,12 @@ private:
 // inside the image (mask null without a selection). A tile is only ever
 // touched by its own band, and progress goes out as bands finish.
 template <class Tiles, class Fetch, class Rows>
-void WalkTiles(const TFilterScope& scope, Tiles& image, Fetch fetch, Rows rows)
+bool WalkTiles(const TFilterScope& scope, Tiles& image, Fetch fetch, Rows rows)
 {
     const TileGrid grid = GridOfArea(scope, image);
     if (grid.c0 >= grid.c1 || grid.r0 >= grid.r1)
-        return;
-    RunBands(
+        return true;
+    return RunBands(
         scope, grid.r1 - grid.r0, 0.0,
         [&](int32_t band, int32_t) {
             const int32_t row = grid.r0 + band;

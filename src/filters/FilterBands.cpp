@@ -7,7 +7,7 @@
 
 namespace kiln {
 
-void RunBands(const TFilterScope& scope, int32_t bands, double base, const std::function<void(int32_t, int32_t)>& body,
+bool RunBands(const TFilterScope& scope, int32_t bands, double base, const std::function<void(int32_t, int32_t)>& body,
     double share)
 {
     std::atomic<int32_t> done { 0 };
@@ -18,25 +18,24 @@ void RunBands(const TFilterScope& scope, int32_t bands, double base, const std::
             && ReportProgressPercent(scope.progress, base + share * done.load(std::memory_order_relaxed) / bands);
         return going;
     };
+    const CTaskPool::Item item = [&](int32_t band, int32_t worker) {
+        body(band, worker);
+        done.fetch_add(1, std::memory_order_relaxed);
+    };
     if (scope.pool && scope.pool->Threads() > 1 && bands > 1) {
-        scope.pool->Run(
-            bands,
-            [&](int32_t band, int32_t worker) {
-                body(band, worker);
-                done.fetch_add(1, std::memory_order_relaxed);
-            },
-            report);
+        const bool ran = scope.pool->Run(bands, item, report);
         // The last bands may finish between the pool's questions: the run
         // ends on a report, as it does on the calling thread alone.
-        if (going)
+        if (ran && going)
             report();
-        return;
+        return ran && going;
     }
     for (int32_t band = 0; band < bands && going; ++band) {
-        body(band, 0);
-        done.fetch_add(1, std::memory_order_relaxed);
+        if (!CTaskPool::RunItem(item, band, 0))
+            return false;
         report();
     }
+    return going;
 }
 
 int32_t FilterWorkers(const TFilterScope& scope)

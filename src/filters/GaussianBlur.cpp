@@ -32,10 +32,10 @@ int BlurPasses(TFilterScope& scope, const Tiles& source, Tiles& intermediate, Ti
     // 8-bit sums (255 x the weight) never need them.
     using Wide = std::conditional_t<Tiles::kIs32, int64_t, int32_t>;
     if (!span.Empty()) {
-        if (wide)
-            HorizontalPass<Tiles, Wide>(scope, span, kernel, source, intermediate);
-        else
-            HorizontalPass<Tiles, int32_t>(scope, span, kernel, source, intermediate);
+        const bool across = wide ? HorizontalPass<Tiles, Wide>(scope, span, kernel, source, intermediate)
+                                 : HorizontalPass<Tiles, int32_t>(scope, span, kernel, source, intermediate);
+        if (!across)
+            return 0;
     }
     if (scope.mask) {
         if (scope.pool)
@@ -45,11 +45,9 @@ int BlurPasses(TFilterScope& scope, const Tiles& source, Tiles& intermediate, Ti
     }
     if (span.Empty())
         return 1;
-    if (wide)
-        VerticalPass<Tiles, Wide>(scope, span, kernel, intermediate, destination);
-    else
-        VerticalPass<Tiles, int32_t>(scope, span, kernel, intermediate, destination);
-    return 1;
+    const bool down = wide ? VerticalPass<Tiles, Wide>(scope, span, kernel, intermediate, destination)
+                           : VerticalPass<Tiles, int32_t>(scope, span, kernel, intermediate, destination);
+    return down ? 1 : 0;
 }
 
 template <class Tile> int Blur(TFilterScope& scope, const Tile& source, Tile& destination, double radius)
@@ -59,8 +57,8 @@ template <class Tile> int Blur(TFilterScope& scope, const Tile& source, Tile& de
         // Within this reach the 32-bit sums stay far inside 32 bits.
         if (kernel.reach <= kWindowReach) {
             const TFilterSpan span = ClipFilterArea(scope.area, source.Width(), source.Height());
-            if (!span.Empty())
-                WindowPass(scope, span, kernel, source, destination);
+            if (!span.Empty() && !WindowPass(scope, span, kernel, source, destination))
+                return 0;
             return 1;
         }
     }

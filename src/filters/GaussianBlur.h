@@ -22,7 +22,9 @@ struct TGaussianBlurParams {
 // pixel is blended twice). Without one, only the columns of the area that
 // hold content after the horizontal pass are written, so a separate
 // destination must already hold the source's pixels (or zeros) elsewhere.
-// A radius that is not a positive number changes nothing. Returns 1.
+// A radius that is not a positive number changes nothing. Returns 1, or 0
+// when the run was stopped or a band failed (RunBands): the destination is
+// then partly written, for the caller to put back.
 int GaussianBlur32(
     TFilterScope& scope, const CImageTile32& source, CImageTile32& destination, const TGaussianBlurParams& params);
 int GaussianBlur8(

@@ -343,12 +343,13 @@ void StoreRow(Tiles& image, TTileRow<P>& tiles, int32_t x0, int32_t x1, int32_t 
 }
 
 // The passes for 32-bit pixels with 32- and 64-bit sums and for 8-bit ones
-// with 32-bit sums (GaussianBlur_Passes.cpp).
+// with 32-bit sums (GaussianBlur_Passes.cpp). Each pass, and the window
+// pass, is false when it was stopped or a band failed (RunBands).
 template <class Tiles, class Acc>
-void HorizontalPass(
+bool HorizontalPass(
     TFilterScope& scope, const TFilterSpan& span, const TKernel& kernel, const Tiles& source, Tiles& intermediate);
 template <class Tiles, class Acc>
-void VerticalPass(
+bool VerticalPass(
     TFilterScope& scope, const TFilterSpan& span, const TKernel& kernel, const Tiles& intermediate, Tiles& destination);
 
 // The longest reach the blur without a mask takes through a window of
@@ -358,9 +359,9 @@ void VerticalPass(
 constexpr int32_t kWindowReach = 32;
 static_assert(2 * kWindowReach <= kTile);
 
-void WindowPass(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile8& source,
+bool WindowPass(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile8& source,
     CImageTile8& destination);
-void WindowPass(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile32& source,
+bool WindowPass(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile32& source,
     CImageTile32& destination);
 
 } // namespace kiln::gauss

@@ -49,7 +49,7 @@ uint8_t ThroughMask(uint8_t fresh, uint8_t old, int m)
 // Horizontal pass: source rows y0 .. y1 - 1 into the intermediate image,
 // one band a tile row.
 template <class Tiles, class Acc>
-void HorizontalPass(
+bool HorizontalPass(
     TFilterScope& scope, const TFilterSpan& span, const TKernel& kernel, const Tiles& source, Tiles& intermediate)
 {
     using P = typename Tiles::Pixel;
@@ -72,7 +72,7 @@ void HorizontalPass(
     std::vector<Scratch> scratch(static_cast<size_t>(FilterWorkers(scope)));
     const int32_t firstBand = span.y0 / kTile;
     const int32_t bands = (span.y1 - 1) / kTile - firstBand + 1;
-    RunBands(scope, bands, 0.0, [&](int32_t band, int32_t worker) {
+    return RunBands(scope, bands, 0.0, [&](int32_t band, int32_t worker) {
         Scratch& s = scratch[static_cast<size_t>(worker)];
         if (s.in.empty()) {
             const auto padded = static_cast<size_t>(RoundUp(len, kChunk));
@@ -108,7 +108,7 @@ void HorizontalPass(
 // destination, one band a tile column, in strips of kStripOf columns. A
 // column of the intermediate with nothing in it is not written.
 template <class Tiles, class Acc>
-void VerticalPass(
+bool VerticalPass(
     TFilterScope& scope, const TFilterSpan& span, const TKernel& kernel, const Tiles& intermediate, Tiles& destination)
 {
     using P = typename Tiles::Pixel;
@@ -132,7 +132,7 @@ void VerticalPass(
     std::vector<Scratch> scratch(static_cast<size_t>(FilterWorkers(scope)));
     const int32_t firstBand = span.x0 / kTile;
     const int32_t bands = (span.x1 - 1) / kTile - firstBand + 1;
-    RunBands(scope, bands, 50.0, [&](int32_t band, int32_t worker) {
+    return RunBands(scope, bands, 50.0, [&](int32_t band, int32_t worker) {
         Scratch& s = scratch[static_cast<size_t>(worker)];
         if (s.pixels.empty()) {
             // The zero rows around the strip are never written.
@@ -229,17 +229,17 @@ void VerticalPass(
     });
 }
 
-template void HorizontalPass<CImageTile32, int32_t>(
+template bool HorizontalPass<CImageTile32, int32_t>(
     TFilterScope&, const TFilterSpan&, const TKernel&, const CImageTile32&, CImageTile32&);
-template void HorizontalPass<CImageTile32, int64_t>(
+template bool HorizontalPass<CImageTile32, int64_t>(
     TFilterScope&, const TFilterSpan&, const TKernel&, const CImageTile32&, CImageTile32&);
-template void HorizontalPass<CImageTile8, int32_t>(
+template bool HorizontalPass<CImageTile8, int32_t>(
     TFilterScope&, const TFilterSpan&, const TKernel&, const CImageTile8&, CImageTile8&);
-template void VerticalPass<CImageTile32, int32_t>(
+template bool VerticalPass<CImageTile32, int32_t>(
     TFilterScope&, const TFilterSpan&, const TKernel&, const CImageTile32&, CImageTile32&);
-template void VerticalPass<CImageTile32, int64_t>(
+template bool VerticalPass<CImageTile32, int64_t>(
     TFilterScope&, const TFilterSpan&, const TKernel&, const CImageTile32&, CImageTile32&);
-template void VerticalPass<CImageTile8, int32_t>(
+template bool VerticalPass<CImageTile8, int32_t>(
     TFilterScope&, const TFilterSpan&, const TKernel&, const CImageTile8&, CImageTile8&);
 
 } // namespace kiln::gauss

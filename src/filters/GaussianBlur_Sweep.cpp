@@ -245,7 +245,7 @@ private:
 // before that are 0, so they are held back and written at the end to the
 // columns some band saw content in.
 template <class Tiles>
-void Sweep(
+bool Sweep(
     TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const Tiles& source, Tiles& destination)
 {
     using P = typename Tiles::Pixel;
@@ -383,7 +383,7 @@ void Sweep(
     };
 
     std::atomic<int32_t> finished { 0 };
-    RunBands(scope, bands, 0.0, [&](int32_t band, int32_t worker) {
+    const bool acrossRan = RunBands(scope, bands, 0.0, [&](int32_t band, int32_t worker) {
         Scratch& s = scratchOf(worker);
         edges[static_cast<size_t>(band)].Reserve(2 * reach, rowBytes);
         for (int32_t y = bandTop(band); y < bandEnd(band); ++y)
@@ -391,11 +391,12 @@ void Sweep(
                 edgeFull[static_cast<size_t>(slot)] = filterRow(s, y, reinterpret_cast<P*>(edgeRow(slot)), nullptr);
         finished.fetch_add(1, std::memory_order_relaxed);
     });
-    // A stopped run goes no further: its caller drops what it wrote.
-    if (finished.load() != bands)
-        return;
+    // A stopped or refused run goes no further: its caller drops what it
+    // wrote.
+    if (!acrossRan || finished.load() != bands)
+        return false;
     finished = 0;
-    RunBands(scope, bands, 50.0, [&](int32_t band, int32_t worker) {
+    const bool downRan = RunBands(scope, bands, 50.0, [&](int32_t band, int32_t worker) {
         Scratch& s = scratchOf(worker);
         CRowBlocks& mark = marks[static_cast<size_t>(band)];
         mark.Reserve(2, stride);
@@ -567,8 +568,8 @@ void Sweep(
         }
         finished.fetch_add(1, std::memory_order_relaxed);
     });
-    if (finished.load() != bands)
-        return;
+    if (!downRan || finished.load() != bands)
+        return false;
     // The held-back rows of the columns with content anywhere, all 0.
     std::vector<uint8_t> content(stride, 0);
     for (int32_t band = 0; band < bands; ++band) {
@@ -600,20 +601,21 @@ void Sweep(
             x = xEnd;
         }
     }
+    return true;
 }
 
 } // namespace
 
-void WindowPass(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile8& source,
+bool WindowPass(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile8& source,
     CImageTile8& destination)
 {
-    Sweep(scope, span, unreduced, source, destination);
+    return Sweep(scope, span, unreduced, source, destination);
 }
 
-void WindowPass(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile32& source,
+bool WindowPass(TFilterScope& scope, const TFilterSpan& span, const TKernel& unreduced, const CImageTile32& source,
     CImageTile32& destination)
 {
-    Sweep(scope, span, unreduced, source, destination);
+    return Sweep(scope, span, unreduced, source, destination);
 }
 
 } // namespace kiln::gauss

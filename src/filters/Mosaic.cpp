@@ -337,12 +337,14 @@ bool Mosaic(TFilterScope& scope, const Tiles& source, Tiles& destination, int32_
     const int64_t perBand = (Tiles::kTileSide + ch - 1) / ch;
     const auto bands = static_cast<int32_t>((rowsOfCells + perBand - 1) / perBand);
     for (int32_t parity = 0; parity < 2; ++parity) {
-        RunBands(scope, (bands - parity + 1) / 2, 50.0 * parity, [&](int32_t index, int32_t worker) {
+        const bool ran = RunBands(scope, (bands - parity + 1) / 2, 50.0 * parity, [&](int32_t index, int32_t worker) {
             const int64_t band = int64_t { 2 } * index + parity;
             Scratch& s = scratches[static_cast<size_t>(worker)];
             for (int64_t k = band * perBand; k < std::min(rowsOfCells, (band + 1) * perBand); ++k)
                 cellRow(firstTop + k * ch, s);
         });
+        if (!ran)
+            return false;
     }
     return true;
 }

@@ -16,7 +16,8 @@ struct TFilterScope;
 // whole when its mask values add up to at least its pixel count and leaves
 // it otherwise; a blend divides: (m x new + (255 - m) x old) / 255 against
 // the source. The source is a copy of the destination, made by the caller.
-// Progress as bands of cell rows finish. Always true.
+// Progress as bands of cell rows finish. False when the run was stopped or
+// a band failed (RunBands).
 bool Mosaic32(TFilterScope& scope, const CImageTile32& source, CImageTile32& destination, int32_t cellWidth,
     int32_t cellHeight, int type);
 bool Mosaic8(TFilterScope& scope, const CImageTile8& source, CImageTile8& destination, int32_t cellWidth,

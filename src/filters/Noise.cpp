@@ -78,7 +78,7 @@ struct NoiseBands {
 // rows. pixel(terms, old, mask) gives the new value of each pixel from its
 // source value and its mask value (255 without a mask).
 template <class Tiles, class Pixel>
-void NoiseRows(TFilterScope& scope, const NoiseBands& bands, const std::vector<uint64_t>& drawsBefore, double base,
+bool NoiseRows(TFilterScope& scope, const NoiseBands& bands, const std::vector<uint64_t>& drawsBefore, double base,
     double strength, const Tiles& source, Tiles& destination, Pixel pixel)
 {
     using P = typename Tiles::Pixel;
@@ -89,7 +89,7 @@ void NoiseRows(TFilterScope& scope, const NoiseBands& bands, const std::vector<u
         std::vector<uint8_t> masks;
     };
     std::vector<Scratch> scratches(static_cast<size_t>(FilterWorkers(scope)));
-    RunBands(
+    return RunBands(
         scope, bands.count, base,
         [&](int32_t band, int32_t worker) {
             Scratch& s = scratches[static_cast<size_t>(worker)];
@@ -160,29 +160,32 @@ int AddNoiseFrom32(
     std::vector<uint64_t> before(static_cast<size_t>(bands.count) + 1);
     const TFilterSpan& span = bands.span;
     std::vector<std::vector<uint32_t>> rows(static_cast<size_t>(FilterWorkers(scope)));
-    RunBands(
-        scope, bands.count, 0.0,
-        [&](int32_t band, int32_t worker) {
-            std::vector<uint32_t>& row = rows[static_cast<size_t>(worker)];
-            row.resize(static_cast<size_t>(source.TilesAcross()) * CImageTile32::kPieceCells);
-            uint64_t count = 0;
-            for (int32_t y = bands.Begin(band); y < bands.End(band); ++y)
-                if (source.ReadRow(row.data(), span.x0, y, span.x1 - span.x0))
-                    for (int32_t x = span.x0; x < span.x1; ++x)
-                        count += (row[static_cast<size_t>(x)] >> 24) != 0;
-            before[static_cast<size_t>(band) + 1] = count;
-        },
-        10.0);
+    // The draws of a band follow from the counts of all before it.
+    if (!RunBands(
+            scope, bands.count, 0.0,
+            [&](int32_t band, int32_t worker) {
+                std::vector<uint32_t>& row = rows[static_cast<size_t>(worker)];
+                row.resize(static_cast<size_t>(source.TilesAcross()) * CImageTile32::kPieceCells);
+                uint64_t count = 0;
+                for (int32_t y = bands.Begin(band); y < bands.End(band); ++y)
+                    if (source.ReadRow(row.data(), span.x0, y, span.x1 - span.x0))
+                        for (int32_t x = span.x0; x < span.x1; ++x)
+                            count += (row[static_cast<size_t>(x)] >> 24) != 0;
+                before[static_cast<size_t>(band) + 1] = count;
+            },
+            10.0))
+        return 0;
     const uint64_t perPixel = mode == 0 ? 3 : 1;
     for (size_t band = 1; band < before.size(); ++band)
         before[band] = before[band - 1] + before[band] * perPixel;
-    NoiseRows(scope, bands, before, 10.0, strength, source, destination, [mode](Terms& terms, uint32_t old, uint8_t m) {
-        if ((old >> 24) == 0)
-            return old;
-        const uint32_t fresh = Noisy32(old, terms, mode);
-        return m == 255 ? fresh : DividingBlend32(fresh, old, m);
-    });
-    return 1;
+    const bool ran = NoiseRows(
+        scope, bands, before, 10.0, strength, source, destination, [mode](Terms& terms, uint32_t old, uint8_t m) {
+            if ((old >> 24) == 0)
+                return old;
+            const uint32_t fresh = Noisy32(old, terms, mode);
+            return m == 255 ? fresh : DividingBlend32(fresh, old, m);
+        });
+    return ran ? 1 : 0;
 }
 
 int AddNoiseFrom8(TFilterScope& scope, const CImageTile8& source, CImageTile8& destination, double strength)
@@ -190,12 +193,12 @@ int AddNoiseFrom8(TFilterScope& scope, const CImageTile8& source, CImageTile8& d
     const NoiseBands bands(scope, source.Width(), source.Height(), CImageTile8::kTileSide);
     if (bands.count == 0)
         return 1;
-    NoiseRows(
+    const bool ran = NoiseRows(
         scope, bands, EvenDraws(bands), 0.0, strength, source, destination, [](Terms& terms, uint8_t old, uint8_t m) {
             const auto fresh = static_cast<uint32_t>(Clamp255(old + terms.Next()));
             return static_cast<uint8_t>(m == 255 ? fresh : DividingBlend(fresh, old, m));
         });
-    return 1;
+    return ran ? 1 : 0;
 }
 
 int AddNoiseFrom1(TFilterScope& scope, const CImageTile1& source, CImageTile1& destination, double strength)
@@ -206,7 +209,7 @@ int AddNoiseFrom1(TFilterScope& scope, const CImageTile1& source, CImageTile1& d
     const int32_t p = ClampedTrunc<int32_t>(strength, 1, 128);
     const TFilterSpan& span = bands.span;
     const std::vector<uint64_t> before = EvenDraws(bands);
-    RunBands(
+    const bool ran = RunBands(
         scope, bands.count, 0.0,
         [&](int32_t band, int32_t) {
             RandomSequence draws(NoiseSeedAfter(g_noiseSeed, before[static_cast<size_t>(band)]));
@@ -222,7 +225,7 @@ int AddNoiseFrom1(TFilterScope& scope, const CImageTile1& source, CImageTile1& d
             }
         },
         100.0);
-    return 1;
+    return ran ? 1 : 0;
 }
 
 int AddNoise32(TFilterScope& scope, CImageTile32& image, double strength, int mode)

@@ -20,7 +20,8 @@ struct TFilterScope;
 // p, p = trunc(strength) within 1 .. 128; under a mask only where it is at
 // least 128. The rows run in bands of tile rows on the scope's pool, each
 // band jumping to its place in the one stream of draws, so the noise is the
-// same on any number of threads. Progress as bands finish. Always 1.
+// same on any number of threads. Progress as bands finish. 1, or 0 when
+// the run was stopped or a band failed (RunBands).
 void SetNoiseSeed(uint32_t seed);
 uint32_t NoiseSeed();
 

@@ -114,6 +114,9 @@ void EndProgress()
 
 void DisableProgressCancel()
 {
+    // With memory gone the window is neither changed nor painted.
+    if (BufferRefusedInScope())
+        return;
     ProgressWindow* window = GetProgressWindow();
     if (!window || !window->IsProgressVisible())
         return;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
+
+#include "util/FirstRefusal.h"
+#include "util/TaskPoolFaults.h"
 
 namespace kiln {
 
@@ -24,7 +28,35 @@ template <class Done> bool Watch(const Done& done)
     return true;
 }
 
+// Items a test lets run before the rest throw.
+std::atomic<bool> g_itemsLimited { false };
+std::atomic<int64_t> g_itemsGranted { 0 };
+
 } // namespace
+
+void SetPoolItemCountLimit(int64_t items)
+{
+    g_itemsGranted.store(items, std::memory_order_relaxed);
+    g_itemsLimited.store(items >= 0, std::memory_order_relaxed);
+}
+
+bool CTaskPool::RunItem(const Item& item, int32_t index, int32_t worker)
+{
+    try {
+        if (g_itemsLimited.load(std::memory_order_relaxed)
+            && g_itemsGranted.fetch_sub(1, std::memory_order_relaxed) <= 0)
+            throw std::bad_alloc();
+        item(index, worker);
+        return true;
+    } catch (const std::bad_alloc&) {
+        // Memory the item could not get is the edit's or the read's
+        // refusal: noted, so that the caller's scope asks for no more
+        // buffers, reports no more progress and puts its work back.
+        NoteBufferRefused();
+    } catch (...) {
+    }
+    return false;
+}
 
 int32_t GetProcessorCount()
 {
@@ -59,12 +91,10 @@ void CTaskPool::Drain(int32_t worker)
         const int32_t i = m_next.fetch_add(1, std::memory_order_relaxed);
         if (i >= m_count)
             return;
-        try {
-            (*m_item)(i, worker);
+        if (RunItem(*m_item, i, worker))
             m_completed.fetch_add(1, std::memory_order_relaxed);
-        } catch (...) {
+        else
             m_stop = true;
-        }
     }
 }
 
@@ -86,8 +116,10 @@ void CTaskPool::WorkerLoop(int32_t worker)
         // closed. A job that is open now cannot end before this worker
         // leaves it, so its item and count are the ones Drain reads.
         m_active.fetch_add(1);
-        if (m_open.load())
+        if (m_open.load()) {
+            const CRefusalScopeLent lent(m_callerInScope);
             Drain(worker);
+        }
         if (m_active.fetch_sub(1) == 1) {
             const std::lock_guard lock(m_mutex);
             m_done.notify_one();
@@ -107,6 +139,7 @@ bool CTaskPool::Run(int32_t count, const Item& item, const std::function<bool()>
     m_next = 0;
     m_completed = 0;
     m_stop = false;
+    m_callerInScope = InRefusalScope();
     m_open = true;
     m_job.fetch_add(1);
     m_job.notify_all();
@@ -120,12 +153,10 @@ bool CTaskPool::Run(int32_t count, const Item& item, const std::function<bool()>
         const int32_t i = m_next.fetch_add(1, std::memory_order_relaxed);
         if (i >= count)
             break;
-        try {
-            item(i, 0);
+        if (RunItem(item, i, 0))
             m_completed.fetch_add(1, std::memory_order_relaxed);
-        } catch (...) {
+        else
             m_stop = true;
-        }
         if (keepGoing)
             ask();
     }

@@ -35,8 +35,13 @@ public:
     // on the calling thread at least once: after each item it ran there,
     // and every 20 ms while it waits for the other threads' items; once it
     // answers false no further item starts. An item that throws stops the job the
-    // same way. True when every item ran.
+    // same way; one that ran out of memory notes the refusal
+    // (util/FirstRefusal.h). True when every item ran.
     bool Run(int32_t count, const Item& item, const std::function<bool()>& keepGoing = {});
+
+    // One item run as Run runs it, on the calling thread: false when it
+    // threw.
+    static bool RunItem(const Item& item, int32_t index, int32_t worker);
 
 private:
     void WorkerLoop(int32_t worker);
@@ -64,6 +69,9 @@ private:
     std::atomic<int32_t> m_next { 0 };
     std::atomic<int32_t> m_completed { 0 };
     std::atomic<bool> m_stop { false };
+    // The caller was in a first-refusal scope (util/FirstRefusal.h): the
+    // workers work in it too.
+    bool m_callerInScope = false;
 };
 
 } // namespace kiln

@@ -12,8 +12,11 @@
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
+#include "image/CImageBase.h"
+#include "image/PixelBufferCounts.h"
 #include "input/CMangaEvent.h"
 #include "toolstate/CMangaControl.h"
+#include "util/FirstRefusal.h"
 
 namespace kiln {
 namespace {
@@ -186,6 +189,55 @@ TEST(EditAddBrushStroke, RasterHiddenAndBusyLayersGetNoObject)
         // Busy keeps the points for the caller; the others empty them.
         EXPECT_EQ(path.size(), c.busy ? 3u : 0u) << c.what;
         page.system.busy = false;
+    }
+}
+
+// A line across many tiles that memory refuses a tile is drawn whole or
+// taken back whole (the layer and the history as before), and no buffer is
+// asked for after the first refused.
+TEST(EditBrushStraight, ALineMemoryRefusesLeavesTheLayerAsItWas)
+{
+    const auto drawLine = [](LinePage& page) { EditBrushStraight(page.handler, 7, 30, 393, 95); };
+    const auto layerOf = [](LinePage& page) {
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 0; y < 120; ++y) {
+            const std::vector<uint32_t> row = page.Row(y);
+            pixels.insert(pixels.end(), row.begin(), row.end());
+        }
+        return pixels;
+    };
+    int64_t buffers = 0;
+    std::vector<uint32_t> drawn;
+    {
+        LinePage page;
+        page.Layer().pixels32.SetPixel(201, 61, 0x80402010u);
+        const int64_t attempts = PixelBufferAttempts();
+        drawLine(page);
+        buffers = PixelBufferAttempts() - attempts;
+        ASSERT_EQ(page.undo.GetCount(), 1);
+        drawn = layerOf(page);
+    }
+    ASSERT_GT(buffers, 2);
+    for (const int64_t granted : { int64_t { 0 }, buffers / 2, buffers - 1 }) {
+        SCOPED_TRACE(granted);
+        LinePage page;
+        page.Layer().pixels32.SetPixel(201, 61, 0x80402010u);
+        const std::vector<uint32_t> before = layerOf(page);
+        const int64_t failures = CImageBase::AllocationFailures();
+        const int64_t attempts = PixelBufferAttempts();
+        SetPixelBufferCountLimit(granted);
+        drawLine(page);
+        SetPixelBufferCountLimit(-1);
+        ASSERT_NE(CImageBase::AllocationFailures(), failures) << "the line ran out";
+        // The last buffers may be the view's levels of a line already
+        // whole; never is a part of it recorded.
+        const bool whole = page.undo.GetCount() == 1;
+        EXPECT_EQ(layerOf(page), whole ? drawn : before);
+        if (granted == 0) {
+            EXPECT_FALSE(whole);
+        }
+        EXPECT_LE(PixelBufferAttempts() - attempts, granted + 1);
+        EXPECT_FALSE(BufferRefusedInScope());
     }
 }
 

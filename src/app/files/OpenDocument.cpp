@@ -560,6 +560,7 @@ void WarnOutOfMemory(QWidget* owner)
     // The page memory could not hold is gone by now; what it had taken
     // goes back to the system before the box needs memory to draw in.
     HandBackFreedMemory();
+    NoteRefusalAnswered();
     AppMessageBox(owner, kOutOfMemory, kIconWarning, kButtonsOk);
 }
 

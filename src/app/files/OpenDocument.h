@@ -22,7 +22,9 @@ class TMDIChild;
 bool OpenDocumentFile(TMainForm& main, const std::string& path, bool addToRecent, bool asTemplate);
 
 // "可用内存不足。": a page whose memory ran out while it was made or read
-// was refused. owner may be null.
+// was refused, or an edit that memory refused was left undone. The refusal
+// under way counts as answered (util/FirstRefusal.h): no other road repeats
+// the message for it. owner may be null.
 void WarnOutOfMemory(QWidget* owner);
 
 // Stands in for the open dispatch (tests record the calls).

@@ -4,6 +4,7 @@
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/AppServices.h"
 #include "app/shell/FormTable.h"
+#include "app/shell/TApplication.h"
 #include "platform_qt/KeyStateFilter.h"
 #include "platform_qt/PaintThreads.h"
 #include "platform_qt/QtClipboard.h"
@@ -86,7 +87,7 @@ TMainForm* CreateMainWindow(TAppServices& services, const std::string& commandLi
 int RunApplication(int argc, char** argv)
 {
     // Qt takes its own options out of argc and argv.
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     InitialiseApplication(app);
     const std::string path = CommandLinePath(argc, argv);
 

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform_qt/KeyStateFilter.h"
+#include "util/FirstRefusal.h"
 #include "util/MessageCatalogue.h"
 #include "util/SafeTrunc.h"
 
@@ -194,6 +195,10 @@ bool TFormProgress::Report(TProgressInfo info)
 {
     if (cancelRequested)
         return false;
+    // Once memory is refused the run ends at its next row: the window is
+    // neither shown nor painted with nothing left to paint it with.
+    if (BufferRefusedInScope())
+        return false;
     const uint32_t now = GetTickMs();
     if (!isVisible() && now - startTime > kShowAfterMs)
         ShowProgress();
@@ -253,6 +258,8 @@ bool TFormProgress::StopPressed() const
 
 void TFormProgress::PumpMessages()
 {
+    if (BufferRefusedInScope())
+        return;
     const ProgressInputBlock block(this);
     // Requests from a second instance wait for the end of the run as well.
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers);

@@ -1,0 +1,136 @@
+// Memory running out in a command a user starts: the program's own
+// application delivers the menu pick, the command leaves the page as it was,
+// and the user is told "可用内存不足。" once.
+#include "app/shell/TApplication.h"
+
+#include "app/document/TMDIChild.h"
+#include "app/filters/TFormFilterGauss.h"
+#include "app/mainwindow/TMainForm.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaUndo.h"
+#include "engine/TUndoData.h"
+#include "image/CImageTile.h"
+#include "image/PixelBufferCounts.h"
+#include "util/FirstRefusal.h"
+#include "util/TaskPoolFaults.h"
+
+#include "app/MenuRoad.h"
+#include "app/NewPageOfSize.h"
+
+#include <QPushButton>
+#include <QSlider>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kiln {
+namespace {
+
+// FNV-1a over every pixel of the layer.
+uint64_t LayerHash(const CMangaLayer& layer)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t y = 0; y < layer.pixels32.Height(); ++y)
+        for (int32_t x = 0; x < layer.pixels32.Width(); ++x) {
+            h ^= layer.pixels32.GetPixel(x, y);
+            h *= 1099511628211ull;
+        }
+    return h;
+}
+
+// The main window under the program's own application object, not the
+// plain one the other window tests share.
+class OwnApplicationSuite : public test::MenuRoadSuite {
+public:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "panelwise_tests";
+        static char* argv[] = { name, nullptr };
+        test::UseWideTestScreen();
+        app_ = new TApplication(argc, argv);
+    }
+
+protected:
+    void SetUp() override
+    {
+        test::MenuRoadSuite::SetUp();
+        StartMainWindow({ "FormNew", "FormFilterGauss" });
+    }
+    void TearDown() override
+    {
+        SetPoolItemCountLimit(-1);
+        SetPixelBufferCountLimit(-1);
+        test::MenuRoadSuite::TearDown();
+    }
+    // Filter > Blur > Gaussian blur at radius 20, OK, with the pool's
+    // bands given out as `bands` and the pixel buffers as `buffers` from
+    // the press on OK; the pick reaches the window as an event does.
+    void BlurRefused(int64_t bands, int64_t buffers)
+    {
+        auto* form = qobject_cast<TFormFilterGauss*>(main->FindForm("FormFilterGauss"));
+        ASSERT_NE(form, nullptr);
+        if (QMenu* menu = main->mainMenu->Submenu("FilterItem"))
+            emit menu->aboutToShow();
+        QAction* action = Item("FilterBlurGaussItem");
+        ASSERT_NE(action, nullptr);
+        // The pick is an event of its own; the dialog's answer comes from
+        // inside the dialog's loop, once it shows.
+        QTimer::singleShot(0, main.get(), [form, action, bands, buffers] {
+            QTimer::singleShot(0, form, [form, bands, buffers] {
+                form->TrackBarValue->setValue(20);
+                SetPoolItemCountLimit(bands);
+                SetPixelBufferCountLimit(buffers);
+                form->BitBtnOk->click();
+            });
+            action->trigger();
+        });
+        QApplication::processEvents();
+        QApplication::processEvents();
+        SetPoolItemCountLimit(-1);
+        SetPixelBufferCountLimit(-1);
+    }
+};
+
+TEST_F(OwnApplicationSuite, ABlurMemoryRefusesLeavesThePageAndSaysSoOnce)
+{
+    struct Case {
+        const char* name;
+        int64_t bands, buffers;
+    } cases[] = {
+        { "the pool's third band throws", 2, -1 },
+        { "the first pixel buffer refused", -1, 0 },
+        { "the fifth pixel buffer refused", -1, 4 },
+    };
+    test::NewPageOfSize(*main, "900", "500", 2);
+    // At 50 % the whole page fits the window.
+    Pick("ViewZoom50Item", "ViewItem");
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    Drag(*window, OnWindow(*window, 130, 170), QPoint(37, 11));
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    const CMangaLayer& layer = *window->engine->GetActiveLayer();
+    const uint64_t before = LayerHash(layer);
+    const std::string stroke = window->undo.PeekUndo()->caption;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.asked.clear();
+        BlurRefused(c.bands, c.buffers);
+        EXPECT_EQ(window->undo.GetCount(), 1) << "no undo step";
+        EXPECT_EQ(window->undo.PeekUndo()->caption, stroke);
+        EXPECT_EQ(LayerHash(layer), before) << "the layer as it was";
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_EQ(boxes.asked[0], "可用内存不足。");
+        EXPECT_FALSE(BufferRefusedInScope()) << "the next event asks the heap again";
+    }
+    // With memory to spare the same road blurs the layer as one step.
+    boxes.asked.clear();
+    BlurRefused(-1, -1);
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(window->undo.GetCount(), 2);
+    EXPECT_NE(LayerHash(layer), before);
+}
+
+} // namespace
+} // namespace kiln
