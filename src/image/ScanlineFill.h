@@ -28,8 +28,8 @@ namespace kiln {
 inline constexpr int32_t kFillSeedsPerReport = 256;
 
 // False for a seed outside the source (nothing marked), when the source
-// cannot read the seed, or when progress asked to stop (the mask keeps what
-// was marked). With a limit, runs keep to its columns and a seed is worked
+// cannot read the seed, when a mask tile could not be had, or when progress
+// asked to stop (the mask keeps what was marked). With a limit, runs keep to its columns and a seed is worked
 // only on rows limit.y .. limit.y + limit.height, both included.
 template <class Source, class Mask>
 bool ScanlineFill(
@@ -75,6 +75,10 @@ bool ScanlineFill(
                 lookAhead(x, y + 1);
             }
             const int32_t xr = x - 1;
+            // A run whose mark did not stick lies on a mask tile memory
+            // refused: its pixels would be seeded again without end.
+            if (xl <= xr && !mask.Done(xl, y))
+                return false;
             // A seed that does not match itself (tolerance 0) has no run
             // and no ends; its "ends" would lie beside it, maybe outside.
             for (const int32_t row : { y - 1, y + 1 }) {

@@ -8,6 +8,7 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "image/PixelBufferCounts.h"
 #include "image/ProgressRecorder.h"
 #include "util/NRECT.h"
 
@@ -129,6 +130,23 @@ TEST(FloodFillTile, EmptyLayerFillsEverything)
     Mask mask;
     ASSERT_TRUE(FloodFillTile32(page, mask, 290, 5, 255, 1, nullptr, nullptr));
     EXPECT_EQ(CountSet(mask), int64_t { kW } * kH);
+}
+
+// A mask tile the heap refuses keeps its pixels unmarked; the fill must
+// end there rather than seed the same run again and again.
+TEST(FloodFillTile, AMaskTileMemoryRefusesEndsTheFill)
+{
+    CImageTile32 page;
+    page.Resize(kW, kH);
+    for (const int64_t granted : { 0, 1 }) {
+        SCOPED_TRACE(granted);
+        Mask mask;
+        SetPixelBufferCountLimit(granted);
+        const bool filled = FloodFillTile32(page, mask, 290, 5, 255, 1, nullptr, nullptr);
+        SetPixelBufferCountLimit(-1);
+        EXPECT_FALSE(filled);
+        EXPECT_LT(CountSet(mask), int64_t { kW } * kH);
+    }
 }
 
 TEST(FloodFillTile, EightBitUsesTheValueDistance)
