@@ -60,6 +60,9 @@ void Warn(TMDIChild& window, const std::string& text)
 // other names, says so, since none of the usual reasons would be true.
 void WarnSaveFailed(TMDIChild& window, const std::string& path, bool outOfMemory)
 {
+    // This box tells the refusal; the event's scope must not tell it again.
+    if (outOfMemory)
+        NoteRefusalAnswered();
     Warn(window,
         outOfMemory                                               ? std::string(kOutOfMemory)
             : ReplaceRefusal(path) == TReplaceRefusal::OtherNames ? std::string(kHardLinked)

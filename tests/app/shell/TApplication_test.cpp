@@ -4,6 +4,7 @@
 #include "app/shell/TApplication.h"
 
 #include "app/document/TMDIChild.h"
+#include "app/files/SaveDocument.h"
 #include "app/filters/TFormFilterGauss.h"
 #include "app/mainwindow/TMainForm.h"
 
@@ -21,7 +22,11 @@
 
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
 namespace kiln {
@@ -130,6 +135,40 @@ TEST_F(OwnApplicationSuite, ABlurMemoryRefusesLeavesThePageAndSaysSoOnce)
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_EQ(window->undo.GetCount(), 2);
     EXPECT_NE(LayerHash(layer), before);
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// A save in place that memory ends, delivered as an event: the save-failed
+// box names memory, and it is the only box; the event's own scope does not
+// tell the refusal a second time.
+TEST_F(OwnApplicationSuite, ASaveMemoryRefusesSaysSoInOneBox)
+{
+    test::NewPageOfSize(*main, "700", "300", 2);
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    const std::string path = scratch / "page.png";
+    ASSERT_TRUE(SaveDocumentInPlace(*main, *window, path, false));
+    const std::string before = FileBytes(path);
+    Drag(*window, OnWindow(*window, 130, 170), QPoint(37, 11));
+    for (const int64_t buffers : { 0, 3 }) {
+        SCOPED_TRACE(buffers);
+        boxes.asked.clear();
+        bool saved = true;
+        QTimer::singleShot(0, main.get(), [&] {
+            SetPixelBufferCountLimit(buffers);
+            saved = SaveDocumentInPlace(*main, *window, path, false);
+            SetPixelBufferCountLimit(-1);
+        });
+        QApplication::processEvents();
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(boxes.asked, std::vector<std::string> { "保存已失败\n\n可用内存不足。" });
+        EXPECT_EQ(FileBytes(path), before);
+    }
 }
 
 } // namespace
