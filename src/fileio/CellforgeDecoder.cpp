@@ -19,6 +19,7 @@
 #include "image/InflatePixels.h"
 #include "image/TBltInfo1.h"
 #include "util/AppMessageBox.h"
+#include "util/FirstRefusal.h"
 #include "util/Progress.h"
 
 namespace kiln {
@@ -43,6 +44,8 @@ bool ValidSide(int32_t side)
 
 void ShowOutOfMemory()
 {
+    // This box tells the refusal; the scope around the command must not.
+    NoteRefusalAnswered();
     AppMessageBox(nullptr, kOutOfMemory, kIconWarning, kButtonsOk);
 }
 

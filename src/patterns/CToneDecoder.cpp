@@ -60,6 +60,8 @@ std::string HeaderName(const uint8_t* header)
 
 void ShowOutOfMemory()
 {
+    // This box tells the refusal; the scope around the command must not.
+    NoteRefusalAnswered();
     AppMessageBox(nullptr, "可用内存不足。", kIconWarning, kButtonsOk);
 }
 
