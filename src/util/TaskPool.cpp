@@ -72,6 +72,9 @@ CTaskPool::CTaskPool(int32_t threads)
         } catch (const std::system_error&) {
             // The system gave no more threads: the job runs on fewer.
             break;
+        } catch (const std::bad_alloc&) {
+            // Nor memory for a thread's state: the same.
+            break;
         }
     }
 }
