@@ -157,6 +157,12 @@ case "$cmd" in
     export QT_QPA_PLATFORM=offscreen
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    if [ $sanitize -eq 1 ]; then
+      # Two byte-for-byte comparisons of whole long blurs on every pool size
+      # take most of the sanitizer run's time; the plain run keeps them, and
+      # the same kernels and pools run under the sanitizers in smaller tests.
+      export GTEST_FILTER='-FilterBands.LongMotionBlurGivesTheSameBytesOnEveryPool:GaussianBlurSame.ThirtyTwoBitPagesMatchTheDirectConvolution'
+    fi
     ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
     ;;
   run)
