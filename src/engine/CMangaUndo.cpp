@@ -80,33 +80,7 @@ void CMangaUndo::InitRecord(TUndoData& record)
 
 void CMangaUndo::MoveRecord(TUndoData& to, TUndoData& from)
 {
-    to.kind = from.kind;
-    to.caption = std::move(from.caption);
-    to.tiles32 = std::move(from.tiles32);
-    to.tiles8 = std::move(from.tiles8);
-    to.mask = std::move(from.mask);
-    to.tiles1 = std::move(from.tiles1);
-    to.rect = from.rect;
-    to.packer32 = std::move(from.packer32);
-    to.packer8 = std::move(from.packer8);
-    to.packer1 = std::move(from.packer1);
-    to.documentSnapshot = std::move(from.documentSnapshot);
-    to.layerSnapshot = std::move(from.layerSnapshot);
-    to.layerSnapshot2 = std::move(from.layerSnapshot2);
-    to.vectorCopy = std::move(from.vectorCopy);
-    to.filler = std::move(from.filler);
-    to.layerProp = from.layerProp;
-    to.vectorProp = from.vectorProp;
-    to.indexList = std::move(from.indexList);
-    to.number1 = from.number1;
-    to.number2 = from.number2;
-    to.number3 = from.number3;
-    to.number4 = from.number4;
-    to.real1 = from.real1;
-    to.real2 = from.real2;
-    to.real3 = from.real3;
-    to.state = from.state;
-    to.subKind = from.subKind;
+    to = std::move(from);
     from.indexList.clear();
 }
 

@@ -15,5 +15,6 @@ namespace kiln {
 // Out of line: the owned types are complete only here.
 TUndoData::TUndoData() = default;
 TUndoData::~TUndoData() = default;
+TUndoData& TUndoData::operator=(TUndoData&&) = default;
 
 } // namespace kiln

@@ -30,6 +30,8 @@ struct TUndoData {
     ~TUndoData();
     TUndoData(const TUndoData&) = delete;
     TUndoData& operator=(const TUndoData&) = delete;
+    // Takes every field, the owned objects by move.
+    TUndoData& operator=(TUndoData&&);
 
     TUndoKind kind = TUndoKind::UndoPixels32;
     std::string caption;
