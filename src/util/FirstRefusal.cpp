@@ -4,14 +4,29 @@
 
 namespace kiln {
 
+// Whether a refusal was met in a scope, and whether a road told the user.
+// Atomic: a task pool's workers write their caller's state while it waits.
+struct TRefusalState {
+    std::atomic<bool> refused { false };
+    std::atomic<bool> answered { false };
+};
+
 namespace {
-// The scopes of this thread, and whether it works for a thread in scope.
-// Plain values: a thread-local with a destructor would have the C library
-// ask for memory on a thread's first use of it.
+// The scopes of this thread, its own refusal state, and the state of the
+// thread in scope it works for. Plain values (atomics have no destructor):
+// a thread-local with a destructor would have the C library ask for memory
+// on a thread's first use of it.
 thread_local int t_scopes = 0;
-thread_local bool t_lent = false;
-std::atomic<bool> g_refused { false };
-std::atomic<bool> g_answered { false };
+thread_local TRefusalState t_own;
+thread_local TRefusalState* t_lent = nullptr;
+
+// The state the calling thread's refusals go to, or null outside a scope.
+TRefusalState* State()
+{
+    if (t_lent)
+        return t_lent;
+    return t_scopes > 0 ? &t_own : nullptr;
+}
 } // namespace
 
 CFirstRefusalScope::CFirstRefusalScope()
@@ -27,42 +42,52 @@ CFirstRefusalScope::CFirstRefusalScope(void (*unanswered)())
 
 CFirstRefusalScope::~CFirstRefusalScope()
 {
+    // A worker's scopes inside a lent job end nothing: the state is the
+    // caller's, cleared when the caller's outermost scope ends.
     if (--t_scopes > 0 || t_lent)
         return;
     // The state is cleared before the message, which needs buffers and
     // progress of its own, and whose event loop opens scopes anew.
-    const bool refused = g_refused.exchange(false, std::memory_order_relaxed);
-    const bool answered = g_answered.exchange(false, std::memory_order_relaxed);
+    const bool refused = t_own.refused.exchange(false, std::memory_order_relaxed);
+    const bool answered = t_own.answered.exchange(false, std::memory_order_relaxed);
     if (refused && !answered && m_unanswered)
         m_unanswered();
 }
 
 bool InRefusalScope()
 {
-    return t_scopes > 0 || t_lent;
+    return State() != nullptr;
+}
+
+TRefusalState* CurrentRefusalState()
+{
+    return State();
 }
 
 void NoteBufferRefused()
 {
-    if (InRefusalScope())
-        g_refused.store(true, std::memory_order_relaxed);
+    if (TRefusalState* state = State())
+        state->refused.store(true, std::memory_order_relaxed);
 }
 
 bool BufferRefusedInScope()
 {
-    return InRefusalScope() && g_refused.load(std::memory_order_relaxed);
+    const TRefusalState* state = State();
+    return state && state->refused.load(std::memory_order_relaxed);
 }
 
 void NoteRefusalAnswered()
 {
-    if (BufferRefusedInScope())
-        g_answered.store(true, std::memory_order_relaxed);
+    TRefusalState* state = State();
+    if (state && state->refused.load(std::memory_order_relaxed))
+        state->answered.store(true, std::memory_order_relaxed);
 }
 
-CRefusalScopeLent::CRefusalScopeLent(bool held)
+CRefusalScopeLent::CRefusalScopeLent(TRefusalState* state)
     : m_before(t_lent)
 {
-    t_lent = t_lent || held;
+    if (state)
+        t_lent = state;
 }
 
 CRefusalScopeLent::~CRefusalScopeLent()

@@ -56,18 +56,25 @@ void NoteRefusalAnswered();
 // Whether the calling thread is in a scope, its own or one lent to it.
 bool InRefusalScope();
 
+// The refusal state of the calling thread's scope (its own, or the one
+// lent to it), for a task pool to lend its workers; null outside a scope.
+// It stays valid while the thread that owns it waits for the work.
+struct TRefusalState;
+TRefusalState* CurrentRefusalState();
+
 // Held by a task pool's worker while it runs the items of a job whose
-// caller was in a scope (held: InRefusalScope() on the caller): the
-// worker's refusals are the caller's, and it sees the caller's.
+// caller was in a scope (state: CurrentRefusalState() on the caller): the
+// worker's refusals are the caller's, and it sees the caller's. A null
+// state lends nothing.
 class CRefusalScopeLent {
 public:
-    explicit CRefusalScopeLent(bool held);
+    explicit CRefusalScopeLent(TRefusalState* state);
     ~CRefusalScopeLent();
     CRefusalScopeLent(const CRefusalScopeLent&) = delete;
     CRefusalScopeLent& operator=(const CRefusalScopeLent&) = delete;
 
 private:
-    bool m_before;
+    TRefusalState* m_before;
 };
 
 } // namespace kiln

@@ -120,7 +120,7 @@ void CTaskPool::WorkerLoop(int32_t worker)
         // leaves it, so its item and count are the ones Drain reads.
         m_active.fetch_add(1);
         if (m_open.load()) {
-            const CRefusalScopeLent lent(m_callerInScope);
+            const CRefusalScopeLent lent(m_callerRefusals);
             Drain(worker);
         }
         if (m_active.fetch_sub(1) == 1) {
@@ -142,7 +142,7 @@ bool CTaskPool::Run(int32_t count, const Item& item, const std::function<bool()>
     m_next = 0;
     m_completed = 0;
     m_stop = false;
-    m_callerInScope = InRefusalScope();
+    m_callerRefusals = CurrentRefusalState();
     m_open = true;
     m_job.fetch_add(1);
     m_job.notify_all();

@@ -9,6 +9,8 @@
 
 namespace kiln {
 
+struct TRefusalState;
+
 // The number of processors the program may run threads on (at least 1).
 int32_t GetProcessorCount();
 
@@ -69,9 +71,10 @@ private:
     std::atomic<int32_t> m_next { 0 };
     std::atomic<int32_t> m_completed { 0 };
     std::atomic<bool> m_stop { false };
-    // The caller was in a first-refusal scope (util/FirstRefusal.h): the
-    // workers work in it too.
-    bool m_callerInScope = false;
+    // The refusal state of the caller's first-refusal scope
+    // (util/FirstRefusal.h), null when it was in none: the workers work in
+    // it too.
+    TRefusalState* m_callerRefusals = nullptr;
 };
 
 } // namespace kiln

@@ -183,6 +183,41 @@ TEST(FilterBands, LongMotionBlurGivesTheSameBytesOnEveryPool)
     });
 }
 
+// The same long reach on a page small enough for the sanitizer run, which
+// leaves the test above out: every tap of a tile lies beyond the page on
+// one side or both, from the whole page and from an area at a corner.
+template <class Tiles, class Blur> void ExpectLongReachSameOnEveryPool(const Blur& blur)
+{
+    constexpr PageSize size { 200, 60 };
+    for (const bool whole : { true, false }) {
+        const TFilterScope scope = whole ? test::Area(0, 0, size.w, size.h) : test::Area(37, 11, 130, 40);
+        Tiles source;
+        test::Page(source, size.w, size.h, 91);
+        Tiles expected;
+        test::Page(expected, size.w, size.h, 91);
+        TFilterScope alone = scope;
+        blur(alone, expected);
+        // The blur changed the page: taps from the tiles were summed.
+        EXPECT_FALSE(test::SamePixels(expected, source)) << (whole ? "whole" : "part");
+        for (const auto& pool : Pools()) {
+            Tiles actual;
+            test::Page(actual, size.w, size.h, 91);
+            TFilterScope pooled = scope;
+            pooled.pool = pool.get();
+            blur(pooled, actual);
+            EXPECT_TRUE(SameTiles(actual, expected))
+                << (whole ? "whole" : "part") << " on " << pool->Threads() << " threads";
+        }
+    }
+}
+
+TEST(FilterBands, LongMotionBlurOnASmallPageGivesTheSameBytesOnEveryPool)
+{
+    ExpectLongReachSameOnEveryPool<CImageTile32>(
+        [](TFilterScope& s, CImageTile32& i) { MotionBlur32(s, i, 700.0, 1.9); });
+    ExpectLongReachSameOnEveryPool<CImageTile8>([](TFilterScope& s, CImageTile8& i) { MotionBlur8(s, i, 700.0, 1.9); });
+}
+
 TEST(FilterBands, RadialBlurGivesTheSameBytesOnEveryPool)
 {
     ExpectSameOnEveryPool({
