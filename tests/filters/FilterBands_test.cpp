@@ -98,6 +98,21 @@ TFilterScope Scope(const PageSize& size, bool whole, Selection selection, CImage
     return scope;
 }
 
+// The run on each pool, over the page of the seed, gives expected.
+template <class Tiles, class Run>
+void ExpectPoolsGive(const Tiles& expected, const TFilterScope& scope, const PageSize& size, uint32_t seed,
+    const Run& run, const std::string& label)
+{
+    for (const auto& pool : Pools()) {
+        Tiles actual;
+        test::Page(actual, size.w, size.h, seed);
+        TFilterScope pooled = scope;
+        pooled.pool = pool.get();
+        run(pooled, actual);
+        EXPECT_TRUE(SameTiles(actual, expected)) << label << " on " << pool->Threads() << " threads";
+    }
+}
+
 template <class Tiles, class Run> void ExpectSameOnEveryPool(const std::string& name, const Run& run)
 {
     if (!run)
@@ -110,16 +125,9 @@ template <class Tiles, class Run> void ExpectSameOnEveryPool(const std::string& 
                 Tiles expected;
                 test::Page(expected, size.w, size.h, 77);
                 run(scope, expected);
-                for (const auto& pool : Pools()) {
-                    Tiles actual;
-                    test::Page(actual, size.w, size.h, 77);
-                    TFilterScope pooled = scope;
-                    pooled.pool = pool.get();
-                    run(pooled, actual);
-                    EXPECT_TRUE(SameTiles(actual, expected))
-                        << name << " " << size.w << " x " << size.h << (whole ? " whole" : " part") << " selection "
-                        << static_cast<int>(selection) << " on " << pool->Threads() << " threads";
-                }
+                ExpectPoolsGive<Tiles>(expected, scope, size, 77, run,
+                    name + " " + std::to_string(size.w) + " x " + std::to_string(size.h) + (whole ? " whole" : " part")
+                        + " selection " + std::to_string(static_cast<int>(selection)));
             }
 }
 
@@ -199,15 +207,7 @@ template <class Tiles, class Blur> void ExpectLongReachSameOnEveryPool(const Blu
         blur(alone, expected);
         // The blur changed the page: taps from the tiles were summed.
         EXPECT_FALSE(test::SamePixels(expected, source)) << (whole ? "whole" : "part");
-        for (const auto& pool : Pools()) {
-            Tiles actual;
-            test::Page(actual, size.w, size.h, 91);
-            TFilterScope pooled = scope;
-            pooled.pool = pool.get();
-            blur(pooled, actual);
-            EXPECT_TRUE(SameTiles(actual, expected))
-                << (whole ? "whole" : "part") << " on " << pool->Threads() << " threads";
-        }
+        ExpectPoolsGive<Tiles>(expected, scope, size, 91, blur, whole ? "whole" : "part");
     }
 }
 
