@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/AngleDialogStub.h"
 #include "commands/ApplyFilter.h"
 #include "commands/CommandPage.h"
 #include "commands/DocRotate.h"
@@ -157,6 +158,21 @@ const std::vector<EditCase>& Edits()
 
 class EditRunningOut : public ::testing::Test {
 protected:
+    // An edit with `granted` buffers that asked for `asked`: whole or as
+    // before (always when none was granted), with nothing asked or shown
+    // after the refusal.
+    void ExpectWholeOrAsBefore(
+        const std::string& state, const std::string& before, const std::string& after, int64_t granted, int64_t asked)
+    {
+        EXPECT_TRUE(state == before || state == after) << state;
+        if (granted == 0) {
+            EXPECT_EQ(state, before) << "refused: nothing changed, nothing recorded";
+        }
+        EXPECT_LE(asked, granted + 1) << "no buffer asked after the refusal";
+        EXPECT_EQ(watch.lateReports, 0);
+        EXPECT_EQ(watch.latePumps, 0);
+        EXPECT_FALSE(BufferRefusedInScope()) << "the next edit asks the heap again";
+    }
     void SetUp() override
     {
         SetTickSource(&SteppedClock::Step);
@@ -214,15 +230,7 @@ TEST_F(EditRunningOut, EachEditIsWholeOrLeavesThePageAsItWas)
             ASSERT_NE(CImageBase::AllocationFailures(), failures) << "the edit ran out";
             // The last buffers may be the view's levels of an edit already
             // whole; never is a part of the edit recorded.
-            const std::string state = PageState(page);
-            EXPECT_TRUE(state == before || state == after) << state;
-            if (granted == 0) {
-                EXPECT_EQ(state, before) << "refused: nothing changed, nothing recorded";
-            }
-            EXPECT_LE(PixelBufferAttempts() - attempts, granted + 1) << "no buffer asked after the refusal";
-            EXPECT_EQ(watch.lateReports, 0);
-            EXPECT_EQ(watch.latePumps, 0);
-            EXPECT_FALSE(BufferRefusedInScope()) << "the next edit asks the heap again";
+            ExpectWholeOrAsBefore(PageState(page), before, after, granted, PixelBufferAttempts() - attempts);
         }
 
         // The pool's bands throwing from the first, the second and the
@@ -251,20 +259,6 @@ TEST_F(EditRunningOut, EachEditIsWholeOrLeavesThePageAsItWas)
 // The layer panel's turns and scale and the whole-layer flips, with the
 // buffers counted out at each of the first few, then through the rest: the layer comes back with every tile it had or
 // the edit is whole, and nothing is asked or shown after the refusal.
-class QuarterTurnDialog final : public IRotateLayerDialog {
-public:
-    void GetPreviewArea(int32_t& width, int32_t& height) const override
-    {
-        width = 80;
-        height = 60;
-    }
-    bool Execute(const CImage32&, TRotateRequest& request) override
-    {
-        request.angle = -0.7;
-        return true;
-    }
-};
-
 struct LayerEditCase {
     const char* name;
     std::function<void(EditPage&)> run;
@@ -276,7 +270,7 @@ const LayerEditCase kLayerEdits[] = {
     { "half turn", [](EditPage& p) { DocRotateLayer90(p.context, 2); } },
     { "angle turn",
         [](EditPage& p) {
-            QuarterTurnDialog dialog;
+            AngleDialogStub dialog(-0.7, false);
             DocRotateLayerAngle(p.context, dialog);
         } },
     { "scale", [](EditPage& p) { DocScaleLayer(p.context, 530, 610); } },
@@ -322,15 +316,7 @@ TEST_F(EditRunningOut, ALayerTurnScaleOrFlipIsWholeOrKeepsEveryTile)
                 edit.run(page);
                 SetPixelBufferCountLimit(-1);
             }
-            const std::string state = LayerEditState(page);
-            EXPECT_TRUE(state == before || state == after) << state;
-            if (granted == 0) {
-                EXPECT_EQ(state, before) << "refused: nothing changed, nothing recorded";
-            }
-            EXPECT_LE(PixelBufferAttempts() - attempts, granted + 1) << "no buffer asked after the refusal";
-            EXPECT_EQ(watch.lateReports, 0);
-            EXPECT_EQ(watch.latePumps, 0);
-            EXPECT_FALSE(BufferRefusedInScope());
+            ExpectWholeOrAsBefore(LayerEditState(page), before, after, granted, PixelBufferAttempts() - attempts);
         }
     }
 }

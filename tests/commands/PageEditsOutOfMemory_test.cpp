@@ -11,6 +11,7 @@
 #include "commands/EditLayerFlip.h"
 #include "commands/layers/LayerStack.h"
 
+#include "commands/AngleDialogStub.h"
 #include "commands/CommandPage.h"
 #include "engine/TUndoData.h"
 #include "image/CImageBase.h"
@@ -307,21 +308,6 @@ INSTANTIATE_TEST_SUITE_P(Table, PageEditsOutOfMemory, ::testing::Range(size_t { 
 // and with the record's streams refused: the step is whole, or the page is
 // exactly as before (each layer's pixels and its tiles) with no step.
 
-class StubAngleDialog final : public IRotateLayerDialog {
-public:
-    void GetPreviewArea(int32_t& width, int32_t& height) const override
-    {
-        width = 90;
-        height = 70;
-    }
-    bool Execute(const CImage32&, TRotateRequest& request) override
-    {
-        request.angle = 0.41;
-        request.highQuality = true;
-        return true;
-    }
-};
-
 // PageState with the tiles each layer holds: a layer put back without
 // tiles or with extra ones shows.
 std::string LayerTurnState(const MemoryPage& page)
@@ -359,7 +345,7 @@ const std::vector<MemoryRow>& LayerTurnRows()
         { "LayerHalfInk", InkActive, [](MemoryPage& page) { DocRotateLayer90(page.context, 2); } },
         { "LayerAngle", Nothing,
             [](MemoryPage& page) {
-                StubAngleDialog dialog;
+                AngleDialogStub dialog(0.41, true);
                 DocRotateLayerAngle(page.context, dialog);
             } },
         { "LayerScale", Nothing, [](MemoryPage& page) { DocScaleLayer(page.context, 251, 377); } },
