@@ -65,10 +65,8 @@ bool CStoppableEdit::Stopped()
     return g_stopped;
 }
 
-template <class Target> bool CStoppableEdit::FinishWith(CMangaUndo* undo, Target& target)
+bool CStoppableEdit::Ended() const
 {
-    if (!m_started)
-        return false;
     // Memory refused during the edit ends it as the stop button does. A
     // click on Stop still waiting among the events, made after the last
     // report of the edit, stops it too; otherwise Stop goes grey here and
@@ -76,7 +74,14 @@ template <class Target> bool CStoppableEdit::FinishWith(CMangaUndo* undo, Target
     const bool refused = BufferRefusedInScope();
     if (!refused && !g_stopped && !EndStoppablePart())
         g_stopped = true;
-    if (g_stopped || refused) {
+    return g_stopped || refused;
+}
+
+template <class Target> bool CStoppableEdit::FinishWith(CMangaUndo* undo, Target& target)
+{
+    if (!m_started)
+        return false;
+    if (Ended()) {
         if (m_held)
             CMangaUndo::PutBackHeld(*m_held, target);
         m_held.reset();
@@ -113,6 +118,33 @@ bool CStoppableEdit::Finish(CMangaUndo* undo, CMangaLayer& target)
     if (target.owner)
         target.owner->SetAllDirty();
     return false;
+}
+
+bool CStoppableEdit::Run(CMangaUndo* undo, CMangaLayer& target, const BuildFunction& build)
+{
+    if (!m_started)
+        return false;
+    TBuiltPixels built;
+    bool made = false;
+    try {
+        made = build(built);
+    } catch (const std::bad_alloc&) {
+        NoteBufferRefused();
+    }
+    if (!made || Ended()) {
+        m_held.reset();
+        // The layer was never changed. A count of its histograms still
+        // owed to the quiet timer is made now, as the layer information
+        // is shown again at once.
+        if (target.IsChanged())
+            target.UpdateHistogram();
+        return false;
+    }
+    target.TakePixels(built);
+    if (undo)
+        undo->CommitHeld(std::move(m_held));
+    m_held.reset();
+    return true;
 }
 
 } // namespace kiln

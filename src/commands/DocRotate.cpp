@@ -52,6 +52,17 @@ void BuildPreview(const CMangaLayer& layer, const IRotateLayerDialog& dialog, CI
     }
 }
 
+// The layer's turn built beside it and exchanged in when whole, its
+// record the undo step: a stopped or refused turn leaves the layer and the
+// history as they were.
+bool TurnLayerBeside(
+    TEditContext& context, CMangaEngine& document, CMangaLayer& layer, const CStoppableEdit::BuildFunction& build)
+{
+    const int32_t index = document.GetActiveLayerIndex();
+    CStoppableEdit edit([&] { return context.undo->HoldLayer(layer, index, kLayerRotate); });
+    return edit.Run(context.undo, layer, build);
+}
+
 } // namespace
 
 double RotateDialogAngle(const std::string& degrees, bool clockwise, double previous)
@@ -98,9 +109,9 @@ bool DocRotateLayer90(TEditContext& context, int32_t kind)
     if (!layer || !context.undo || layer->IsVector() || kind < 0 || kind > 2)
         return false;
     const ProgressBracket bracket(true);
-    CStoppableEdit edit(context.undo->HoldLayer(*layer, document->GetActiveLayerIndex(), kLayerRotate));
-    layer->TurnInFrame(kTurns[kind], CStoppableEdit::Progress());
-    if (!edit.Finish(context.undo, *layer))
+    if (!TurnLayerBeside(context, *document, *layer, [&](TBuiltPixels& built) {
+            return layer->BuildTurnInFrame(kTurns[kind], CStoppableEdit::Progress(), built);
+        }))
         return false;
     document->SnapshotActiveLayer();
     document->SetAllDirty();
@@ -120,9 +131,9 @@ bool DocRotateLayerAngle(TEditContext& context, IRotateLayerDialog& dialog)
     if (!dialog.Execute(preview, request) || request.angle == 0)
         return false;
     const ProgressBracket bracket(true);
-    CStoppableEdit edit(context.undo->HoldLayer(*layer, document->GetActiveLayerIndex(), kLayerRotate));
-    layer->Rotate(request.angle, request.highQuality, CStoppableEdit::Progress());
-    if (!edit.Finish(context.undo, *layer))
+    if (!TurnLayerBeside(context, *document, *layer, [&](TBuiltPixels& built) {
+            return layer->BuildRotate(request.angle, request.highQuality, CStoppableEdit::Progress(), built);
+        }))
         return false;
     document->SnapshotActiveLayer();
     document->SetAllDirty();

@@ -19,11 +19,21 @@ bool DocScaleLayer(TEditContext& context, int32_t width, int32_t height)
     const int32_t w = layer->GetWidth(), h = layer->GetHeight();
     if ((width == w && height == h) || w < 1 || h < 1)
         return false;
+    const double sx = static_cast<double>(width) / w, sy = static_cast<double>(height) / h;
+    const int32_t index = document->GetActiveLayerIndex();
     const ProgressBracket progress(true);
-    CStoppableEdit edit(context.undo->HoldLayer(*layer, document->GetActiveLayerIndex(), "Layer (Resize)"));
-    layer->Scale(static_cast<double>(width) / w, static_cast<double>(height) / h, false, CStoppableEdit::Progress());
-    if (!edit.Finish(context.undo, *layer))
+    CStoppableEdit edit([&] { return context.undo->HoldLayer(*layer, index, "Layer (Resize)"); });
+    if (layer->IsVector()) {
+        // Objects scale in place; a stop puts the held layer back.
+        if (edit.Started())
+            layer->Scale(sx, sy, false, CStoppableEdit::Progress());
+        if (!edit.Finish(context.undo, *layer))
+            return false;
+    } else if (!edit.Run(context.undo, *layer, [&](TBuiltPixels& built) {
+                   return layer->BuildScale(sx, sy, false, CStoppableEdit::Progress(), built);
+               })) {
         return false;
+    }
     EditRefreshLayer(*document, *layer);
     return true;
 }

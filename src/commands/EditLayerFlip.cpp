@@ -1,5 +1,6 @@
 #include "commands/EditLayerFlip.h"
 
+#include "commands/CStoppableEdit.h"
 #include "commands/EditChange.h"
 #include "commands/EditSelect.h"
 #include "commands/TEditContext.h"
@@ -12,7 +13,10 @@
 #include "engine/EditRefresh.h"
 #include "image/TileRectFlips.h"
 #include "image/TileRotations.h"
+#include "util/FirstRefusal.h"
 
+#include <memory>
+#include <new>
 #include <type_traits>
 
 namespace kiln {
@@ -30,6 +34,26 @@ struct TFlip {
     bool mirror;
 };
 
+// The whole layer flipped, its record (taken first, whole) kept as the
+// undo step only when the flip is whole: a flip the heap refused memory
+// leaves the layer as it was (the turn puts its old tiles back) and no
+// step.
+template <class Tiled>
+void FlipWholeLayer(CMangaUndo& undo, const CMangaLayer& layer, int32_t index, Tiled& pixels, const TFlip& flip)
+{
+    std::unique_ptr<TUndoData> held;
+    if (!CStoppableEdit::HoldWhole(held, [&] { return undo.HoldLayer(layer, index, flip.caption); }))
+        return;
+    bool flipped = false;
+    try {
+        flipped = flip.mirror ? FlipHorizontal(pixels, nullptr) : FlipVertical(pixels, nullptr);
+    } catch (const std::bad_alloc&) {
+        NoteBufferRefused();
+    }
+    if (flipped)
+        undo.CommitHeld(std::move(held));
+}
+
 // The undo entry of the flip, then the flip: a rectangle's pixels and the
 // rectangle form, or the whole layer and the whole-image form.
 template <class Tiled>
@@ -37,8 +61,7 @@ void FlipPixels(
     CMangaUndo& undo, const CMangaLayer& layer, int32_t index, Tiled& pixels, const NRECT& area, const TFlip& flip)
 {
     if (area.IsNull()) {
-        undo.PushLayer(layer, index, flip.caption);
-        flip.mirror ? FlipHorizontal(pixels, nullptr) : FlipVertical(pixels, nullptr);
+        FlipWholeLayer(undo, layer, index, pixels, flip);
         return;
     }
     if constexpr (std::is_same_v<Tiled, CImageTile32>)
@@ -56,6 +79,8 @@ TChange FlipLayer(TEditContext& context, const TFlip& flip)
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
     if (!layer || !context.undo || IsEngineBusy(document->system))
         return {};
+    // A flip refused memory on the way changed nothing and says so.
+    const CFirstRefusalScope refusals;
     NRECT area;
     if (const CMangaSelect* selection = document->GetActiveSelection(); selection && selection->mask.HasAnyTile()) {
         if (selection->state == kFreeFormSelection)
@@ -81,6 +106,8 @@ TChange FlipLayer(TEditContext& context, const TFlip& flip)
         FlipPixels(*context.undo, *layer, index, layer->pixels1, area, flip);
         break;
     }
+    if (BufferRefusedInScope())
+        return {};
     EditRefreshLayer(*document, *layer);
     // The chosen objects turn on the canvas; pixels flip within the
     // selection's rectangle, or whole.

@@ -21,6 +21,18 @@
 
 namespace kiln {
 
+// A raster layer's pixels (the tiled image of its kind) and origin as a
+// turn or a scale builds them beside the layer, which stays as it was until
+// they are exchanged in (CMangaLayer::TakePixels): an edit stopped or
+// refused on the way drops them, and the layer needs nothing put back.
+struct TBuiltPixels {
+    CImageTile32 pixels32;
+    CImageTile8 pixels8;
+    CImageTile1 pixels1;
+    int32_t ofsx = 0;
+    int32_t ofsy = 0;
+};
+
 // One plane of a document: raster pixels of 1, 8 or 32 bits or a list of
 // vector objects, with the caches that make it quick to show (mipmap
 // chains, thumbnails, vector cache, halftone preview), its histograms and
@@ -118,6 +130,20 @@ public:
     // anew. False, layer unchanged, for a vector layer, another kind, a
     // stop request or no memory.
     bool TurnInFrame(int32_t kind, ProgressCallback progress);
+    // The raster pixels and origin Scale (a raster layer), Rotate and
+    // TurnInFrame give, built into out while the layer stays as it is. False
+    // when the edit gives nothing (a vector layer, another kind, a size
+    // beyond the limit) and, for the turn, on a stop request or a tile that
+    // could not be allocated; the scale and the rotation draw on through a
+    // stop, half drawn. Memory refused other than a tile throws
+    // std::bad_alloc; out is then the caller's to drop.
+    bool BuildScale(double sx, double sy, bool resize, ProgressCallback progress, TBuiltPixels& out) const;
+    bool BuildRotate(double angle, bool interpolate, ProgressCallback progress, TBuiltPixels& out) const;
+    bool BuildTurnInFrame(int32_t kind, ProgressCallback progress, TBuiltPixels& out) const;
+    // Exchanges built pixels and origin in (no copy; built keeps the old
+    // ones), then sizes and rebuilds every cache, an 8-bit layer's screen
+    // laid anew.
+    void TakePixels(TBuiltPixels& built);
 
     // Selected objects and predicates (CMangaLayer_Queries.cpp).
     // Deletes each listed object found in this layer (others are skipped),

@@ -7,9 +7,7 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaVector.h"
-#include "image/TBltInfo1.h"
-#include "image/TBltInfo32.h"
-#include "image/TBltInfo8.h"
+#include "engine/LayerPixelsBuild.h"
 #include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
 
@@ -72,14 +70,16 @@ NRECT ContentOf(const CImageTile8& image)
     return r == NRECT(0, 0, 1, 1) && image.GetPixel(0, 0) == 0 ? NRECT() : r;
 }
 
+// The origin (ofsx, ofsy) is the image's and changes with it.
 template <class Tiled>
-bool ShiftAndFitPixels(Tiled& pixels, TMangaLayerProp& prop, int64_t canvasW, int64_t canvasH, int64_t dx, int64_t dy)
+bool ShiftAndFitPixels(
+    Tiled& pixels, int32_t& ofsx, int32_t& ofsy, int64_t canvasW, int64_t canvasH, int64_t dx, int64_t dy)
 {
     const NRECT b = ContentOf(pixels);
     if (b.IsNull())
         return false;
     // Where the content lands on the canvas.
-    const int64_t X = b.x + prop.ofsx + dx, Y = b.y + prop.ofsy + dy;
+    const int64_t X = b.x + ofsx + dx, Y = b.y + ofsy + dy;
     const FitAxis ax = FitOneAxis(X, b.width, canvasW);
     const FitAxis ay = FitOneAxis(Y, b.height, canvasH);
     if (!FitsLayer(ax.side, ay.side) || !FitsInt32(ax.origin) || !FitsInt32(ay.origin))
@@ -100,8 +100,8 @@ bool ShiftAndFitPixels(Tiled& pixels, TMangaLayerProp& prop, int64_t canvasW, in
     }
     pixels.Swap(fitted);
     pixels.FreeEmptyTiles();
-    prop.ofsx = static_cast<int32_t>(ax.origin);
-    prop.ofsy = static_cast<int32_t>(ay.origin);
+    ofsx = static_cast<int32_t>(ax.origin);
+    ofsy = static_cast<int32_t>(ay.origin);
     return true;
 }
 
@@ -112,27 +112,28 @@ int64_t ScaledSide(int32_t side, double factor)
     return v < 1.0 ? 1 : (v > 1e9 ? INT32_MAX : static_cast<int64_t>(v));
 }
 
-template <class Tiled> bool ScalePixels(Tiled& pixels, double sx, double sy, bool resize, ProgressCallback progress)
+// to becomes from scaled, as BuildScale gives it.
+template <class Tiled>
+bool ScaleInto(const Tiled& from, double sx, double sy, bool resize, ProgressCallback progress, Tiled& to)
 {
-    const int32_t w = pixels.Width(), h = pixels.Height();
+    const int32_t w = from.Width(), h = from.Height();
     const int64_t W = ScaledSide(w, sx), H = ScaledSide(h, sy);
     if (!FitsLayer(W, H))
         return false;
-    Tiled copy;
-    copy.Assign(pixels);
-    const NRECT used = copy.GetTileBounds();
-    if (resize) {
-        pixels.Resize(static_cast<int32_t>(W), static_cast<int32_t>(H));
-        pixels.StretchFromRect(copy, used.x, used.y, used.width, used.height, kAreaAverage, progress);
+    const NRECT used = from.GetTileBounds();
+    if (resize || (W >= w && H >= h)) {
+        to.Resize(static_cast<int32_t>(W), static_cast<int32_t>(H));
+        to.StretchFromRect(from, used.x, used.y, used.width, used.height, kAreaAverage, progress);
     } else {
+        // A smaller picture keeps the old size where it was larger.
         Tiled scaled;
         scaled.Resize(static_cast<int32_t>(W), static_cast<int32_t>(H));
-        scaled.StretchFromRect(copy, used.x, used.y, used.width, used.height, kAreaAverage, progress);
-        pixels.Resize(std::max(static_cast<int32_t>(W), w), std::max(static_cast<int32_t>(H), h));
+        scaled.StretchFromRect(from, used.x, used.y, used.width, used.height, kAreaAverage, progress);
+        to.Resize(std::max(static_cast<int32_t>(W), w), std::max(static_cast<int32_t>(H), h));
         const typename Tiled::BltInfo copyInfo {};
-        pixels.Blt(copyInfo, 0, 0, scaled, 0, 0, scaled.Width(), scaled.Height());
+        to.Blt(copyInfo, 0, 0, scaled, 0, 0, scaled.Width(), scaled.Height());
     }
-    pixels.FreeEmptyTiles();
+    to.FreeEmptyTiles();
     return true;
 }
 
@@ -140,22 +141,7 @@ template <class Tiled> void RebasePixels(Tiled& pixels, const TMangaLayerProp& p
 {
     Tiled copy;
     copy.Assign(pixels);
-    pixels.Resize(rect.width, rect.height);
-    const typename Tiled::BltInfo copyInfo {};
-    pixels.Blt(copyInfo, static_cast<int32_t>(int64_t { prop.ofsx } - rect.x),
-        static_cast<int32_t>(int64_t { prop.ofsy } - rect.y), copy, 0, 0, copy.Width(), copy.Height());
-    pixels.FreeEmptyTiles();
-}
-
-template <class Tiled>
-void RotatePixels(Tiled& pixels, int32_t newW, int32_t newH, double angle, bool interpolate, ProgressCallback progress)
-{
-    Tiled copy;
-    copy.Assign(pixels);
-    pixels.Resize(newW, newH);
-    const CVector2<double> unit { 1.0, 1.0 };
-    pixels.TransformFromAll(copy, angle, 1.0, interpolate, &unit, copy.Width() / 2, copy.Height() / 2, progress);
-    pixels.FreeEmptyTiles();
+    RebaseInto(copy, prop.ofsx, prop.ofsy, rect, pixels);
 }
 
 } // namespace
@@ -178,13 +164,13 @@ void CMangaLayer::ShiftAndFit(int32_t dx, int32_t dy)
     bool changed = false;
     switch (kind) {
     case TLayerKind::Bits32:
-        changed = ShiftAndFitPixels(pixels32, prop, canvasW, canvasH, dx, dy);
+        changed = ShiftAndFitPixels(pixels32, prop.ofsx, prop.ofsy, canvasW, canvasH, dx, dy);
         break;
     case TLayerKind::Bits8:
-        changed = ShiftAndFitPixels(pixels8, prop, canvasW, canvasH, dx, dy);
+        changed = ShiftAndFitPixels(pixels8, prop.ofsx, prop.ofsy, canvasW, canvasH, dx, dy);
         break;
     case TLayerKind::Bits1:
-        changed = ShiftAndFitPixels(pixels1, prop, canvasW, canvasH, dx, dy);
+        changed = ShiftAndFitPixels(pixels1, prop.ofsx, prop.ofsy, canvasW, canvasH, dx, dy);
         break;
     case TLayerKind::Vector:
         break;
@@ -193,39 +179,64 @@ void CMangaLayer::ShiftAndFit(int32_t dx, int32_t dy)
         ResizePixelCaches();
 }
 
+namespace {
+
+// A zero, negative or non-finite factor has no picture to give.
+bool ScalesBy(double sx, double sy)
+{
+    return sx > 0.0 && sy > 0.0 && std::isfinite(sx) && std::isfinite(sy);
+}
+
+} // namespace
+
 void CMangaLayer::Scale(double sx, double sy, bool resize, ProgressCallback progress)
 {
-    // A zero, negative or non-finite factor has no picture to give.
-    if (!(sx > 0.0 && sy > 0.0 && std::isfinite(sx) && std::isfinite(sy)))
+    if (!ScalesBy(sx, sy))
         return;
-    bool scaled = true;
+    if (IsVector()) {
+        ScaleVectors(sx, sy, false, false);
+        UpdateAllCaches();
+        return;
+    }
+    TBuiltPixels built;
+    if (BuildScale(sx, sy, resize, progress, built))
+        TakePixels(built);
+}
+
+bool CMangaLayer::BuildScale(double sx, double sy, bool resize, ProgressCallback progress, TBuiltPixels& out) const
+{
+    if (!ScalesBy(sx, sy))
+        return false;
+    out.ofsx = ClampedTrunc<int32_t>(sx * prop.ofsx, -kMaxPixelCoord, kMaxPixelCoord);
+    out.ofsy = ClampedTrunc<int32_t>(sy * prop.ofsy, -kMaxPixelCoord, kMaxPixelCoord);
+    return BuildForKind(
+        *this, out, [&](const auto& from, auto& to) { return ScaleInto(from, sx, sy, resize, progress, to); });
+}
+
+void CMangaLayer::TakePixels(TBuiltPixels& built)
+{
     switch (kind) {
     case TLayerKind::Bits32:
-        scaled = ScalePixels(pixels32, sx, sy, resize, progress);
+        pixels32.Swap(built.pixels32);
         break;
     case TLayerKind::Bits8:
-        scaled = ScalePixels(pixels8, sx, sy, resize, progress);
+        pixels8.Swap(built.pixels8);
         break;
     case TLayerKind::Bits1:
-        scaled = ScalePixels(pixels1, sx, sy, resize, progress);
+        pixels1.Swap(built.pixels1);
         break;
     case TLayerKind::Vector:
-        break;
-    }
-    if (!scaled)
         return;
-    if (!IsVector()) {
-        ResizePixelCaches();
-        // The preview is screened again with the caches below.
-        if (kind == TLayerKind::Bits8)
-            ReapplyHalftone();
-        prop.ofsx = ClampedTrunc<int32_t>(sx * prop.ofsx, -kMaxPixelCoord, kMaxPixelCoord);
-        prop.ofsy = ClampedTrunc<int32_t>(sy * prop.ofsy, -kMaxPixelCoord, kMaxPixelCoord);
     }
-    ScaleVectors(sx, sy, false, false);
+    std::swap(prop.ofsx, built.ofsx);
+    std::swap(prop.ofsy, built.ofsy);
+    ResizePixelCaches();
+    // The screen is laid on the new grey values, not turned or scaled.
+    if (kind == TLayerKind::Bits8)
+        ReapplyHalftone();
+    SetSize(GetWidth(), GetHeight());
+    ResizeThumbnail();
     UpdateAllCaches();
-    if (!IsVector())
-        SetSize(GetWidth(), GetHeight());
 }
 
 void CMangaLayer::ScaleVectors(double sx, double sy, bool selectedOnly, bool keepRaster)
@@ -275,8 +286,15 @@ void CMangaLayer::SetCanvasRect(const NRECT& rect)
 
 void CMangaLayer::Rotate(double angle, bool interpolate, ProgressCallback progress)
 {
+    TBuiltPixels built;
+    if (BuildRotate(angle, interpolate, progress, built))
+        TakePixels(built);
+}
+
+bool CMangaLayer::BuildRotate(double angle, bool interpolate, ProgressCallback progress, TBuiltPixels& out) const
+{
     if (IsVector() || !std::isfinite(angle))
-        return;
+        return false;
     constexpr double pi = std::numbers::pi;
     // Quarter and half turns land every pixel on a pixel.
     if (angle == pi / 2 || angle == -pi / 2 || angle == pi || angle == -pi)
@@ -287,27 +305,22 @@ void CMangaLayer::Rotate(double angle, bool interpolate, ProgressCallback progre
     wr += 4.0;
     hr += 4.0;
     if (!(wr < kMaxImageSide + 1.0 && hr < kMaxImageSide + 1.0))
-        return;
+        return false;
     const int32_t newW = static_cast<int32_t>(wr), newH = static_cast<int32_t>(hr);
-    switch (kind) {
-    case TLayerKind::Bits32:
-        RotatePixels(pixels32, newW, newH, angle, interpolate, progress);
-        break;
-    case TLayerKind::Bits8:
-        RotatePixels(pixels8, newW, newH, angle, interpolate, progress);
-        break;
-    case TLayerKind::Bits1:
-        RotatePixels(pixels1, newW, newH, angle, interpolate, progress);
-        break;
-    case TLayerKind::Vector:
-        break;
-    }
-    ResizePixelCaches();
-    prop.ofsx = ClampedTrunc<int32_t>(prop.ofsx - std::trunc((wr - w) * 0.5), -kMaxPixelCoord, kMaxPixelCoord);
-    prop.ofsy = ClampedTrunc<int32_t>(prop.ofsy - std::trunc((hr - h) * 0.5), -kMaxPixelCoord, kMaxPixelCoord);
-    ShiftAndFit(0, 0);
-    ResizeThumbnail();
-    UpdateAllCaches();
+    // The turned picture keeps its centre where it was, then is refitted
+    // around content and canvas.
+    out.ofsx = ClampedTrunc<int32_t>(prop.ofsx - std::trunc((wr - w) * 0.5), -kMaxPixelCoord, kMaxPixelCoord);
+    out.ofsy = ClampedTrunc<int32_t>(prop.ofsy - std::trunc((hr - h) * 0.5), -kMaxPixelCoord, kMaxPixelCoord);
+    const int64_t canvasW = owner ? owner->width : newW;
+    const int64_t canvasH = owner ? owner->height : newH;
+    return BuildForKind(*this, out, [&](const auto& from, auto& to) {
+        to.Resize(newW, newH);
+        const CVector2<double> unit { 1.0, 1.0 };
+        to.TransformFromAll(from, angle, 1.0, interpolate, &unit, from.Width() / 2, from.Height() / 2, progress);
+        to.FreeEmptyTiles();
+        ShiftAndFitPixels(to, out.ofsx, out.ofsy, canvasW, canvasH, 0, 0);
+        return true;
+    });
 }
 
 } // namespace kiln

@@ -1,9 +1,11 @@
 #include "engine/CMangaLayer.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaVector.h"
+#include "engine/LayerPixelsBuild.h"
 #include "engine/TurnTiles.h"
 
 namespace kiln {
@@ -81,17 +83,30 @@ bool CMangaLayer::TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvas
 
 bool CMangaLayer::TurnInFrame(int32_t kind, ProgressCallback progress)
 {
+    TBuiltPixels built;
+    if (!BuildTurnInFrame(kind, progress, built))
+        return false;
+    TakePixels(built);
+    return true;
+}
+
+bool CMangaLayer::BuildTurnInFrame(int32_t kind, ProgressCallback progress, TBuiltPixels& out) const
+{
     if (kind != 0 && kind != 1 && kind != 4)
         return false;
-    if (!TurnLayerTiles(*this, kind, progress))
-        return false;
-    // What the turn carried off the canvas goes; the rebase rebuilds the
-    // caches and lays the screen anew.
-    const int32_t canvasW = owner ? owner->width : GetWidth();
-    const int32_t canvasH = owner ? owner->height : GetHeight();
-    SetCanvasRect(NRECT(0, 0, canvasW, canvasH));
-    RebuildHalftonePreview();
-    return true;
+    const TileTurn turn = kind == 0 ? TileTurn::Clockwise : kind == 1 ? TileTurn::CounterClockwise : TileTurn::Half;
+    out.ofsx = 0;
+    out.ofsy = 0;
+    return BuildForKind(*this, out, [&](const auto& from, auto& to) {
+        std::remove_cvref_t<decltype(from)> turned;
+        if (!TurnImageInto(from, turn, turned, progress))
+            return false;
+        // What the turn carried off the canvas goes.
+        const int32_t canvasW = owner ? owner->width : turned.Width();
+        const int32_t canvasH = owner ? owner->height : turned.Height();
+        RebaseInto(turned, prop.ofsx, prop.ofsy, NRECT(0, 0, canvasW, canvasH), to);
+        return true;
+    });
 }
 
 } // namespace kiln

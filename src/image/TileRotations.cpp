@@ -13,7 +13,7 @@ namespace kiln {
 
 namespace {
 
-enum class Turn { Clockwise, CounterClockwise, Half, MirrorX, MirrorY };
+using Turn = TileTurn;
 
 constexpr int32_t kSide = CImageTile32::kTileSide;
 constexpr size_t kTilePixels = static_cast<size_t>(kSide) * kSide;
@@ -169,28 +169,25 @@ template <class Tiled, class Pixel> bool StoreBlock(Tiled& image, const Block& b
     return true;
 }
 
-template <class Tiled> bool TurnTiled(Tiled& image, Turn turn, ProgressCallback progress)
+// Builds `turned` from `image`, which is only read. False on a stop or a
+// tile that could not be had (turned is then half made); a grid or scratch
+// block the heap refuses throws std::bad_alloc.
+template <class Tiled> bool TurnInto(const Tiled& image, Turn turn, Tiled& turned, ProgressCallback progress)
 {
     using Pixel = Cell<Tiled>;
     const int32_t W = image.Width();
     const int32_t H = image.Height();
-
-    // The unturned tiles are set aside (not copied) while the image is
-    // rebuilt empty, so a stop request or a tile the heap refuses can put
-    // them back whole instead of leaving a half-turned layer.
-    Tiled unturned;
-    unturned.Swap(image);
     if (turn == Turn::Clockwise || turn == Turn::CounterClockwise)
-        image.Resize(H, W);
+        turned.Resize(H, W);
     else
-        image.Resize(W, H);
+        turned.Resize(W, H);
 
     const auto cells = std::make_unique<Pixel[]>(kTilePixels);
-    const auto turned = std::make_unique<Pixel[]>(kTilePixels);
-    const int32_t down = unturned.TilesDown();
+    const auto block = std::make_unique<Pixel[]>(kTilePixels);
+    const int32_t down = image.TilesDown();
     for (int32_t i = 0; i < down; ++i) {
-        for (int32_t j = 0; j < unturned.TilesAcross(); ++j) {
-            const auto* tile = unturned.FindTile(j, i);
+        for (int32_t j = 0; j < image.TilesAcross(); ++j) {
+            const auto* tile = image.FindTile(j, i);
             if (!tile)
                 continue;
             // Pixels of edge tiles beyond the image count as zero: only the
@@ -200,18 +197,34 @@ template <class Tiled> bool TurnTiled(Tiled& image, Turn turn, ProgressCallback 
             const int32_t mw = std::min(kSide, W - x0);
             const int32_t mh = std::min(kSide, H - y0);
             const Pixel* src = TileCells(*tile, cells.get());
-            const Block block = TurnTile(turn, src, x0, y0, mw, mh, W, H, turned.get());
-            if (!StoreBlock(image, block, turned.get())) {
-                image.Swap(unturned);
+            const Block place = TurnTile(turn, src, x0, y0, mw, mh, W, H, block.get());
+            if (!StoreBlock(turned, place, block.get()))
                 return false;
-            }
         }
-        if (!ReportProgressCount(progress, i, down)) {
-            image.Swap(unturned);
+        if (!ReportProgressCount(progress, i, down))
             return false;
-        }
     }
     return true;
+}
+
+template <class Tiled> bool TurnTiled(Tiled& image, Turn turn, ProgressCallback progress)
+{
+    // The unturned tiles are set aside (not copied) while the image is
+    // rebuilt, so a stop request or memory the heap refuses puts them back
+    // whole instead of leaving a half-turned layer; a refusal thrown goes
+    // on to the caller only once they are back.
+    Tiled unturned;
+    unturned.Swap(image);
+    bool turned = false;
+    try {
+        turned = TurnInto(unturned, turn, image, progress);
+    } catch (...) {
+        image.Swap(unturned);
+        throw;
+    }
+    if (!turned)
+        image.Swap(unturned);
+    return turned;
 }
 
 } // namespace
@@ -289,6 +302,21 @@ bool FlipVertical(CImageTile8& image, ProgressCallback progress)
 bool FlipVertical(CImageTile1& image, ProgressCallback progress)
 {
     return TurnTiled(image, Turn::MirrorY, progress);
+}
+
+bool TurnImageInto(const CImageTile32& image, TileTurn turn, CImageTile32& turned, ProgressCallback progress)
+{
+    return TurnInto(image, turn, turned, progress);
+}
+
+bool TurnImageInto(const CImageTile8& image, TileTurn turn, CImageTile8& turned, ProgressCallback progress)
+{
+    return TurnInto(image, turn, turned, progress);
+}
+
+bool TurnImageInto(const CImageTile1& image, TileTurn turn, CImageTile1& turned, ProgressCallback progress)
+{
+    return TurnInto(image, turn, turned, progress);
 }
 
 } // namespace kiln

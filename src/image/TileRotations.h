@@ -15,7 +15,9 @@ namespace kiln {
 // its tiles; afterwards tiles exist only where non-zero pixels landed. Each
 // reports the tile rows done through ReportProgressCount. True when the image
 // was turned; false when the callback asked to stop or a turned tile could
-// not be allocated, and the image is then as it was before the call.
+// not be allocated, and the image is then as it was before the call. When
+// the heap refuses other memory on the way, the std::bad_alloc reaches the
+// caller with the image also as it was.
 bool Rotate90CW(CImageTile32& image, ProgressCallback progress);
 bool Rotate90CW(CImageTile8& image, ProgressCallback progress);
 bool Rotate90CW(CImageTile1& image, ProgressCallback progress);
@@ -31,5 +33,14 @@ bool FlipHorizontal(CImageTile1& image, ProgressCallback progress);
 bool FlipVertical(CImageTile32& image, ProgressCallback progress);
 bool FlipVertical(CImageTile8& image, ProgressCallback progress);
 bool FlipVertical(CImageTile1& image, ProgressCallback progress);
+
+// The same turns built beside an image that stays as it is: turned is sized
+// for the turn and becomes the turned image. False on a stop or a turned
+// tile that could not be allocated, turned then only part made; other
+// memory refused throws std::bad_alloc.
+enum class TileTurn { Clockwise, CounterClockwise, Half, MirrorX, MirrorY };
+bool TurnImageInto(const CImageTile32& image, TileTurn turn, CImageTile32& turned, ProgressCallback progress);
+bool TurnImageInto(const CImageTile8& image, TileTurn turn, CImageTile8& turned, ProgressCallback progress);
+bool TurnImageInto(const CImageTile1& image, TileTurn turn, CImageTile1& turned, ProgressCallback progress);
 
 } // namespace kiln

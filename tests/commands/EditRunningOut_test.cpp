@@ -6,14 +6,19 @@
 // buffer it asks for no other and reports no progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "commands/AngleDialogStub.h"
 #include "commands/ApplyFilter.h"
 #include "commands/CommandPage.h"
+#include "commands/DocRotate.h"
+#include "commands/DocScaleLayer.h"
 #include "commands/EditFillSelected.h"
 #include "commands/EditGradation.h"
+#include "commands/EditLayerFlip.h"
 #include "commands/EditLayerTransform.h"
 #include "commands/EditPasteImage.h"
 #include "engine/TUndoData.h"
@@ -153,6 +158,21 @@ const std::vector<EditCase>& Edits()
 
 class EditRunningOut : public ::testing::Test {
 protected:
+    // An edit with `granted` buffers that asked for `asked`: whole or as
+    // before (always when none was granted), with nothing asked or shown
+    // after the refusal.
+    void ExpectWholeOrAsBefore(
+        const std::string& state, const std::string& before, const std::string& after, int64_t granted, int64_t asked)
+    {
+        EXPECT_TRUE(state == before || state == after) << state;
+        if (granted == 0) {
+            EXPECT_EQ(state, before) << "refused: nothing changed, nothing recorded";
+        }
+        EXPECT_LE(asked, granted + 1) << "no buffer asked after the refusal";
+        EXPECT_EQ(watch.lateReports, 0);
+        EXPECT_EQ(watch.latePumps, 0);
+        EXPECT_FALSE(BufferRefusedInScope()) << "the next edit asks the heap again";
+    }
     void SetUp() override
     {
         SetTickSource(&SteppedClock::Step);
@@ -210,15 +230,7 @@ TEST_F(EditRunningOut, EachEditIsWholeOrLeavesThePageAsItWas)
             ASSERT_NE(CImageBase::AllocationFailures(), failures) << "the edit ran out";
             // The last buffers may be the view's levels of an edit already
             // whole; never is a part of the edit recorded.
-            const std::string state = PageState(page);
-            EXPECT_TRUE(state == before || state == after) << state;
-            if (granted == 0) {
-                EXPECT_EQ(state, before) << "refused: nothing changed, nothing recorded";
-            }
-            EXPECT_LE(PixelBufferAttempts() - attempts, granted + 1) << "no buffer asked after the refusal";
-            EXPECT_EQ(watch.lateReports, 0);
-            EXPECT_EQ(watch.latePumps, 0);
-            EXPECT_FALSE(BufferRefusedInScope()) << "the next edit asks the heap again";
+            ExpectWholeOrAsBefore(PageState(page), before, after, granted, PixelBufferAttempts() - attempts);
         }
 
         // The pool's bands throwing from the first, the second and the
@@ -240,6 +252,71 @@ TEST_F(EditRunningOut, EachEditIsWholeOrLeavesThePageAsItWas)
             EXPECT_EQ(watch.lateReports, 0);
             EXPECT_EQ(watch.latePumps, 0);
             EXPECT_FALSE(BufferRefusedInScope());
+        }
+    }
+}
+
+// The layer panel's turns and scale and the whole-layer flips, with the
+// buffers counted out at each of the first few, then through the rest: the layer comes back with every tile it had or
+// the edit is whole, and nothing is asked or shown after the refusal.
+struct LayerEditCase {
+    const char* name;
+    std::function<void(EditPage&)> run;
+};
+
+const LayerEditCase kLayerEdits[] = {
+    { "turn right", [](EditPage& p) { DocRotateLayer90(p.context, 0); } },
+    { "turn left", [](EditPage& p) { DocRotateLayer90(p.context, 1); } },
+    { "half turn", [](EditPage& p) { DocRotateLayer90(p.context, 2); } },
+    { "angle turn",
+        [](EditPage& p) {
+            AngleDialogStub dialog(-0.7, false);
+            DocRotateLayerAngle(p.context, dialog);
+        } },
+    { "scale", [](EditPage& p) { DocScaleLayer(p.context, 530, 610); } },
+    { "mirror", [](EditPage& p) { EditLayerMirror(p.context); } },
+    { "upside down", [](EditPage& p) { EditLayerUpsideDown(p.context); } },
+};
+
+// PageState with the layer's tiles.
+std::string LayerEditState(EditPage& page)
+{
+    return PageState(page) + " tiles " + std::to_string(page.Layer().pixels32.CountTiles());
+}
+
+TEST_F(EditRunningOut, ALayerTurnScaleOrFlipIsWholeOrKeepsEveryTile)
+{
+    for (const LayerEditCase& edit : kLayerEdits) {
+        SCOPED_TRACE(edit.name);
+        std::string before, after;
+        int64_t buffers = 0;
+        {
+            EditPage page;
+            before = LayerEditState(page);
+            const int64_t attempts = PixelBufferAttempts();
+            edit.run(page);
+            buffers = PixelBufferAttempts() - attempts;
+            after = LayerEditState(page);
+        }
+        ASSERT_NE(before, after) << "the edit changes the page";
+        std::vector<int64_t> counts;
+        for (int64_t k = 0; k < std::min<int64_t>(buffers / 3, 8); ++k)
+            counts.push_back(k);
+        counts.insert(counts.end(), { buffers / 3, buffers / 2, buffers * 2 / 3, buffers - 1 });
+        for (const int64_t granted : counts) {
+            SCOPED_TRACE(testing::Message() << granted << " of " << buffers << " buffers");
+            EditPage page;
+            const int64_t attempts = PixelBufferAttempts();
+            watch = RefusalWatch();
+            {
+                // The application's scope round the event: the angle
+                // turn's preview, made before the edit, is in it too.
+                const CFirstRefusalScope event;
+                SetPixelBufferCountLimit(granted);
+                edit.run(page);
+                SetPixelBufferCountLimit(-1);
+            }
+            ExpectWholeOrAsBefore(LayerEditState(page), before, after, granted, PixelBufferAttempts() - attempts);
         }
     }
 }

@@ -7,10 +7,14 @@
 // progress is shown once memory ran out.
 #include "commands/DocCanvasSize.h"
 #include "commands/DocRotate.h"
+#include "commands/DocScaleLayer.h"
+#include "commands/EditLayerFlip.h"
 #include "commands/layers/LayerStack.h"
 
+#include "commands/AngleDialogStub.h"
 #include "commands/CommandPage.h"
 #include "engine/TUndoData.h"
+#include "image/CImageBase.h"
 #include "image/CTilePacker.h"
 #include "image/PixelBufferCounts.h"
 #include "platform/ProgressWindow.h"
@@ -297,6 +301,136 @@ TEST_P(PageEditsOutOfMemory, EditIsWholeOrNotAtAll)
 
 INSTANTIATE_TEST_SUITE_P(Table, PageEditsOutOfMemory, ::testing::Range(size_t { 0 }, Rows().size()),
     [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Rows()[info.param].name); });
+
+// The layer panel's turns, angle turn and scale and the whole-layer flips of
+// one layer, and the undo and redo of a layer turn's whole-layer record,
+// with memory running out at every pixel buffer the step asks for in turn,
+// and with the record's streams refused: the step is whole, or the page is
+// exactly as before (each layer's pixels and its tiles) with no step.
+
+// PageState with the tiles each layer holds: a layer put back without
+// tiles or with extra ones shows.
+std::string LayerTurnState(const MemoryPage& page)
+{
+    std::string text = PageState(page) + "tiles";
+    for (int32_t i = 0; i < page.doc.GetLayerCount(); ++i) {
+        const CMangaLayer& layer = *page.doc.GetLayer(i);
+        text += " " + std::to_string(layer.pixels32.CountTiles() + layer.pixels8.CountTiles())
+            + (layer.kind == TLayerKind::Bits1 ? "+" + std::to_string(layer.pixels1.CountTiles()) : "");
+    }
+    return text + " modified " + std::to_string(page.doc.modified) + "\n";
+}
+
+// The ink layer (8-bit) active instead of the colour layer.
+void InkActive(MemoryPage& page)
+{
+    page.doc.SetActiveLayer(2);
+}
+// No selection, so that a flip takes the whole layer.
+void NoSelection(MemoryPage& page)
+{
+    CMangaSelect& selection = *page.doc.GetActiveSelection();
+    selection.mask.FreeTiles();
+    selection.state = 0;
+}
+void LayerRight(MemoryPage& page)
+{
+    DocRotateLayer90(page.context, 0);
+}
+
+const std::vector<MemoryRow>& LayerTurnRows()
+{
+    static const std::vector<MemoryRow> rows = {
+        { "LayerRight", Nothing, LayerRight },
+        { "LayerHalfInk", InkActive, [](MemoryPage& page) { DocRotateLayer90(page.context, 2); } },
+        { "LayerAngle", Nothing,
+            [](MemoryPage& page) {
+                AngleDialogStub dialog(0.41, true);
+                DocRotateLayerAngle(page.context, dialog);
+            } },
+        { "LayerScale", Nothing, [](MemoryPage& page) { DocScaleLayer(page.context, 251, 377); } },
+        { "LayerScaleInk", InkActive, [](MemoryPage& page) { DocScaleLayer(page.context, 170, 130); } },
+        { "LayerMirror", NoSelection, [](MemoryPage& page) { EditLayerMirror(page.context); } },
+        { "LayerUpsideDownInk",
+            [](MemoryPage& page) {
+                NoSelection(page);
+                InkActive(page);
+            },
+            [](MemoryPage& page) { EditLayerUpsideDown(page.context); } },
+        { "UndoLayerRight", LayerRight, Undo },
+        { "RedoLayerRight",
+            [](MemoryPage& page) {
+                LayerRight(page);
+                Undo(page);
+            },
+            Redo },
+    };
+    return rows;
+}
+
+class LayerTurnsOutOfMemory : public ::testing::TestWithParam<size_t> { };
+
+TEST_P(LayerTurnsOutOfMemory, StepIsWholeOrLeavesTheLayerAsItWas)
+{
+    const MemoryRow& row = LayerTurnRows()[GetParam()];
+    const SteppedClock clock;
+    std::string start, done;
+    int64_t buffers = 0;
+    {
+        MemoryPage page;
+        row.before(page);
+        start = LayerTurnState(page);
+        const int64_t attempts = PixelBufferAttempts();
+        row.step(page);
+        buffers = PixelBufferAttempts() - attempts;
+        done = LayerTurnState(page);
+        ASSERT_NE(done, start) << row.name << ": the unlimited step changes the page";
+    }
+    // Every count of buffers until the step first comes out whole (the
+    // edit's own buffers), then fewer through its caches; then the streams
+    // of the record refused.
+    int refusals = 0;
+    bool whole = false;
+    for (Limit limit { 0, -1 }; limit.streams <= 2;) {
+        const std::string label = std::string(row.name) + " buffers " + std::to_string(limit.buffers) + " of "
+            + std::to_string(buffers) + " streams " + std::to_string(limit.streams);
+        MemoryPage page;
+        row.before(page);
+        bool refused = false;
+        {
+            const CFirstRefusalScope scope;
+            SetPixelBufferCountLimit(limit.buffers);
+            CTilePacker<CImageTile32>::SetStreamCountLimit(limit.streams);
+            row.step(page);
+            refused = BufferRefusedInScope();
+            SetPixelBufferCountLimit(-1);
+            CTilePacker<CImageTile32>::SetStreamCountLimit(-1);
+        }
+        const std::string after = LayerTurnState(page);
+        if (refused && after != done)
+            EXPECT_EQ(after, start) << label << " (refused)";
+        else
+            EXPECT_EQ(after, done) << label << (refused ? " (refused once whole)" : " (whole)");
+        EXPECT_EQ(page.progress.afterRefusal, 0) << label;
+        refusals += refused && after == start ? 1 : 0;
+        whole = whole || after == done;
+        // The page still takes the step once memory is back.
+        if (refused && after == start && limit.buffers <= 0) {
+            row.step(page);
+            EXPECT_EQ(LayerTurnState(page), done) << label << " then unlimited";
+        }
+        if (limit.streams >= 0)
+            ++limit.streams;
+        else if (limit.buffers < buffers - 1)
+            limit.buffers = whole ? std::min(buffers - 1, limit.buffers * 3 / 2 + 1) : limit.buffers + 1;
+        else
+            limit = { -1, 0 };
+    }
+    EXPECT_GE(refusals, 2) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LayerTurnsOutOfMemory, ::testing::Range(size_t { 0 }, LayerTurnRows().size()),
+    [](const ::testing::TestParamInfo<size_t>& info) { return std::string(LayerTurnRows()[info.param].name); });
 
 } // namespace
 } // namespace kiln

@@ -8,7 +8,11 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/PixelBufferCounts.h"
+#include "support/HeapPeak.h"
 #include "support/ImageCompare.h"
+
+#include <new>
 
 namespace kiln {
 namespace {
@@ -210,6 +214,59 @@ TYPED_TEST(TileRotationTest, TileTheHeapRefusesLeavesTheImageUnturned)
         const AllocationLimit limit(1);
         EXPECT_FALSE(turn(image, nullptr));
     });
+}
+
+// The heap running out at any point of a turn or flip: at the k-th turned
+// tile's buffer (the turn then fails), or at the k-th allocation of any
+// kind, the grid, the scratch blocks and each tile's own object included
+// (which throws). Either way the image comes back exactly as it was, its
+// tiles where they were; with enough memory the turn goes through.
+TYPED_TEST(TileRotationTest, MemoryRunningOutAtAnyAllocationLeavesTheImageUnturned)
+{
+    using Turn = bool (*)(TypeParam&, ProgressCallback);
+    TypeParam before;
+    // 2 x 3 tiles, some of them empty.
+    before.Resize(270, 300);
+    for (int32_t y = 5; y < 300; y += 9)
+        before.SetPixel((y * 5) % 130, y, this->Value(y, y));
+    before.SetPixel(269, 40, this->Value(269, 40));
+    ASSERT_EQ(before.CountTiles(), 4);
+    for (Turn turn :
+        { Turn(&Rotate90CW), Turn(&Rotate90CCW), Turn(&Rotate180), Turn(&FlipHorizontal), Turn(&FlipVertical) }) {
+        for (int64_t k = 0;; ++k) {
+            TypeParam image;
+            image.Assign(before);
+            SetPixelBufferCountLimit(k);
+            const bool turned = turn(image, nullptr);
+            SetPixelBufferCountLimit(-1);
+            if (!turned) {
+                EXPECT_TRUE(test::SamePixels(image, before)) << k << " buffers";
+                EXPECT_EQ(image.CountTiles(), before.CountTiles()) << k << " buffers";
+                continue;
+            }
+            EXPECT_GT(k, 0);
+            break;
+        }
+        int64_t k = 0;
+        for (;; ++k) {
+            TypeParam image;
+            image.Assign(before);
+            bool threw = false, turned = false;
+            heap_peak::grantsLeft = k;
+            try {
+                turned = turn(image, nullptr);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            heap_peak::grantsLeft = -1;
+            if (turned)
+                break;
+            EXPECT_TRUE(threw) << k << " allocations";
+            EXPECT_TRUE(test::SamePixels(image, before)) << k << " allocations";
+            EXPECT_EQ(image.CountTiles(), before.CountTiles()) << k << " allocations";
+        }
+        EXPECT_GE(k, 5) << "the grid, its row buffer, two scratch blocks and the tiles";
+    }
 }
 
 // The rectangle flips: over the whole image they agree with the whole-image

@@ -17,6 +17,9 @@ inline bool counting = false;
 // from an exhausted heap (for the tests of what a failed allocation
 // leaves behind).
 inline bool refusing = false;
+// While not negative, so many more allocations are granted and every later
+// one fails (a heap running out part of the way through a call).
+inline int64_t grantsLeft = -1;
 inline int64_t live = 0;
 inline int64_t peak = 0;
 
@@ -50,8 +53,10 @@ public:
 namespace heap_peak {
 inline void* Allocate(std::size_t size) noexcept
 {
-    if (refusing)
+    if (refusing || grantsLeft == 0)
         return nullptr;
+    if (grantsLeft > 0)
+        --grantsLeft;
     void* p = std::malloc(size ? size : 1);
     if (p)
         Count(static_cast<int64_t>(malloc_usable_size(p)));
