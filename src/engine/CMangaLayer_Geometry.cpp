@@ -112,39 +112,55 @@ int64_t ScaledSide(int32_t side, double factor)
     return v < 1.0 ? 1 : (v > 1e9 ? INT32_MAX : static_cast<int64_t>(v));
 }
 
+// Source scaled to its scaled size into target (emptied first); source is
+// only read. False, target untouched, when the result would not fit.
+template <class Tiled>
+bool ScaleInto(const Tiled& source, Tiled& target, double sx, double sy, ProgressCallback progress)
+{
+    const int64_t W = ScaledSide(source.Width(), sx), H = ScaledSide(source.Height(), sy);
+    if (!FitsLayer(W, H))
+        return false;
+    const NRECT used = source.GetTileBounds();
+    target.Resize(static_cast<int32_t>(W), static_cast<int32_t>(H));
+    target.StretchFromRect(source, used.x, used.y, used.width, used.height, kAreaAverage, progress);
+    target.FreeEmptyTiles();
+    return true;
+}
+
 template <class Tiled> bool ScalePixels(Tiled& pixels, double sx, double sy, bool resize, ProgressCallback progress)
 {
     const int32_t w = pixels.Width(), h = pixels.Height();
-    const int64_t W = ScaledSide(w, sx), H = ScaledSide(h, sy);
-    if (!FitsLayer(W, H))
+    Tiled scaled;
+    if (!ScaleInto(pixels, scaled, sx, sy, progress))
         return false;
-    Tiled copy;
-    copy.Assign(pixels);
-    const NRECT used = copy.GetTileBounds();
     if (resize) {
-        pixels.Resize(static_cast<int32_t>(W), static_cast<int32_t>(H));
-        pixels.StretchFromRect(copy, used.x, used.y, used.width, used.height, kAreaAverage, progress);
-    } else {
-        Tiled scaled;
-        scaled.Resize(static_cast<int32_t>(W), static_cast<int32_t>(H));
-        scaled.StretchFromRect(copy, used.x, used.y, used.width, used.height, kAreaAverage, progress);
-        pixels.Resize(std::max(static_cast<int32_t>(W), w), std::max(static_cast<int32_t>(H), h));
-        const typename Tiled::BltInfo copyInfo {};
-        pixels.Blt(copyInfo, 0, 0, scaled, 0, 0, scaled.Width(), scaled.Height());
+        pixels.Swap(scaled);
+        return true;
     }
+    pixels.Resize(std::max(scaled.Width(), w), std::max(scaled.Height(), h));
+    const typename Tiled::BltInfo copyInfo {};
+    pixels.Blt(copyInfo, 0, 0, scaled, 0, 0, scaled.Width(), scaled.Height());
     pixels.FreeEmptyTiles();
     return true;
 }
 
+// Source, whose origin is prop's, re-based on the canvas rectangle rect
+// into target (emptied first); source is only read.
+template <class Tiled>
+void RebaseInto(const Tiled& source, const TMangaLayerProp& prop, const NRECT& rect, Tiled& target)
+{
+    target.Resize(rect.width, rect.height);
+    const typename Tiled::BltInfo copyInfo {};
+    target.Blt(copyInfo, static_cast<int32_t>(int64_t { prop.ofsx } - rect.x),
+        static_cast<int32_t>(int64_t { prop.ofsy } - rect.y), source, 0, 0, source.Width(), source.Height());
+    target.FreeEmptyTiles();
+}
+
 template <class Tiled> void RebasePixels(Tiled& pixels, const TMangaLayerProp& prop, const NRECT& rect)
 {
-    Tiled copy;
-    copy.Assign(pixels);
-    pixels.Resize(rect.width, rect.height);
-    const typename Tiled::BltInfo copyInfo {};
-    pixels.Blt(copyInfo, static_cast<int32_t>(int64_t { prop.ofsx } - rect.x),
-        static_cast<int32_t>(int64_t { prop.ofsy } - rect.y), copy, 0, 0, copy.Width(), copy.Height());
-    pixels.FreeEmptyTiles();
+    Tiled rebased;
+    RebaseInto(pixels, prop, rect, rebased);
+    pixels.Swap(rebased);
 }
 
 template <class Tiled>
@@ -212,8 +228,38 @@ void CMangaLayer::Scale(double sx, double sy, bool resize, ProgressCallback prog
     case TLayerKind::Vector:
         break;
     }
+    if (scaled)
+        FinishScale(sx, sy);
+}
+
+bool CMangaLayer::ScaledFrom(const CMangaLayer& source, double sx, double sy, ProgressCallback progress)
+{
+    if (!(sx > 0.0 && sy > 0.0 && std::isfinite(sx) && std::isfinite(sy)))
+        return false;
+    StartBeside(source);
+    bool scaled = true;
+    switch (kind) {
+    case TLayerKind::Bits32:
+        scaled = ScaleInto(source.pixels32, pixels32, sx, sy, progress);
+        break;
+    case TLayerKind::Bits8:
+        scaled = ScaleInto(source.pixels8, pixels8, sx, sy, progress);
+        break;
+    case TLayerKind::Bits1:
+        scaled = ScaleInto(source.pixels1, pixels1, sx, sy, progress);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
     if (!scaled)
-        return;
+        return false;
+    FinishScale(sx, sy);
+    DeferHistogram();
+    return true;
+}
+
+void CMangaLayer::FinishScale(double sx, double sy)
+{
     if (!IsVector()) {
         ResizePixelCaches();
         // The preview is screened again with the caches below.
@@ -226,6 +272,15 @@ void CMangaLayer::Scale(double sx, double sy, bool resize, ProgressCallback prog
     UpdateAllCaches();
     if (!IsVector())
         SetSize(GetWidth(), GetHeight());
+}
+
+void CMangaLayer::StartBeside(const CMangaLayer& source)
+{
+    CopyProperties(source, source.owner);
+    // A vector layer's cache keeps the page's reduced size, which only the
+    // page sets.
+    if (IsVector())
+        vectorCache.Resize(source.vectorCache.width, source.vectorCache.height);
 }
 
 void CMangaLayer::ScaleVectors(double sx, double sy, bool selectedOnly, bool keepRaster)
@@ -254,6 +309,34 @@ void CMangaLayer::SetCanvasRect(const NRECT& rect)
     case TLayerKind::Vector:
         break;
     }
+    FinishRebase(rect);
+}
+
+bool CMangaLayer::RebasedFrom(const CMangaLayer& source, const NRECT& rect)
+{
+    if (!FitsLayer(rect.width, rect.height))
+        return false;
+    StartBeside(source);
+    switch (kind) {
+    case TLayerKind::Bits32:
+        RebaseInto(source.pixels32, prop, rect, pixels32);
+        break;
+    case TLayerKind::Bits8:
+        RebaseInto(source.pixels8, prop, rect, pixels8);
+        break;
+    case TLayerKind::Bits1:
+        RebaseInto(source.pixels1, prop, rect, pixels1);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    FinishRebase(rect);
+    DeferHistogram();
+    return true;
+}
+
+void CMangaLayer::FinishRebase(const NRECT& rect)
+{
     if (!IsVector()) {
         ResizePixelCaches();
         // The preview is screened again with the caches below.

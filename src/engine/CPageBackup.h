@@ -43,9 +43,11 @@ private:
 };
 
 // Puts each of replacements, built beside the page, in the place of the
-// layer at the same index, and frees the layers it replaced. Asks for no
-// memory.
+// layer at the same index, and frees the layers it replaced; a null
+// replacement leaves its layer. Asks for no memory.
 void ExchangeLayers(CMangaEngine& document, std::vector<std::unique_ptr<CMangaLayer>>& replacements);
+// The same for the page's stored selections.
+void ExchangeSelections(CMangaEngine& document, std::vector<std::unique_ptr<CMangaSelect>>& replacements);
 
 // Runs work inside an edit's first-refusal scope (util/FirstRefusal.h) and
 // notes a std::bad_alloc out of it as a refusal; true when no memory was

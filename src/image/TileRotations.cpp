@@ -169,28 +169,25 @@ template <class Tiled, class Pixel> bool StoreBlock(Tiled& image, const Block& b
     return true;
 }
 
-template <class Tiled> bool TurnTiled(Tiled& image, Turn turn, ProgressCallback progress)
+// Source's tiles turned into target, sized for the turn and empty before;
+// source is only read. False when the callback asked to stop or a turned
+// tile could not be had: target is then partly written.
+template <class Tiled> bool TurnInto(const Tiled& source, Tiled& target, Turn turn, ProgressCallback progress)
 {
     using Pixel = Cell<Tiled>;
-    const int32_t W = image.Width();
-    const int32_t H = image.Height();
-
-    // The unturned tiles are set aside (not copied) while the image is
-    // rebuilt empty, so a stop request or a tile the heap refuses can put
-    // them back whole instead of leaving a half-turned layer.
-    Tiled unturned;
-    unturned.Swap(image);
+    const int32_t W = source.Width();
+    const int32_t H = source.Height();
     if (turn == Turn::Clockwise || turn == Turn::CounterClockwise)
-        image.Resize(H, W);
+        target.Resize(H, W);
     else
-        image.Resize(W, H);
+        target.Resize(W, H);
 
     const auto cells = std::make_unique<Pixel[]>(kTilePixels);
     const auto turned = std::make_unique<Pixel[]>(kTilePixels);
-    const int32_t down = unturned.TilesDown();
+    const int32_t down = source.TilesDown();
     for (int32_t i = 0; i < down; ++i) {
-        for (int32_t j = 0; j < unturned.TilesAcross(); ++j) {
-            const auto* tile = unturned.FindTile(j, i);
+        for (int32_t j = 0; j < source.TilesAcross(); ++j) {
+            const auto* tile = source.FindTile(j, i);
             if (!tile)
                 continue;
             // Pixels of edge tiles beyond the image count as zero: only the
@@ -201,17 +198,41 @@ template <class Tiled> bool TurnTiled(Tiled& image, Turn turn, ProgressCallback 
             const int32_t mh = std::min(kSide, H - y0);
             const Pixel* src = TileCells(*tile, cells.get());
             const Block block = TurnTile(turn, src, x0, y0, mw, mh, W, H, turned.get());
-            if (!StoreBlock(image, block, turned.get())) {
-                image.Swap(unturned);
+            if (!StoreBlock(target, block, turned.get()))
                 return false;
-            }
         }
-        if (!ReportProgressCount(progress, i, down)) {
-            image.Swap(unturned);
+        if (!ReportProgressCount(progress, i, down))
             return false;
-        }
     }
     return true;
+}
+
+template <class Tiled> bool TurnTiled(Tiled& image, Turn turn, ProgressCallback progress)
+{
+    // The unturned tiles are set aside (not copied) while the image is
+    // rebuilt empty, so a stop request or a tile the heap refuses can put
+    // them back whole instead of leaving a half-turned layer.
+    Tiled unturned;
+    unturned.Swap(image);
+    if (!TurnInto(unturned, image, turn, progress)) {
+        image.Swap(unturned);
+        return false;
+    }
+    return true;
+}
+
+// The turn of a canvas turn's kind (TurnTiles.h).
+Turn TurnOfKind(int32_t kind)
+{
+    constexpr Turn kTurns[] = { Turn::Clockwise, Turn::CounterClockwise, Turn::MirrorX, Turn::MirrorY, Turn::Half };
+    return kTurns[kind];
+}
+
+template <class Tiled> bool TurnKindInto(const Tiled& source, Tiled& target, int32_t kind, ProgressCallback progress)
+{
+    if (kind < 0 || kind > 4)
+        return false;
+    return TurnInto(source, target, TurnOfKind(kind), progress);
 }
 
 } // namespace
@@ -289,6 +310,21 @@ bool FlipVertical(CImageTile8& image, ProgressCallback progress)
 bool FlipVertical(CImageTile1& image, ProgressCallback progress)
 {
     return TurnTiled(image, Turn::MirrorY, progress);
+}
+
+bool TurnTilesInto(const CImageTile32& source, CImageTile32& target, int32_t kind, ProgressCallback progress)
+{
+    return TurnKindInto(source, target, kind, progress);
+}
+
+bool TurnTilesInto(const CImageTile8& source, CImageTile8& target, int32_t kind, ProgressCallback progress)
+{
+    return TurnKindInto(source, target, kind, progress);
+}
+
+bool TurnTilesInto(const CImageTile1& source, CImageTile1& target, int32_t kind, ProgressCallback progress)
+{
+    return TurnKindInto(source, target, kind, progress);
 }
 
 } // namespace kiln
