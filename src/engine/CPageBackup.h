@@ -10,9 +10,10 @@
 namespace kiln {
 
 // A whole copy of a page's layers and stored selections, its canvas size
-// and which layer and selection were active, made before an edit that
-// changes them all in place (image size, canvas size, a turn of the page,
-// and their undo). When such an edit runs out of memory part way, PutBack
+// and which layer and selection were active, made before a step that
+// changes them all in place (the undo and redo of the page-wide edits; the
+// edits themselves build the new page beside the old one, CMangaEngine_
+// Transform.cpp). When such a step runs out of memory part way, PutBack
 // hands the copies to the page in place of the half-changed layers and
 // selections: it asks for no pixel buffer, so it cannot fail as the edit
 // did, and the page is exactly as it was. The copies are the edit's price
