@@ -48,25 +48,26 @@ void FillRequest(const CMangaEngine& document, TSizeRequest& request)
 } // namespace
 
 bool RunWholePageEdit(
-    TEditContext& context, const std::function<void(CMangaUndo&)>& record, const std::function<void()>& edit)
+    TEditContext& context, const std::function<void(CMangaUndo&)>& record, const std::function<bool()>& edit)
 {
-    CMangaEngine& document = *context.Engine();
     // From here no buffer is asked for after the first one refused, and no
     // progress is shown.
     const CFirstRefusalScope refusal;
-    CPageBackup backup;
     std::unique_ptr<TUndoData> held;
     {
         const WaitCursorScope wait;
-        // A page whose copy or record cannot be had is not changed at all;
-        // the record waits aside until the edit is whole.
-        if (!backup.Take(document) || !RunRefusable([&] { held = context.undo->HoldRecord(record); }))
+        // A page whose record cannot be had is not changed at all; the
+        // record waits aside until the edit is whole.
+        if (!RunRefusable([&] { held = context.undo->HoldRecord(record); }))
             return false;
     }
-    if (!RunRefusable(edit)) {
-        backup.PutBack(document);
+    // The edit builds the new page beside the old one and changes nothing
+    // when memory runs out; a refusal met once it is whole (a snapshot of the
+    // new active layer) leaves it done.
+    bool whole = false;
+    RunRefusable([&] { whole = edit(); });
+    if (!whole)
         return false;
-    }
     context.undo->CommitHeld(std::move(held));
     return true;
 }
@@ -117,7 +118,7 @@ TCanvasSizeResult DocResample(TEditContext& context, IImageSizeDialog& dialog, v
             [&] {
                 document->SetDPI(dpi);
                 const ProgressBracket bracket(false);
-                document->ScaleCanvas(width, height, GetProgressCallback());
+                return document->ScaleCanvas(width, height, GetProgressCallback());
             });
         if (!scaled) {
             document->SetDPI(oldDpi);
@@ -153,7 +154,7 @@ TCanvasSizeResult DocResize(TEditContext& context, ICanvasSizeDialog& dialog, vo
             context, [&](CMangaUndo& undo) { undo.PushDocument(*document, "Resize"); },
             [&] {
                 const ProgressBracket bracket(false);
-                document->ResizeCanvas(width, height, request.anchor, GetProgressCallback());
+                return document->ResizeCanvas(width, height, request.anchor, GetProgressCallback());
             }))
         return TCanvasSizeResult::OutOfMemory;
     document->SetModified();
@@ -177,6 +178,7 @@ TChange DocTrimToSelection(TEditContext& context)
             const ProgressBracket bracket(false);
             const CAntsPause ants(document->system);
             change = EditCropToSelection(context, GetProgressCallback());
+            return change.canvas;
         });
     return cropped ? change : TChange {};
 }

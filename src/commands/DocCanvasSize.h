@@ -57,14 +57,14 @@ enum class TCanvasSizeResult : uint8_t {
     OutOfMemory,
 };
 
-// A whole-page edit, whole or not at all: a copy of the page is made and
-// record (a Push writer of the store) writes the undo step aside first,
-// then edit runs, and the step is recorded once the edit is whole; when memory
-// runs out for any of them, the page is put back as it was, no step is
-// recorded, the refusal is noted for the caller's first-refusal scope and
-// the answer is false.
+// A whole-page edit, whole or not at all: record (a Push writer of the
+// store) writes the undo step aside first, then edit runs, and the step is
+// recorded when edit answers that the page took the change. An edit builds
+// the new page beside the old one and answers false, the page as it was,
+// when memory ran out: so no step is recorded, the refusal is noted for the
+// caller's first-refusal scope and the answer is false.
 bool RunWholePageEdit(
-    TEditContext& context, const std::function<void(CMangaUndo&)>& record, const std::function<void()>& edit);
+    TEditContext& context, const std::function<void(CMangaUndo&)>& record, const std::function<bool()>& edit);
 
 // A size typed in a dialog as a canvas side: rounded half away from zero,
 // then held to 1..32760 (NaN and infinities included).

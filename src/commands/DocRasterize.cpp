@@ -116,12 +116,7 @@ bool DocCombineLayers(TEditContext& context, IRasterizeOptionDialog& dialog)
     const CAntsPause ants(document->system);
     return RunWholePageEdit(
         context, [&](CMangaUndo& undo) { undo.PushDocument(*document, "Combine Layers"); },
-        [&] {
-            if (depth == 32)
-                document->NewFromImage32(image32);
-            else
-                document->NewFromImage8(image8);
-        });
+        [&] { return depth == 32 ? document->CombineInto(image32) : document->CombineInto(image8); });
 }
 
 } // namespace kiln

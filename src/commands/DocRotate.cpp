@@ -92,7 +92,7 @@ bool RotateCanvas(TEditContext& context, int32_t kind)
         },
         [&] {
             const ProgressBracket bracket(false);
-            document->RotateCanvas(info.redoRotation, GetProgressCallback());
+            return document->RotateCanvas(info.redoRotation, GetProgressCallback());
         });
     if (!turned)
         return false;

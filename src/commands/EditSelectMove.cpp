@@ -59,13 +59,20 @@ TChange EditCropToSelection(TEditContext& context, ProgressCallback progress)
     CEditFrame frame(context, CEditFrame::Scope::Selection, CEditFrame::Length::Busy);
     if (!frame)
         return {};
-    CMangaSelect& s = *frame.Selection();
+    const CMangaSelect& s = *frame.Selection();
     const NRECT r = ExactUsedRect(s.mask);
     if (r.IsNull())
         return {};
-    if (s.state == 1)
-        s.Clear();
-    frame.Document().CropCanvas(r.x, r.y, r.width, r.height, progress);
+    // A rectangle selection is spent by the crop. Emptied after it, on the
+    // new selection: a crop that memory refused leaves it as it was.
+    const bool spent = s.state == 1;
+    CMangaEngine& document = frame.Document();
+    if (!document.CropCanvas(r.x, r.y, r.width, r.height, progress))
+        return {};
+    if (CMangaSelect* cropped = spent ? document.GetActiveSelection() : nullptr) {
+        cropped->Clear();
+        cropped->ClearThumbnail();
+    }
     // Every layer and the selection are cut to the new canvas.
     TChange change;
     change.canvas = true;

@@ -24,7 +24,8 @@ void EditSelectMove(TEditContext& context, int32_t dx, int32_t dy);
 // rectangle selection is dropped (it would cover the new canvas), any
 // other is cropped with the page. Holds the busy flag over the crop, whose
 // undo step the caller records. Answers the layer panel and navigator
-// refresh, or 0 when busy or when nothing is selected (nothing changes).
+// refresh, or 0 when busy, when nothing is selected or when memory ran out
+// (nothing changes).
 TChange EditCropToSelection(TEditContext& context, ProgressCallback progress);
 
 } // namespace kiln

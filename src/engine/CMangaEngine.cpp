@@ -50,27 +50,52 @@ void CMangaEngine::ClearLists()
 
 void CMangaEngine::SetCanvasSize(int32_t newWidth, int32_t newHeight)
 {
+    TCanvasScratch scratch;
+    PrepareCanvasSize(newWidth, newHeight, scratch);
+    TakeCanvasSize(scratch);
+}
+
+void CMangaEngine::PrepareCanvasSize(int32_t newWidth, int32_t newHeight, TCanvasScratch& scratch)
+{
     ClampCanvasSize(newWidth, newHeight);
-    width = newWidth;
-    height = newHeight;
+    scratch.width = newWidth;
+    scratch.height = newHeight;
+    scratch.compositeTiles.Resize(newWidth, newHeight);
+    scratch.compositeRows.Reset(newWidth, newHeight);
+    scratch.compositeMarkedRows.Reset(newWidth, newHeight);
+    scratch.strokeMask.Resize(newWidth, newHeight);
+    scratch.canvasMask.Resize(newWidth, newHeight);
+    scratch.strokeImage.Resize(newWidth, newHeight);
+    scratch.rangeMask.Resize(newWidth, newHeight);
+    scratch.snapshot32.Resize(newWidth, newHeight);
+    scratch.snapshot8.Resize(newWidth, newHeight);
+    scratch.snapshot1.Resize(newWidth, newHeight);
+    scratch.selectionSnapshot.Resize(newWidth, newHeight);
+    scratch.reducedImage.Resize(newWidth / 4, newHeight / 4);
+}
+
+void CMangaEngine::TakeCanvasSize(TCanvasScratch& scratch) noexcept
+{
+    width = scratch.width;
+    height = scratch.height;
     ClearOverlay();
-    compositeTiles.Resize(width, height);
-    compositeRows.Reset(width, height);
-    compositeMarkedRows.Reset(width, height);
-    strokeMask.Resize(width, height);
-    canvasMask.Resize(width, height);
-    strokeImage.Resize(width, height);
-    rangeMask.Resize(width, height);
+    compositeTiles.Swap(scratch.compositeTiles);
+    compositeRows.Swap(scratch.compositeRows);
+    compositeMarkedRows.Swap(scratch.compositeMarkedRows);
+    strokeMask.Swap(scratch.strokeMask);
+    canvasMask.Swap(scratch.canvasMask);
+    strokeImage.Swap(scratch.strokeImage);
+    rangeMask.Swap(scratch.rangeMask);
     // Resizing empties the snapshots, as it would have emptied what an
     // update at once copied: nothing is owed any more.
     m_snapshotOwed = NRECT();
     m_snapshotWholeOwed = false;
     m_snapshotSettled.clear();
-    snapshot32.Resize(width, height);
-    snapshot8.Resize(width, height);
-    snapshot1.Resize(width, height);
-    selectionSnapshot.Resize(width, height);
-    reducedImage.Resize(width / 4, height / 4);
+    snapshot32.Swap(scratch.snapshot32);
+    snapshot8.Swap(scratch.snapshot8);
+    snapshot1.Swap(scratch.snapshot1);
+    selectionSnapshot.Swap(scratch.selectionSnapshot);
+    reducedImage = std::move(scratch.reducedImage);
 }
 
 CMangaSelect* CMangaEngine::AppendSelection()

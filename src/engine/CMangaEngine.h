@@ -65,6 +65,13 @@ public:
     bool NewTakingImage32(CImageTile32& source);
     bool NewTakingImage8(CImageTile8& source);
     bool NewTakingImage1(CImageTile1& source);
+    // The page's layers combined: the page becomes what NewTakingImage32 or
+    // NewTakingImage8 makes of image, but whole or not at all. The new layer
+    // and selection are made beside the old ones, which go only once all of
+    // it is had; false, the page as it was, when memory ran out (noted for
+    // the caller's first-refusal scope).
+    bool CombineInto(CImageTile32& image);
+    bool CombineInto(CImageTile8& image);
     bool NewFromBitmap32(const CImage32& source);
     bool NewFromBitmap8(const CImage8& source);
     bool NewFromBitmap1(const CImage1& source);
@@ -74,6 +81,22 @@ public:
     // Clamps, stores and resizes the canvas-sized images (emptying them);
     // layers keep their sizes.
     void SetCanvasSize(int32_t width, int32_t height);
+    // SetCanvasSize in two steps, for the page-wide edits that are whole or
+    // not at all: the canvas-sized images of the new size (clamped) are had
+    // beside the page, then put in with the size without asking for memory.
+    // Memory that runs out on the way (a std::bad_alloc, or a buffer noted
+    // refused) leaves the page as it was.
+    struct TCanvasScratch {
+        int32_t width = 0;
+        int32_t height = 0;
+        CImageTile32 compositeTiles, strokeImage, snapshot32;
+        CImageTile8 strokeMask, canvasMask, rangeMask, snapshot8, selectionSnapshot;
+        CImageTile1 snapshot1;
+        CCompositeRows compositeRows, compositeMarkedRows;
+        CImage32 reducedImage;
+    };
+    static void PrepareCanvasSize(int32_t width, int32_t height, TCanvasScratch& scratch);
+    void TakeCanvasSize(TCanvasScratch& scratch) noexcept;
     void SetModified();
 
     // Layers (CMangaEngine_Layers.cpp).
@@ -306,6 +329,7 @@ private:
     void FinishImportedLayer(CMangaLayer& layer);
     // Gives a layer just added the next id and the default name with it.
     void NameNewLayer(CMangaLayer& layer);
+    template <class Tiled> bool CombineIntoTiles(Tiled& image, TLayerKind kind);
 };
 
 } // namespace kiln

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/CMangaLayer.h"
@@ -108,6 +109,67 @@ CMangaLayer* CMangaEngine::CopyLayer(int32_t* index)
     layer->UpdateHistogram();
     SetActiveLayer(position);
     return layer;
+}
+
+template <class Tiled> bool CMangaEngine::CombineIntoTiles(Tiled& image, TLayerKind kind)
+{
+    if (GetLayerCount() == 0 || selections.objects.GetCount() == 0)
+        return false;
+    const CFirstRefusalScope refusal;
+    TCanvasScratch scratch;
+    auto layer = std::make_unique<CMangaLayer>();
+    auto selection = std::make_unique<CMangaSelect>();
+    const int32_t idCounter = layerIdCounter;
+    const bool built = RunRefusable([&] {
+        PrepareCanvasSize(image.Width(), image.Height(), scratch);
+        layer->owner = this;
+        layer->kind = kind;
+        layer->SetSize(scratch.width, scratch.height);
+        // The picture moves in: nothing more is asked of the heap for it.
+        if constexpr (std::is_same_v<Tiled, CImageTile32>)
+            layer->pixels32.Swap(image);
+        else
+            layer->pixels8.Swap(image);
+        layer->ResizeMipmap();
+        layer->ResizeThumbnail();
+        layer->ClearThumbnail();
+        layer->UpdateAllCaches();
+        layer->DeferHistogram();
+        layerIdCounter = 0;
+        NameNewLayer(*layer);
+        selection->owner = this;
+        selection->mask.Resize(scratch.width, scratch.height);
+        selection->mipmap.Resize();
+        selection->ResizeThumbnail();
+        selection->ClearThumbnail();
+    });
+    if (!built) {
+        layerIdCounter = idCounter;
+        return false;
+    }
+    // The new layer and selection take the first places, the others go:
+    // no memory is asked for.
+    TakeCanvasSize(scratch);
+    while (GetLayerCount() > 1)
+        layers.RemoveAt(GetLayerCount() - 1);
+    while (selections.objects.GetCount() > 1)
+        selections.RemoveAt(selections.objects.GetCount() - 1);
+    delete layers.objects.Exchange(0, layer.release());
+    delete selections.objects.Exchange(0, selection.release());
+    spareCounter = 0;
+    selections.SetActive(0);
+    RunRefusable([&] { SetActiveLayer(0); });
+    return true;
+}
+
+bool CMangaEngine::CombineInto(CImageTile32& image)
+{
+    return CombineIntoTiles(image, TLayerKind::Bits32);
+}
+
+bool CMangaEngine::CombineInto(CImageTile8& image)
+{
+    return CombineIntoTiles(image, TLayerKind::Bits8);
 }
 
 void CMangaEngine::DeleteLayer(int32_t index)

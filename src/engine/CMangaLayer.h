@@ -144,6 +144,17 @@ public:
     // ones), then sizes and rebuilds every cache, an 8-bit layer's screen
     // laid anew.
     void TakePixels(TBuiltPixels& built);
+    // The page-wide edits' layers, built beside the page: this layer, new,
+    // made source as Scale (resized), SetCanvasRect and TurnOnCanvas would
+    // make it, while source stays as it is (its pixels are read, not
+    // copied), so the edit can keep the old layer until it puts the new one
+    // in its place. The histograms of a scaled or re-based layer are counted
+    // when first read. False, this layer of no use, where the edit in place
+    // would leave the layer as it was, and when a turn stopped; memory
+    // refused on the way is noted for the caller's first-refusal scope.
+    bool ScaledFrom(const CMangaLayer& source, double sx, double sy, ProgressCallback progress);
+    bool RebasedFrom(const CMangaLayer& source, const NRECT& rect);
+    bool TurnedFrom(const CMangaLayer& source, int32_t kind, int32_t canvasWidth, int32_t canvasHeight);
 
     // Selected objects and predicates (CMangaLayer_Queries.cpp).
     // Deletes each listed object found in this layer (others are skipped),
@@ -355,6 +366,14 @@ private:
     // Sizes (and so empties) the mipmap chain of the kind, and an 8-bit
     // layer's halftone preview and its chain, after the pixels were resized.
     void ResizePixelCaches();
+    // The parts of Scale, SetCanvasRect and TurnOnCanvas after the pixels
+    // (dW, dH: how much the layer's size passed the canvas's before the
+    // turn), shared with the layers built beside.
+    void FinishScale(double sx, double sy);
+    void FinishRebase(const NRECT& rect);
+    void FinishTurn(int32_t kind, int32_t canvasWidth, int32_t canvasHeight, int32_t dW, int32_t dH);
+    // A layer built beside starts as source's properties and objects.
+    void StartBeside(const CMangaLayer& source);
 };
 
 } // namespace kiln

@@ -139,9 +139,9 @@ bool ScaleInto(const Tiled& from, double sx, double sy, bool resize, ProgressCal
 
 template <class Tiled> void RebasePixels(Tiled& pixels, const TMangaLayerProp& prop, const NRECT& rect)
 {
-    Tiled copy;
-    copy.Assign(pixels);
-    RebaseInto(copy, prop.ofsx, prop.ofsy, rect, pixels);
+    Tiled rebased;
+    RebaseInto(pixels, prop.ofsx, prop.ofsy, rect, rebased);
+    pixels.Swap(rebased);
 }
 
 } // namespace
@@ -239,6 +239,57 @@ void CMangaLayer::TakePixels(TBuiltPixels& built)
     UpdateAllCaches();
 }
 
+bool CMangaLayer::ScaledFrom(const CMangaLayer& source, double sx, double sy, ProgressCallback progress)
+{
+    if (!(sx > 0.0 && sy > 0.0 && std::isfinite(sx) && std::isfinite(sy)))
+        return false;
+    StartBeside(source);
+    bool scaled = true;
+    switch (kind) {
+    case TLayerKind::Bits32:
+        scaled = ScaleInto(source.pixels32, sx, sy, true, progress, pixels32);
+        break;
+    case TLayerKind::Bits8:
+        scaled = ScaleInto(source.pixels8, sx, sy, true, progress, pixels8);
+        break;
+    case TLayerKind::Bits1:
+        scaled = ScaleInto(source.pixels1, sx, sy, true, progress, pixels1);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    if (!scaled)
+        return false;
+    FinishScale(sx, sy);
+    DeferHistogram();
+    return true;
+}
+
+void CMangaLayer::FinishScale(double sx, double sy)
+{
+    if (!IsVector()) {
+        ResizePixelCaches();
+        // The preview is screened again with the caches below.
+        if (kind == TLayerKind::Bits8)
+            ReapplyHalftone();
+        prop.ofsx = ClampedTrunc<int32_t>(sx * prop.ofsx, -kMaxPixelCoord, kMaxPixelCoord);
+        prop.ofsy = ClampedTrunc<int32_t>(sy * prop.ofsy, -kMaxPixelCoord, kMaxPixelCoord);
+    }
+    ScaleVectors(sx, sy, false, false);
+    UpdateAllCaches();
+    if (!IsVector())
+        SetSize(GetWidth(), GetHeight());
+}
+
+void CMangaLayer::StartBeside(const CMangaLayer& source)
+{
+    CopyProperties(source, source.owner);
+    // A vector layer's cache keeps the page's reduced size, which only the
+    // page sets.
+    if (IsVector())
+        vectorCache.Resize(source.vectorCache.width, source.vectorCache.height);
+}
+
 void CMangaLayer::ScaleVectors(double sx, double sy, bool selectedOnly, bool keepRaster)
 {
     for (int32_t i = 0; i < vectors.objects.GetCount(); ++i) {
@@ -265,6 +316,34 @@ void CMangaLayer::SetCanvasRect(const NRECT& rect)
     case TLayerKind::Vector:
         break;
     }
+    FinishRebase(rect);
+}
+
+bool CMangaLayer::RebasedFrom(const CMangaLayer& source, const NRECT& rect)
+{
+    if (!FitsLayer(rect.width, rect.height))
+        return false;
+    StartBeside(source);
+    switch (kind) {
+    case TLayerKind::Bits32:
+        RebaseInto(source.pixels32, prop.ofsx, prop.ofsy, rect, pixels32);
+        break;
+    case TLayerKind::Bits8:
+        RebaseInto(source.pixels8, prop.ofsx, prop.ofsy, rect, pixels8);
+        break;
+    case TLayerKind::Bits1:
+        RebaseInto(source.pixels1, prop.ofsx, prop.ofsy, rect, pixels1);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    FinishRebase(rect);
+    DeferHistogram();
+    return true;
+}
+
+void CMangaLayer::FinishRebase(const NRECT& rect)
+{
     if (!IsVector()) {
         ResizePixelCaches();
         // The preview is screened again with the caches below.

@@ -34,6 +34,55 @@ bool CMangaLayer::TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvas
 {
     if (kind < 0 || kind > 4)
         return false;
+    if (IsVector()) {
+        FinishTurn(kind, canvasWidth, canvasHeight, 0, 0);
+        return true;
+    }
+    const int32_t dW = GetWidth() - canvasWidth;
+    const int32_t dH = GetHeight() - canvasHeight;
+    if (!TurnLayerTiles(*this, kind, progress))
+        return false;
+    FinishTurn(kind, canvasWidth, canvasHeight, dW, dH);
+    return true;
+}
+
+bool CMangaLayer::TurnedFrom(const CMangaLayer& source, int32_t kind, int32_t canvasWidth, int32_t canvasHeight)
+{
+    if (kind < 0 || kind > 4)
+        return false;
+    StartBeside(source);
+    bool turned = true;
+    switch (this->kind) {
+    case TLayerKind::Bits32:
+        turned = TurnTilesInto(source.pixels32, pixels32, kind, nullptr);
+        break;
+    case TLayerKind::Bits8:
+        turned = TurnTilesInto(source.pixels8, pixels8, kind, nullptr);
+        break;
+    case TLayerKind::Bits1:
+        turned = TurnTilesInto(source.pixels1, pixels1, kind, nullptr);
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
+    if (!turned)
+        return false;
+    // A new layer's levels have no size yet; the quarter turns size them
+    // below.
+    if (!IsVector() && kind >= 2)
+        ResizePixelCaches();
+    FinishTurn(kind, canvasWidth, canvasHeight, source.GetWidth() - canvasWidth, source.GetHeight() - canvasHeight);
+    // The same pixels, turned: the same counts.
+    source.SettleHistogram();
+    valueHistogram = source.valueHistogram;
+    channelHistograms = source.channelHistograms;
+    changed = source.changed;
+    changeTime = source.changeTime;
+    return true;
+}
+
+void CMangaLayer::FinishTurn(int32_t kind, int32_t canvasWidth, int32_t canvasHeight, int32_t dW, int32_t dH)
+{
     const bool quarter = kind == 0 || kind == 1;
     if (IsVector()) {
         for (int32_t i = 0; i < vectors.objects.GetCount(); ++i)
@@ -41,10 +90,6 @@ bool CMangaLayer::TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvas
         if (quarter)
             std::swap(vectorWidth, vectorHeight);
     } else {
-        const int32_t dW = GetWidth() - canvasWidth;
-        const int32_t dH = GetHeight() - canvasHeight;
-        if (!TurnLayerTiles(*this, kind, progress))
-            return false;
         // Where the layer's corner goes, so its pixels stay on the turned
         // canvas pixels they were on.
         const int32_t x = prop.ofsx;
@@ -78,7 +123,6 @@ bool CMangaLayer::TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvas
     }
     ResizeThumbnail();
     UpdateAllCaches();
-    return true;
 }
 
 bool CMangaLayer::TurnInFrame(int32_t kind, ProgressCallback progress)

@@ -37,6 +37,15 @@ public:
     // The mask cut or extended to the canvas rectangle (x, y, w, h) of the
     // old canvas; then as Resample.
     void SetCanvasRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    // The page-wide edits' selections, built beside the page: this
+    // selection, new, made what Resample or SetCanvasRect make of source, or
+    // source turned by a canvas turn's kind (CMangaEngine::RotateCanvas, the
+    // thumbnail then sized anew). Source is only read. Memory refused on the
+    // way is noted for the caller's first-refusal scope; a turn of another
+    // kind is false.
+    void ResampledFrom(const CMangaSelect& source, int32_t width, int32_t height, ProgressCallback progress);
+    void RebasedFrom(const CMangaSelect& source, int32_t x, int32_t y, int32_t w, int32_t h);
+    bool TurnedFrom(const CMangaSelect& source, int32_t kind);
     // Nothing selected: no mask tile, no level tile, no edge, state 0. The
     // thumbnail and the change stamp are the caller's to refresh.
     void Clear();
@@ -90,8 +99,10 @@ public:
     uint32_t changeTime = 0;
 
 private:
-    // The common tail of Resample and SetCanvasRect.
+    // The common tail of ResampledFrom and RebasedFrom.
     void RebuildAfterCanvasChange();
+    // A selection built beside starts with source's state and stamp.
+    void StartBeside(const CMangaSelect& source);
 };
 
 } // namespace kiln

@@ -1,6 +1,7 @@
 #include "engine/CMangaSelect.h"
 
 #include "image/TBltInfo8.h"
+#include "image/TileRotations.h"
 #include "util/NRECT.h"
 
 namespace kiln {
@@ -19,35 +20,81 @@ NRECT GridRect(int32_t x, int32_t y, int32_t w, int32_t h)
     return r;
 }
 
+// The mask from scaled to width x height by area average into to (emptied
+// first).
+void ResampleMask(const CImageTile8& from, CImageTile8& to, int32_t width, int32_t height, ProgressCallback progress)
+{
+    to.Resize(width, height);
+    if (from.HasAnyTile()) {
+        const NRECT bounds = from.GetTileBounds();
+        to.StretchFromRect(from, bounds.x, bounds.y, bounds.width, bounds.height, 1, progress);
+    }
+}
+
+// The mask from cut or extended to the canvas rectangle (x, y, w, h) into
+// to (emptied first).
+void RebaseMask(const CImageTile8& from, CImageTile8& to, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    to.Resize(w, h);
+    if (from.HasAnyTile()) {
+        TBltInfo8 info;
+        info.op = BltOp::Or;
+        to.Blt(info, -x, -y, from, 0, 0, from.Width(), from.Height());
+    }
+}
+
 } // namespace
 
 void CMangaSelect::Resample(int32_t width, int32_t height, ProgressCallback progress)
 {
-    if (mask.HasAnyTile()) {
-        CImageTile8 copy;
-        copy.Assign(mask);
-        mask.Resize(width, height);
-        const NRECT bounds = copy.GetTileBounds();
-        mask.StretchFromRect(copy, bounds.x, bounds.y, bounds.width, bounds.height, 1, progress);
-    } else {
-        mask.Resize(width, height);
-    }
+    CImageTile8 resampled;
+    ResampleMask(mask, resampled, width, height, progress);
+    mask.Swap(resampled);
     RebuildAfterCanvasChange();
 }
 
 void CMangaSelect::SetCanvasRect(int32_t x, int32_t y, int32_t w, int32_t h)
 {
-    if (mask.HasAnyTile()) {
-        CImageTile8 copy;
-        copy.Assign(mask);
-        mask.Resize(w, h);
-        TBltInfo8 info;
-        info.op = BltOp::Or;
-        mask.Blt(info, -x, -y, copy, 0, 0, copy.Width(), copy.Height());
-    } else {
-        mask.Resize(w, h);
-    }
+    CImageTile8 rebased;
+    RebaseMask(mask, rebased, x, y, w, h);
+    mask.Swap(rebased);
     RebuildAfterCanvasChange();
+}
+
+void CMangaSelect::ResampledFrom(const CMangaSelect& source, int32_t width, int32_t height, ProgressCallback progress)
+{
+    StartBeside(source);
+    ResampleMask(source.mask, mask, width, height, progress);
+    RebuildAfterCanvasChange();
+}
+
+void CMangaSelect::RebasedFrom(const CMangaSelect& source, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    StartBeside(source);
+    RebaseMask(source.mask, mask, x, y, w, h);
+    RebuildAfterCanvasChange();
+}
+
+bool CMangaSelect::TurnedFrom(const CMangaSelect& source, int32_t kind)
+{
+    StartBeside(source);
+    if (!TurnTilesInto(source.mask, mask, kind, nullptr))
+        return false;
+    mask.FreeEmptyTiles();
+    BuildSelectionOutline(ants, mask);
+    mipmap.Resize();
+    ResizeThumbnail();
+    RebuildMipmap();
+    return true;
+}
+
+void CMangaSelect::StartBeside(const CMangaSelect& source)
+{
+    owner = source.owner;
+    state = source.state;
+    changed = source.changed;
+    changeTime = source.changeTime;
+    thumbnail.Resize(source.thumbnail.width, source.thumbnail.height);
 }
 
 void CMangaSelect::RebuildAfterCanvasChange()

@@ -9,7 +9,7 @@ namespace kiln {
 namespace {
 
 // Each replacement put in the place of the list's entry at the same index,
-// the entries it replaced freed. An edit that stopped half way may have
+// the entries it replaced freed; a null replacement leaves its entry. An edit that stopped half way may have
 // added entries or taken some out: the list gets its old length back
 // first, only an empty entry made for a missing one.
 template <class Entry, int32_t N>
@@ -21,6 +21,8 @@ void ExchangeEntries(class_array2<Entry, N>& list, std::vector<std::unique_ptr<E
     while (list.objects.GetCount() < count && list.InsertNew(list.objects.GetCount())) { }
     for (size_t i = 0; i < replacements.size(); ++i) {
         Entry* entry = replacements[i].release();
+        if (!entry)
+            continue;
         if (Entry* old = list.objects.Exchange(static_cast<int32_t>(i), entry))
             delete old;
         else
@@ -94,6 +96,11 @@ void CPageBackup::PutBack(CMangaEngine& document)
 void ExchangeLayers(CMangaEngine& document, std::vector<std::unique_ptr<CMangaLayer>>& replacements)
 {
     ExchangeEntries(document.layers, replacements);
+}
+
+void ExchangeSelections(CMangaEngine& document, std::vector<std::unique_ptr<CMangaSelect>>& replacements)
+{
+    ExchangeEntries(document.selections, replacements);
 }
 
 } // namespace kiln

@@ -10,9 +10,10 @@
 namespace kiln {
 
 // A whole copy of a page's layers and stored selections, its canvas size
-// and which layer and selection were active, made before an edit that
-// changes them all in place (image size, canvas size, a turn of the page,
-// and their undo). When such an edit runs out of memory part way, PutBack
+// and which layer and selection were active, made before a step that
+// changes them all in place (the undo and redo of the page-wide edits; the
+// edits themselves build the new page beside the old one, CMangaEngine_
+// Transform.cpp). When such a step runs out of memory part way, PutBack
 // hands the copies to the page in place of the half-changed layers and
 // selections: it asks for no pixel buffer, so it cannot fail as the edit
 // did, and the page is exactly as it was. The copies are the edit's price
@@ -43,9 +44,11 @@ private:
 };
 
 // Puts each of replacements, built beside the page, in the place of the
-// layer at the same index, and frees the layers it replaced. Asks for no
-// memory.
+// layer at the same index, and frees the layers it replaced; a null
+// replacement leaves its layer. Asks for no memory.
 void ExchangeLayers(CMangaEngine& document, std::vector<std::unique_ptr<CMangaLayer>>& replacements);
+// The same for the page's stored selections.
+void ExchangeSelections(CMangaEngine& document, std::vector<std::unique_ptr<CMangaSelect>>& replacements);
 
 // Runs work inside an edit's first-refusal scope (util/FirstRefusal.h) and
 // notes a std::bad_alloc out of it as a refusal; true when no memory was

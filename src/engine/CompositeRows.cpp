@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "util/HugePages.h"
 
@@ -35,6 +36,17 @@ void CCompositeRows::Reset(int32_t width, int32_t height)
     m_width = width > 0 ? width : 0;
     m_height = rows;
     m_band.Resize(1, 1);
+}
+
+void CCompositeRows::Swap(CCompositeRows& other) noexcept
+{
+    std::swap(m_width, other.m_width);
+    std::swap(m_height, other.m_height);
+    std::swap(m_block, other.m_block);
+    std::swap(m_blockBytes, other.m_blockBytes);
+    std::swap(m_mallocBlock, other.m_mallocBlock);
+    std::swap(m_filled, other.m_filled);
+    std::swap(m_band, other.m_band);
 }
 
 void CCompositeRows::Clear()

@@ -27,6 +27,8 @@ public:
     void Reset(int32_t width, int32_t height);
     // Drops every row; the block stays for the next rows.
     void Clear();
+    // Exchanges everything with other, asking for no memory.
+    void Swap(CCompositeRows& other) noexcept;
     int32_t Height() const { return m_height; }
     // Row y when it was filled, else null (null outside 0 .. height - 1).
     const uint32_t* Row(int32_t y) const;

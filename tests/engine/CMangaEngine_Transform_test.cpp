@@ -88,10 +88,9 @@ TEST_F(CanvasTransform, ClockwiseTurnSwapsTheCanvasAndKeepsPixelsOnTheirPlace)
 // A layer wider than the canvas, reaching 10 pixels past its left edge.
 TEST_F(CanvasTransform, MirrorsMoveTheOffsetsOfAnOversizedLayer)
 {
-    CMangaLayer& layer = Layer(0);
-    layer.pixels32.Resize(310, 200);
-    layer.prop.ofsx = -10;
-    layer.pixels32.SetPixel(10, 5, 0xFF000001u); // canvas (0, 5)
+    Layer(0).pixels32.Resize(310, 200);
+    Layer(0).prop.ofsx = -10;
+    Layer(0).pixels32.SetPixel(10, 5, 0xFF000001u); // canvas (0, 5)
     const struct {
         int32_t kind, ofsx, ofsy, canvasX, canvasY;
     } cases[] = {
@@ -102,6 +101,8 @@ TEST_F(CanvasTransform, MirrorsMoveTheOffsetsOfAnOversizedLayer)
     };
     for (const auto& c : cases) {
         doc.RotateCanvas(c.kind, nullptr);
+        // The turned layer is built beside the old one and takes its place.
+        const CMangaLayer& layer = Layer(0);
         EXPECT_EQ(layer.prop.ofsx, c.ofsx) << "kind " << c.kind;
         EXPECT_EQ(layer.prop.ofsy, c.ofsy) << "kind " << c.kind;
         EXPECT_EQ(layer.pixels32.GetPixel(c.canvasX - layer.prop.ofsx, c.canvasY - layer.prop.ofsy), 0xFF000001u)
@@ -148,13 +149,14 @@ TEST_F(CanvasTransform, HalftoneDotsAreRebuiltAfterATurn)
 {
     doc.Reset(300, 200);
     int32_t index = 0;
-    CMangaLayer& layer = *doc.AddLayer8(&index);
+    CMangaLayer& before = *doc.AddLayer8(&index);
     for (int32_t y = 0; y < 200; ++y)
         for (int32_t x = 0; x < 300; ++x)
-            layer.pixels8.SetPixel(x, y, static_cast<uint8_t>(x * 255 / 300));
-    layer.SetHalftone(1, 60, true);
-    layer.UpdateAllCaches();
+            before.pixels8.SetPixel(x, y, static_cast<uint8_t>(x * 255 / 300));
+    before.SetHalftone(1, 60, true);
+    before.UpdateAllCaches();
     doc.RotateCanvas(0, nullptr);
+    const CMangaLayer& layer = *doc.GetLayer(index);
 
     CMangaSystem system2;
     CMangaEngine fresh { nullptr, &system2 };
