@@ -399,6 +399,9 @@ uint64_t MostExpansion(uint16_t compression)
 
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
+// The most libtiff allocates for one table or block.
+constexpr tmsize_t kMostTable = 64 << 20;
+
 // Quiet handlers, and a cap on any one table libtiff reads.
 std::unique_ptr<TIFFOpenOptions, OptionsFree> QuietOptions()
 {
@@ -406,7 +409,7 @@ std::unique_ptr<TIFFOpenOptions, OptionsFree> QuietOptions()
     if (options) {
         TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
         TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), 64 << 20);
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMostTable);
     }
     return options;
 }
@@ -423,6 +426,18 @@ bool ReadThroughRgba(Targets& targets, TIFF* tif, int32_t w, int32_t h, bool& da
         return false;
     image.req_orientation = ORIENTATION_TOPLEFT;
     const bool hasAlpha = image.alpha != 0;
+    // The colour reader refuses the first raw tile of each band unless the
+    // buffer libtiff reads blocks into holds exactly one tile, and the one
+    // libtiff sizes itself (in whole kilobytes) does so only by chance when
+    // the file is read rather than mapped. It reads into one of that size.
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+    const tmsize_t tileBytes = TIFFIsTiled(tif) && compression == COMPRESSION_NONE ? TIFFTileSize(tif) : 0;
+    std::vector<uint8_t> rawTile;
+    if (tileBytes > 0 && tileBytes <= kMostTable) {
+        rawTile.resize(static_cast<size_t>(tileBytes));
+        TIFFReadBufferSetup(tif, rawTile.data(), tileBytes);
+    }
     uint32_t band = 64, stripRows = 0;
     if (TIFFIsTiled(tif))
         TIFFGetField(tif, TIFFTAG_TILELENGTH, &stripRows);
@@ -453,6 +468,9 @@ bool ReadThroughRgba(Targets& targets, TIFF* tif, int32_t w, int32_t h, bool& da
         going = ReportProgress(progress, end, h);
     }
     TIFFRGBAImageEnd(&image);
+    // libtiff's own buffer again, before the tile's goes.
+    if (!rawTile.empty())
+        TIFFReadBufferSetup(tif, nullptr, 1);
     return going;
 }
 
