@@ -142,9 +142,9 @@ bool ReadImageTiles(
     if (format == Format::kNone)
         return false;
     if (format == Format::kTiff) {
-        // libtiff maps the file and its rows go straight into the tiles. A
-        // file whose rows end early is refused rather than handed on with
-        // blank rows as if it were whole.
+        // The rows go straight into the tiles. A file whose rows end early
+        // is refused rather than handed on with blank rows as if it were
+        // whole.
         TTiffReport report;
         if (ReadTiffColour(image, dpi, path, progress, &report) && !report.damaged)
             return true;

@@ -1,5 +1,6 @@
 #include "fileio/TiffReader.h"
 
+#include "fileio/CByteSource.h"
 #include "fileio/ImageReduced.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@
 #include "image/CImageTile.h"
 #include "image/ImageLimits.h"
 #include "image/ImportBudget.h"
-#include "util/CFileSeek.h"
-#include "util/FileSystem.h"
 #include "util/Progress.h"
 #include "util/SafeTrunc.h"
 
@@ -24,60 +23,69 @@ namespace kiln {
 
 namespace {
 
-// libtiff reads the file through these: the bytes are in memory already.
-struct TMemoryFile {
-    const uint8_t* data;
-    toff_t size;
-    toff_t position = 0;
+// libtiff reads through these, from our own buffers, never from a mapping
+// of the file: another program may cut or rewrite the file while it is
+// read, and a mapped page past the new end would end the process. The
+// source knows the size the file had when it was opened; a read that finds
+// fewer bytes than that size promised means the file shrank under the
+// reader, which then fails. Bytes past that size are a file cut short all
+// along: libtiff is given what there is and marks those rows unread.
+struct TSourceFile {
+    CByteSource& source;
+    bool shrank = false;
 };
 
-tmsize_t MemoryRead(thandle_t handle, void* buffer, tmsize_t length)
+tmsize_t SourceRead(thandle_t handle, void* buffer, tmsize_t length)
 {
-    auto* file = static_cast<TMemoryFile*>(handle);
-    if (length <= 0 || file->position >= file->size)
+    auto* file = static_cast<TSourceFile*>(handle);
+    const int64_t n = std::min<int64_t>(length, file->source.Remaining());
+    if (n <= 0)
         return 0;
-    const toff_t n = std::min<toff_t>(static_cast<toff_t>(length), file->size - file->position);
-    std::memcpy(buffer, file->data + file->position, n);
-    file->position += n;
+    if (!file->source.Read(buffer, n)) {
+        file->shrank = true;
+        return 0;
+    }
     return static_cast<tmsize_t>(n);
 }
 
-tmsize_t MemoryWrite(thandle_t, void*, tmsize_t)
+tmsize_t SourceWrite(thandle_t, void*, tmsize_t)
 {
     return 0;
 }
 
-toff_t MemorySeek(thandle_t handle, toff_t offset, int whence)
+toff_t SourceSeek(thandle_t handle, toff_t offset, int whence)
 {
-    auto* file = static_cast<TMemoryFile*>(handle);
+    auto* file = static_cast<TSourceFile*>(handle);
     toff_t base = 0;
     if (whence == SEEK_CUR)
-        base = file->position;
+        base = static_cast<toff_t>(file->source.Position());
     else if (whence == SEEK_END)
-        base = file->size;
-    // Offsets are unsigned: a step back arrives wrapped and wraps home again.
-    file->position = base + offset;
-    return file->position;
+        base = static_cast<toff_t>(file->source.Size());
+    // Offsets are unsigned: a step back arrives wrapped and wraps home
+    // again. A place outside the file is a failed seek: libtiff sees a
+    // position other than the one it asked for.
+    const toff_t to = base + offset;
+    if (to > static_cast<toff_t>(file->source.Size()) || !file->source.SeekTo(static_cast<int64_t>(to)))
+        return static_cast<toff_t>(-1);
+    return to;
 }
 
-int MemoryClose(thandle_t)
+int SourceClose(thandle_t)
 {
     return 0;
 }
-toff_t MemorySize(thandle_t handle)
+
+toff_t SourceSize(thandle_t handle)
 {
-    return static_cast<TMemoryFile*>(handle)->size;
+    return static_cast<toff_t>(static_cast<TSourceFile*>(handle)->source.Size());
 }
 
-int MemoryMap(thandle_t handle, void** base, toff_t* size)
+int NoMap(thandle_t, void**, toff_t*)
 {
-    auto* file = static_cast<TMemoryFile*>(handle);
-    *base = const_cast<uint8_t*>(file->data);
-    *size = file->size;
-    return 1;
+    return 0;
 }
 
-void MemoryUnmap(thandle_t, void*, toff_t) { }
+void NoUnmap(thandle_t, void*, toff_t) { }
 
 // A malformed file is an ordinary failure here: nothing is printed.
 int Quiet(TIFF*, void*, const char*, const char*, va_list)
@@ -391,6 +399,9 @@ uint64_t MostExpansion(uint16_t compression)
 
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
+// The most libtiff allocates for one table or block.
+constexpr tmsize_t kMostTable = 64 << 20;
+
 // Quiet handlers, and a cap on any one table libtiff reads.
 std::unique_ptr<TIFFOpenOptions, OptionsFree> QuietOptions()
 {
@@ -398,7 +409,7 @@ std::unique_ptr<TIFFOpenOptions, OptionsFree> QuietOptions()
     if (options) {
         TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
         TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), 64 << 20);
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMostTable);
     }
     return options;
 }
@@ -415,6 +426,18 @@ bool ReadThroughRgba(Targets& targets, TIFF* tif, int32_t w, int32_t h, bool& da
         return false;
     image.req_orientation = ORIENTATION_TOPLEFT;
     const bool hasAlpha = image.alpha != 0;
+    // The colour reader refuses the first raw tile of each band unless the
+    // buffer libtiff reads blocks into holds exactly one tile, and the one
+    // libtiff sizes itself (in whole kilobytes) does so only by chance when
+    // the file is read rather than mapped. It reads into one of that size.
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+    const tmsize_t tileBytes = TIFFIsTiled(tif) && compression == COMPRESSION_NONE ? TIFFTileSize(tif) : 0;
+    std::vector<uint8_t> rawTile;
+    if (tileBytes > 0 && tileBytes <= kMostTable) {
+        rawTile.resize(static_cast<size_t>(tileBytes));
+        TIFFReadBufferSetup(tif, rawTile.data(), tileBytes);
+    }
     uint32_t band = 64, stripRows = 0;
     if (TIFFIsTiled(tif))
         TIFFGetField(tif, TIFFTAG_TILELENGTH, &stripRows);
@@ -445,6 +468,9 @@ bool ReadThroughRgba(Targets& targets, TIFF* tif, int32_t w, int32_t h, bool& da
         going = ReportProgress(progress, end, h);
     }
     TIFFRGBAImageEnd(&image);
+    // libtiff's own buffer again, before the tile's goes.
+    if (!rawTile.empty())
+        TIFFReadBufferSetup(tif, nullptr, 1);
     return going;
 }
 
@@ -478,7 +504,8 @@ uint64_t RowsInFile(TIFF* tif, uint32_t height, uint16_t compression, uint64_t s
     return rows;
 }
 
-// The directory opened by libtiff, read into the targets; size is the file's.
+// The directory opened by libtiff, read into the targets; size is the file's
+// when it was opened.
 template <class Targets>
 bool ReadOpened(Targets& targets, int32_t& dpi, int32_t& depth, const TiffHandle& tif, uint64_t size,
     ProgressCallback progress, TTiffReport& report)
@@ -567,30 +594,10 @@ bool ReadOpened(Targets& targets, int32_t& dpi, int32_t& depth, const TiffHandle
     return true;
 }
 
+// Every road reads through a byte source, a file's or a span's, with no
+// mapping (see TSourceFile).
 template <class Targets>
-bool ReadTiff(Targets&& targets, int32_t& dpi, int32_t& depth, const uint8_t* data, size_t size,
-    ProgressCallback progress, TTiffReport* report)
-{
-    TTiffReport own;
-    TTiffReport& r = report ? *report : own;
-    r = {};
-    depth = 0;
-    r.refusal = TTiffRefusal::kNotTiff;
-    if (!data || size < 8)
-        return false;
-    const auto options = QuietOptions();
-    if (!options)
-        return false;
-    TMemoryFile file { data, static_cast<toff_t>(size) };
-    const TiffHandle tif(TIFFClientOpenExt("tiff", "r", &file, MemoryRead, MemoryWrite, MemorySeek, MemoryClose,
-        MemorySize, MemoryMap, MemoryUnmap, options.get()));
-    return ReadOpened(targets, dpi, depth, tif, size, progress, r);
-}
-
-// A file on disk is left to libtiff, which maps it rather than copying it
-// into memory first.
-template <class Targets>
-bool ReadTiffPath(Targets&& targets, int32_t& dpi, int32_t& depth, const std::string& path, ProgressCallback progress,
+bool ReadTiffFrom(Targets&& targets, int32_t& dpi, int32_t& depth, CByteSource& source, ProgressCallback progress,
     TTiffReport* report)
 {
     TTiffReport own;
@@ -598,37 +605,71 @@ bool ReadTiffPath(Targets&& targets, int32_t& dpi, int32_t& depth, const std::st
     r = {};
     depth = 0;
     r.refusal = TTiffRefusal::kNotTiff;
-    CFileSeek file;
-    uint8_t header[4];
+    uint8_t header[2];
     // Only a TIFF header is handed to libtiff.
-    if (!file.OpenRead(path) || !file.Read(header, 4)
-        || !((header[0] == 'I' && header[1] == 'I') || (header[0] == 'M' && header[1] == 'M')))
+    if (source.Size() < 8 || !source.SeekTo(0) || !source.Read(header, 2)
+        || !((header[0] == 'I' && header[1] == 'I') || (header[0] == 'M' && header[1] == 'M')) || !source.SeekTo(0))
         return false;
-    file.Close();
-    const int64_t size = GetFileSizeByName(path);
     const auto options = QuietOptions();
-    if (size <= 0 || !options)
+    if (!options)
         return false;
-    const TiffHandle tif(TIFFOpenExt(path.c_str(), "r", options.get()));
-    return ReadOpened(targets, dpi, depth, tif, static_cast<uint64_t>(size), progress, r);
+    TSourceFile file { source };
+    // "m": libtiff's own mapping is off too, whatever its build prefers.
+    const TiffHandle tif(TIFFClientOpenExt("tiff", "rm", &file, SourceRead, SourceWrite, SourceSeek, SourceClose,
+        SourceSize, NoMap, NoUnmap, options.get()));
+    const bool read = ReadOpened(targets, dpi, depth, tif, static_cast<uint64_t>(source.Size()), progress, r);
+    if (!file.shrank)
+        return read;
+    // Cut while it was read: the rows already read belong to a file that is
+    // no longer there, so nothing is opened, not even as a damaged copy.
+    r.refusal = TTiffRefusal::kTooLittleData;
+    r.damaged = false;
+    return false;
+}
+
+template <class Targets>
+bool ReadTiff(Targets&& targets, int32_t& dpi, int32_t& depth, const uint8_t* data, size_t size,
+    ProgressCallback progress, TTiffReport* report)
+{
+    CByteSource source;
+    source.OpenSpan(data, data ? size : 0);
+    return ReadTiffFrom(targets, dpi, depth, source, progress, report);
+}
+
+template <class Targets>
+bool ReadTiffPath(Targets&& targets, int32_t& dpi, int32_t& depth, const std::string& path, ProgressCallback progress,
+    TTiffReport* report)
+{
+    CByteSource source;
+    // A file that cannot be opened has no bytes, and is refused as no TIFF.
+    source.OpenFile(path);
+    return ReadTiffFrom(targets, dpi, depth, source, progress, report);
 }
 
 } // namespace
 
-bool ReadTiffReduced(TReducedPicture& picture, const std::string& path, int32_t keepSide, int32_t cornerWidth,
+bool ReadTiffReducedFrom(TReducedPicture& picture, CByteSource& source, int32_t keepSide, int32_t cornerWidth,
     int32_t cornerHeight, TTiffReport* report)
 {
     ReducedTargets targets { keepSide, cornerWidth, cornerHeight, nullptr, {}, {} };
     int32_t dpi = 0, depth = 0;
-    return ReadTiffPath(targets, dpi, depth, path, nullptr, report) && targets.reducer->Finish(picture);
+    return ReadTiffFrom(targets, dpi, depth, source, nullptr, report) && targets.reducer->Finish(picture);
+}
+
+bool ReadTiffReduced(TReducedPicture& picture, const std::string& path, int32_t keepSide, int32_t cornerWidth,
+    int32_t cornerHeight, TTiffReport* report)
+{
+    CByteSource source;
+    source.OpenFile(path);
+    return ReadTiffReducedFrom(picture, source, keepSide, cornerWidth, cornerHeight, report);
 }
 
 bool ReadTiffReducedData(TReducedPicture& picture, const uint8_t* data, size_t size, int32_t keepSide,
     int32_t cornerWidth, int32_t cornerHeight, TTiffReport* report)
 {
-    ReducedTargets targets { keepSide, cornerWidth, cornerHeight, nullptr, {}, {} };
-    int32_t dpi = 0, depth = 0;
-    return ReadTiff(targets, dpi, depth, data, size, nullptr, report) && targets.reducer->Finish(picture);
+    CByteSource source;
+    source.OpenSpan(data, data ? size : 0);
+    return ReadTiffReducedFrom(picture, source, keepSide, cornerWidth, cornerHeight, report);
 }
 
 bool ReadTiffImage(CImageTile32* image32, CImageTile8* image8, CImageTile1* image1, int32_t& dpi, int32_t& depth,

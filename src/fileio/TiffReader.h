@@ -8,6 +8,7 @@
 
 namespace kiln {
 
+class CByteSource;
 class CImage1;
 class CImage32;
 class CImage8;
@@ -43,6 +44,11 @@ struct TTiffReport {
 // report for a file that is no such TIFF, sides outside
 // 1..kMaxImageSide, pixels the file is too short to hold, a null image
 // where the depth needs one, or progress asking to stop between rows.
+//
+// A file is read as it goes through the reader's own buffers, never
+// mapped: one cut short while it is read (another program writing it
+// again) fails the read as too little data, however many rows had been
+// read, where a file short from the start opens what it holds as damaged.
 bool ReadTiffImage(CImageTile32* image32, CImageTile8* image8, CImageTile1* image1, int32_t& dpi, int32_t& depth,
     const std::string& path, ProgressCallback progress, TTiffReport* report = nullptr);
 bool ReadTiffFile(CImage32* image32, CImage8* image8, CImage1* image1, int32_t& dpi, int32_t& depth,
@@ -72,5 +78,9 @@ bool ReadTiffReduced(TReducedPicture& picture, const std::string& path, int32_t 
     int32_t cornerHeight, TTiffReport* report = nullptr);
 bool ReadTiffReducedData(TReducedPicture& picture, const uint8_t* data, size_t size, int32_t keepSide,
     int32_t cornerWidth, int32_t cornerHeight, TTiffReport* report = nullptr);
+// The same through a source already open: its size at opening is the
+// file's, so a file cut after that fails the read as above.
+bool ReadTiffReducedFrom(TReducedPicture& picture, CByteSource& source, int32_t keepSide, int32_t cornerWidth,
+    int32_t cornerHeight, TTiffReport* report = nullptr);
 
 } // namespace kiln

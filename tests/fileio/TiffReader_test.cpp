@@ -1,10 +1,13 @@
 #include "fileio/TiffReader.h"
 
+#include "fileio/CByteSource.h"
+#include "fileio/ImageReduced.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/ImportBudget.h"
+#include "platform/CPlatformState.h"
 #include "util/AppMessageBox.h"
 
 #include "support/AnsweringBoxes.h"
@@ -12,9 +15,11 @@
 #include "support/TiffBuilder.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace kiln {
 namespace {
@@ -418,6 +423,191 @@ TEST(TiffReader, UnreadableStripsAreReportedAsDamage)
         EXPECT_FALSE(report.damaged) << name;
         EXPECT_EQ(image8.GetPixel(1, 1), 55) << name;
     }
+}
+
+// A 100 x 400 RGB picture in strips of 8 rows or tiles of 16 x 16, raw or
+// deflated, its blocks after every table, so a cut in the pixels leaves the
+// directory whole. The samples are noise, so deflate keeps the blocks near
+// their size: most of them lie pages past a cut after the first block, and
+// past what the reader's buffer holds ahead.
+struct TShrinkingTiff {
+    static constexpr int32_t kWidth = 100, kHeight = 400;
+    Bytes file;
+    int64_t cut = 0; // the end of the first row of blocks
+
+    static uint8_t Sample(int32_t x, int32_t y, int32_t c)
+    {
+        uint32_t v = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(c) * 83492791u;
+        v ^= v >> 13;
+        v *= 0x5BD1E995u;
+        return static_cast<uint8_t>(v ^ v >> 15);
+    }
+    static uint32_t Pixel(int32_t x, int32_t y)
+    {
+        return 0xFF000000u | uint32_t { Sample(x, y, 0) } << 16 | uint32_t { Sample(x, y, 1) } << 8 | Sample(x, y, 2);
+    }
+    static Bytes Block(int32_t x0, int32_t y0, int32_t w, int32_t h, bool deflate)
+    {
+        Bytes raw;
+        for (int32_t y = y0; y < y0 + h; ++y)
+            for (int32_t x = x0; x < x0 + w; ++x)
+                for (int32_t c = 0; c < 3; ++c)
+                    raw.push_back(x < kWidth && y < kHeight ? Sample(x, y, c) : 0);
+        if (!deflate)
+            return raw;
+        uLongf size = compressBound(raw.size());
+        Bytes packed(size);
+        EXPECT_EQ(compress2(packed.data(), &size, raw.data(), raw.size(), 6), Z_OK);
+        packed.resize(size);
+        return packed;
+    }
+
+    TShrinkingTiff(bool tiled, bool deflate)
+    {
+        TiffBuilder t;
+        t.blocksLast = true;
+        t.Value(256, kWidth, test::kLong).Value(257, kHeight, test::kLong);
+        t.Data(258, kShort, 3, { 8, 0, 8, 0, 8, 0 }).Value(259, deflate ? 8 : 1).Value(262, 2).Value(277, 3);
+        std::vector<Bytes> blocks;
+        if (tiled) {
+            t.Value(322, 16).Value(323, 16);
+            for (int32_t y = 0; y < kHeight; y += 16)
+                for (int32_t x = 0; x < kWidth; x += 16)
+                    blocks.push_back(Block(x, y, 16, 16, deflate));
+        } else {
+            t.Value(278, 8, test::kLong);
+            for (int32_t y = 0; y < kHeight; y += 8)
+                blocks.push_back(Block(0, y, kWidth, std::min(8, kHeight - y), deflate));
+        }
+        // The whole first row of blocks stays: a file cut there before it
+        // is read still holds the pixels its rows need.
+        int64_t pixels = 0;
+        const size_t across = tiled ? (kWidth + 15) / 16 : 1;
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            pixels += static_cast<int64_t>(blocks[i].size());
+            cut += i < across ? static_cast<int64_t>(blocks[i].size()) : 0;
+        }
+        tiled ? t.Tiles(std::move(blocks)) : t.Strips(std::move(blocks));
+        file = t.Build();
+        cut += static_cast<int64_t>(file.size()) - pixels;
+    }
+};
+
+// Cuts the file at the first progress report, which comes once the first
+// rows were read, as another program writing the file again would.
+struct TCutOnReport {
+    static inline std::string path;
+    static inline int64_t at = -1;
+    static inline uint32_t ticks = 0;
+
+    static bool Report(TProgressInfo)
+    {
+        if (at >= 0)
+            std::filesystem::resize_file(path, static_cast<uintmax_t>(at));
+        at = -1;
+        return true;
+    }
+    // Every report is due.
+    static uint32_t Tick() { return ticks += 1000; }
+};
+
+// What a road read: whether it succeeded, its report, and one pixel of the
+// picture (the full-size picture's, or the reduced read's corner).
+struct TRoadRead {
+    bool ok = false;
+    TTiffReport report;
+    uint32_t probe = 0;
+    int32_t width = 9; // the reduced picture's, as a failed read leaves it
+};
+
+// A TIFF that another program cuts after the read opened it (a renderer or
+// a sync tool writing it again, which cuts it first) fails the read as too
+// little data on every road, and never ends the process, where reading it
+// through a mapping of the file did; the same cut before the read opens
+// what the file holds as damaged. Strips and tiles, raw and deflated. Each
+// file reads whole when left alone.
+TEST(TiffReader, AFileShortenedAfterItWasOpenedFailsTheRead)
+{
+    Platform().ticks = &TCutOnReport::Tick;
+    const test::ScratchFolder folder;
+    const std::string path = folder / "shrinking.tif";
+    // cut: where to cut the file after the read opened it, or -1.
+    using Road = TRoadRead (*)(const std::string& path, int64_t cut);
+    const struct {
+        const char* name;
+        Road read;
+        int32_t x, y; // the probe
+    } roads[] = {
+        { "page",
+            [](const std::string& file, int64_t cut) {
+                TRoadRead r;
+                CImageTile32 image32;
+                CImageTile8 image8;
+                CImageTile1 image1;
+                int32_t dpi = 0, depth = 0;
+                TCutOnReport::path = file;
+                TCutOnReport::at = cut;
+                r.ok = ReadTiffImage(&image32, &image8, &image1, dpi, depth, file, &TCutOnReport::Report, &r.report);
+                EXPECT_EQ(TCutOnReport::at, -1);
+                r.probe = depth == 24 ? image32.GetPixel(93, 347) : 0;
+                return r;
+            },
+            93, 347 },
+        { "placed image",
+            [](const std::string& file, int64_t cut) {
+                TRoadRead r;
+                CImageTile32 image;
+                int32_t dpi = 0;
+                TCutOnReport::path = file;
+                TCutOnReport::at = cut;
+                r.ok = ReadTiffColour(image, dpi, file, &TCutOnReport::Report, &r.report);
+                EXPECT_EQ(TCutOnReport::at, -1);
+                r.probe = image.Width() == TShrinkingTiff::kWidth ? image.GetPixel(93, 347) : 0;
+                return r;
+            },
+            93, 347 },
+        { "preview",
+            [](const std::string& file, int64_t cut) {
+                TRoadRead r;
+                TReducedPicture picture;
+                picture.width = 9;
+                CByteSource source;
+                EXPECT_TRUE(source.OpenFile(file));
+                if (cut >= 0)
+                    std::filesystem::resize_file(file, static_cast<uintmax_t>(cut));
+                r.ok = ReadTiffReducedFrom(picture, source, 12, 5, 3, &r.report);
+                r.width = picture.width;
+                r.probe = picture.corner.width == 5 ? picture.corner.GetPixel(4, 2) : 0;
+                return r;
+            },
+            4, 2 },
+    };
+    for (const bool tiled : { false, true })
+        for (const bool deflate : { false, true }) {
+            const TShrinkingTiff tiff(tiled, deflate);
+            for (const auto& road : roads) {
+                SCOPED_TRACE(
+                    std::string(road.name) + (tiled ? ", tiles" : ", strips") + (deflate ? ", deflate" : ", raw"));
+                const auto put = [&] { folder.Put("shrinking.tif", std::string(tiff.file.begin(), tiff.file.end())); };
+                put();
+                const TRoadRead whole = road.read(path, -1);
+                EXPECT_TRUE(whole.ok);
+                EXPECT_FALSE(whole.report.damaged);
+                EXPECT_EQ(whole.probe, TShrinkingTiff::Pixel(road.x, road.y));
+
+                std::filesystem::resize_file(path, static_cast<uintmax_t>(tiff.cut));
+                const TRoadRead shortAllAlong = road.read(path, -1);
+                EXPECT_TRUE(shortAllAlong.ok);
+                EXPECT_TRUE(shortAllAlong.report.damaged);
+
+                put();
+                const TRoadRead cut = road.read(path, tiff.cut);
+                EXPECT_FALSE(cut.ok);
+                EXPECT_EQ(cut.report.refusal, TTiffRefusal::kTooLittleData);
+                EXPECT_FALSE(cut.report.damaged);
+                EXPECT_EQ(cut.width, 9);
+            }
+        }
 }
 
 } // namespace

@@ -42,6 +42,9 @@ struct TiffBuilder {
     };
     std::vector<Entry> entries;
     Bytes head { 'I', 'I', 42, 0, 8, 0, 0, 0 };
+    // The strips or tiles after every table, so a file cut in its pixels
+    // keeps its whole directory.
+    bool blocksLast = false;
 
     TiffBuilder& Value(uint16_t tag, uint32_t value, uint16_t type = kShort)
     {
@@ -55,16 +58,19 @@ struct TiffBuilder {
     }
     // StripOffsets (and their byte counts) for the strips, stored in the
     // file in the order given by `order`.
-    TiffBuilder& Strips(std::vector<Bytes> strips)
+    TiffBuilder& Strips(std::vector<Bytes> strips) { return Blocks(273, 279, std::move(strips)); }
+    // TileOffsets and TileByteCounts, tiles across and then down.
+    TiffBuilder& Tiles(std::vector<Bytes> tiles) { return Blocks(324, 325, std::move(tiles)); }
+    TiffBuilder& Blocks(uint16_t offsetsTag, uint16_t countsTag, std::vector<Bytes> blocks)
     {
         Bytes counts;
-        for (const Bytes& s : strips)
+        for (const Bytes& s : blocks)
             Put32(counts, static_cast<uint32_t>(s.size()));
-        entries.push_back({ 273, kLong, static_cast<uint32_t>(strips.size()), 0, {}, std::move(strips) });
+        entries.push_back({ offsetsTag, kLong, static_cast<uint32_t>(blocks.size()), 0, {}, std::move(blocks) });
         if (entries.back().count == 1)
-            Value(279, Read(counts), kLong);
+            Value(countsTag, Read(counts), kLong);
         else
-            Data(279, kLong, entries.back().count, counts);
+            Data(countsTag, kLong, entries.back().count, counts);
         return *this;
     }
     // The same file without the entries of tag.
@@ -81,14 +87,21 @@ struct TiffBuilder {
         std::vector<Entry> sorted = entries;
         std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
         uint32_t next = 8 + 2 + 12 * static_cast<uint32_t>(sorted.size()) + 4;
-        Bytes extra;
+        // What lies between the directory and the blocks placed last: the
+        // entries' data and the offset lists of several blocks.
+        uint32_t tables = 0;
+        for (const Entry& e : sorted)
+            tables += static_cast<uint32_t>(
+                e.strips.empty() ? e.data.size() : 4 * (e.strips.size() > 1) * e.strips.size());
+        Bytes extra, blocks;
         for (Entry& e : sorted) {
             if (!e.strips.empty()) {
                 std::vector<uint32_t> offsets(e.strips.size());
                 for (size_t k = 0; k < e.strips.size(); ++k) {
                     const size_t i = reverseStrips ? e.strips.size() - 1 - k : k;
-                    offsets[i] = next + static_cast<uint32_t>(extra.size());
-                    extra.insert(extra.end(), e.strips[i].begin(), e.strips[i].end());
+                    Bytes& into = blocksLast ? blocks : extra;
+                    offsets[i] = next + (blocksLast ? tables : 0) + static_cast<uint32_t>(into.size());
+                    into.insert(into.end(), e.strips[i].begin(), e.strips[i].end());
                 }
                 if (offsets.size() == 1) {
                     e.value = offsets[0];
@@ -112,6 +125,7 @@ struct TiffBuilder {
         }
         Put32(out, 0);
         out.insert(out.end(), extra.begin(), extra.end());
+        out.insert(out.end(), blocks.begin(), blocks.end());
         return out;
     }
 };
