@@ -43,6 +43,7 @@
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "platform/ProgressWindow.h"
+#include "platform_qt/MemoryReserve.h"
 #include "toolstate/CMangaControl.h"
 #include "util/AppMessageBox.h"
 #include "util/FirstRefusal.h"
@@ -472,6 +473,9 @@ void TMainForm::ConnectMainMenu()
         const std::string name = kMenuRows[i].name;
         QAction* action = mainMenu->Item(name);
         if (kMenuRows[i].flags & kMenuSubmenu) {
+            // A menu is one of the program's own windows: its picture is
+            // made from the room kept for them, when a page filled the rest.
+            connect(mainMenu->Submenu(name), &QMenu::aboutToShow, this, [] { GiveBackMemoryReserve(); });
             if (const auto found = kStateHandlers.find(name); found != kStateHandlers.end())
                 connect(mainMenu->Submenu(name), &QMenu::aboutToShow, this, CommandRoad(this, found->second));
             continue;
