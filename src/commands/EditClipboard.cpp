@@ -23,6 +23,8 @@
 #include "util/AppMessageBox.h"
 #include "util/FirstRefusal.h"
 
+#include <new>
+
 namespace kiln {
 
 namespace {
@@ -118,9 +120,11 @@ NRECT ContentBounds(const CImageTile1& pixels)
 // One depth of the copy: through the selection, else the whole layer; a
 // layer moved up or left starts at its content's top-left corner. The
 // origin is the canvas place of the copy's first pixel, so that a paste
-// into the same page lands where the pixels came from.
+// into the same page lands where the pixels came from. A copy that memory
+// refused a tile of never reaches the clipboard; true when the clipboard
+// took it.
 template <class Tiles>
-void CopyLayer(CMangaEngine& document, CMangaSystem& system, const CMangaLayer& layer, const Tiles& pixels)
+bool CopyLayer(CMangaEngine& document, CMangaSystem& system, const CMangaLayer& layer, const Tiles& pixels)
 {
     if (const CImageTile8* mask = SelectionMask(document)) {
         const NRECT area = mask->GetUsedRect();
@@ -128,8 +132,7 @@ void CopyLayer(CMangaEngine& document, CMangaSystem& system, const CMangaLayer& 
         system.copyY = area.y;
         Tiles copy;
         CopyThroughMask(copy, pixels, layer, *mask, area);
-        PutOnClipboard(copy);
-        return;
+        return !BufferRefusedInScope() && PutOnClipboard(copy);
     }
     system.copyX = layer.prop.ofsx;
     system.copyY = layer.prop.ofsy;
@@ -142,10 +145,49 @@ void CopyLayer(CMangaEngine& document, CMangaSystem& system, const CMangaLayer& 
         typename Tiles::BltInfo info;
         info.op = BltOp::Or;
         copy.Blt(info, -bounds.x, -bounds.y, pixels, 0, 0, pixels.Width(), pixels.Height());
-        PutOnClipboard(copy);
-    } else {
-        PutOnClipboard(pixels);
+        return !BufferRefusedInScope() && PutOnClipboard(copy);
     }
+    return PutOnClipboard(pixels);
+}
+
+// The copy record of the engine settings, kept so that a copy memory
+// refused leaves it as it was, beside the clipboard it did not replace.
+struct TCopyRecord {
+    explicit TCopyRecord(CMangaSystem& system)
+        : system(system)
+        , x(system.copyX)
+        , y(system.copyY)
+        , dpi(system.copyDpi)
+    {
+    }
+    void PutBack() const
+    {
+        system.copyX = x;
+        system.copyY = y;
+        system.copyDpi = dpi;
+    }
+    CMangaSystem& system;
+    int32_t x, y, dpi;
+};
+
+// Runs a copy in a refusal scope of its own: memory it could not get, a
+// refused tile or a std::bad_alloc of the clipboard's data, ends it before
+// the clipboard is replaced, and puts the copy record back.
+template <class Copy> TCopyOutcome RunCopy(CMangaSystem& system, Copy copy)
+{
+    const TCopyRecord before(system);
+    const CFirstRefusalScope refusals;
+    bool copied = false;
+    try {
+        copied = copy();
+    } catch (const std::bad_alloc&) {
+        NoteBufferRefused();
+    }
+    if (BufferRefusedInScope()) {
+        before.PutBack();
+        return TCopyOutcome::Refused;
+    }
+    return copied ? TCopyOutcome::Copied : TCopyOutcome::Nothing;
 }
 
 // One depth of the cut: the undo entry, the masked copy to the clipboard,
@@ -169,57 +211,66 @@ void CutLayer(CEditFrame& frame, Tiles& pixels, const CImageTile8& mask, const N
 
 } // namespace
 
-void EditCopy(TEditContext& context, void*)
+TCopyOutcome EditCopy(TEditContext& context, void*)
 {
     CMangaEngine* document = context.Engine();
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
     if (!document || !document->system || !layer)
-        return;
+        return TCopyOutcome::Nothing;
     WaitCursorScope wait;
     CMangaSystem& system = *document->system;
-    system.SetClipboardDPI(document->GetDPI());
-    switch (layer->kind) {
-    case TLayerKind::Bits32:
-        CopyLayer(*document, system, *layer, layer->pixels32);
-        break;
-    case TLayerKind::Bits8:
-        CopyLayer(*document, system, *layer, layer->pixels8);
-        break;
-    case TLayerKind::Bits1:
-        CopyLayer(*document, system, *layer, layer->pixels1);
-        break;
-    case TLayerKind::Vector:
-        break;
-    }
-    system.copySource = document->GetSerial();
+    const TCopyOutcome outcome = RunCopy(system, [&] {
+        system.SetClipboardDPI(document->GetDPI());
+        switch (layer->kind) {
+        case TLayerKind::Bits32:
+            return CopyLayer(*document, system, *layer, layer->pixels32);
+        case TLayerKind::Bits8:
+            return CopyLayer(*document, system, *layer, layer->pixels8);
+        case TLayerKind::Bits1:
+            return CopyLayer(*document, system, *layer, layer->pixels1);
+        case TLayerKind::Vector:
+            break;
+        }
+        return false;
+    });
+    if (outcome != TCopyOutcome::Refused)
+        system.copySource = document->GetSerial();
+    return outcome;
 }
 
-void EditCopyCombined(TEditContext& context, void*)
+TCopyOutcome EditCopyCombined(TEditContext& context, void*)
 {
     CMangaEngine* document = context.Engine();
     const CImageTile8* mask = document ? SelectionMask(*document) : nullptr;
     if (!document || !document->system || !mask)
-        return;
+        return TCopyOutcome::Nothing;
     WaitCursorScope wait;
-    const NRECT area = mask->GetUsedRect();
-    CImageTile32 page;
-    page.Resize(document->width, document->height);
-    TCompositeOption option;
-    option.background = 0;
-    // A busy engine composites nothing: a transparent copy would only paste
-    // as an empty layer, so the clipboard and the record stay as they were.
-    if (!document->RenderCombinedTiles32(page, option, area.y, area.height, nullptr))
-        return;
     CMangaSystem& system = *document->system;
-    system.SetClipboardDPI(document->GetDPI());
-    system.copyX = area.x;
-    system.copyY = area.y;
-    CImageTile32 copy;
-    copy.Resize(area.width, area.height);
-    copy.Blt(TBltInfo32 {}, 0, 0, page, area.x, area.y, area.width, area.height);
-    MaskCopy(copy, *mask, area);
-    CopyImage32ToClipboard(copy);
-    system.copySource = document->GetSerial();
+    bool rendered = false;
+    const TCopyOutcome outcome = RunCopy(system, [&] {
+        const NRECT area = mask->GetUsedRect();
+        CImageTile32 page;
+        page.Resize(document->width, document->height);
+        TCompositeOption option;
+        option.background = 0;
+        // A busy engine composites nothing: a transparent copy would only
+        // paste as an empty layer, so the clipboard and the record stay as
+        // they were.
+        rendered = document->RenderCombinedTiles32(page, option, area.y, area.height, nullptr);
+        if (!rendered || BufferRefusedInScope())
+            return false;
+        system.SetClipboardDPI(document->GetDPI());
+        system.copyX = area.x;
+        system.copyY = area.y;
+        CImageTile32 copy;
+        copy.Resize(area.width, area.height);
+        copy.Blt(TBltInfo32 {}, 0, 0, page, area.x, area.y, area.width, area.height);
+        MaskCopy(copy, *mask, area);
+        return !BufferRefusedInScope() && CopyImage32ToClipboard(copy);
+    });
+    if (rendered && outcome != TCopyOutcome::Refused)
+        system.copySource = document->GetSerial();
+    return outcome;
 }
 
 TChange EditCut(TEditContext& context, void*)
@@ -269,20 +320,35 @@ TChange EditPaste(TEditContext& context, void* owner)
             return {};
         }
     }
-    CImage32 image32;
-    CImage8 image8;
-    CImage1 image1;
-    int32_t depth = 0;
-    if (!TakeClipboardPicture(owner, image32, image8, image1, depth))
+    // An empty clipboard, or one that cannot be had, has nothing to paste:
+    // its colour mode is not the reason.
+    if (!IsClipboardImageAvailable()) {
+        AppMessageBox(owner, kNothingToPaste, kIconWarning, kButtonsOk);
         return {};
-    switch (depth) {
-    case 32:
-        return EditPasteImage32(context, image32, "Paste (32bpp)");
-    case 8:
-        return EditPasteImage8(context, image8, "Paste (8bpp)");
-    case 1:
-        return EditPasteImage1(context, image1, "Paste (1bpp)");
-    default:
+    }
+    // Memory the read could not get (a refused buffer or the clipboard's
+    // bytes) ends the paste with no other message; the road's scope says
+    // memory.
+    const CFirstRefusalScope refusals;
+    try {
+        CImage32 image32;
+        CImage8 image8;
+        CImage1 image1;
+        int32_t depth = 0;
+        if (!TakeClipboardPicture(owner, image32, image8, image1, depth))
+            return {};
+        switch (depth) {
+        case 32:
+            return EditPasteImage32(context, image32, "Paste (32bpp)");
+        case 8:
+            return EditPasteImage8(context, image8, "Paste (8bpp)");
+        case 1:
+            return EditPasteImage1(context, image1, "Paste (1bpp)");
+        default:
+            return {};
+        }
+    } catch (const std::bad_alloc&) {
+        NoteBufferRefused();
         return {};
     }
 }

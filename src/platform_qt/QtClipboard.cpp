@@ -7,6 +7,10 @@
 #include <QImage>
 #include <QMimeData>
 #include <QString>
+#include <memory>
+#include <new>
+
+#include "util/FirstRefusal.h"
 
 namespace kiln {
 
@@ -29,6 +33,19 @@ QByteArray Bytes(const std::vector<uint8_t>& bytes)
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
+// Runs fill over new contents; false, with the refusal noted, when memory
+// ran out on the way.
+template <class Road> bool MadeWhole(Road fill)
+{
+    try {
+        fill();
+        return true;
+    } catch (const std::bad_alloc&) {
+        NoteBufferRefused();
+        return false;
+    }
+}
+
 } // namespace
 
 bool QtClipboard::Replace(std::vector<TClipboardData> data)
@@ -40,10 +57,15 @@ bool QtClipboard::Replace(std::vector<TClipboardData> data)
         clipboard->clear();
         return true;
     }
-    auto* mime = new QMimeData;
-    for (const TClipboardData& item : data)
-        mime->setData(TypeName(item.type), Bytes(item.bytes));
-    clipboard->setMimeData(mime);
+    // The new contents are made whole before they replace the old: memory
+    // that runs out on the way leaves the clipboard as it was.
+    auto mime = std::make_unique<QMimeData>();
+    if (!MadeWhole([&] {
+            for (const TClipboardData& item : data)
+                mime->setData(TypeName(item.type), Bytes(item.bytes));
+        }))
+        return false;
+    clipboard->setMimeData(mime.release());
     return true;
 }
 
@@ -53,12 +75,15 @@ bool QtClipboard::Add(TClipboardData data)
     if (!clipboard)
         return false;
     // The clipboard's own data goes when new data is set: copy it first.
-    auto* mime = new QMimeData;
-    if (const QMimeData* current = clipboard->mimeData())
-        for (const QString& format : current->formats())
-            mime->setData(format, current->data(format));
-    mime->setData(TypeName(data.type), Bytes(data.bytes));
-    clipboard->setMimeData(mime);
+    auto mime = std::make_unique<QMimeData>();
+    if (!MadeWhole([&] {
+            if (const QMimeData* current = clipboard->mimeData())
+                for (const QString& format : current->formats())
+                    mime->setData(format, current->data(format));
+            mime->setData(TypeName(data.type), Bytes(data.bytes));
+        }))
+        return false;
+    clipboard->setMimeData(mime.release());
     return true;
 }
 
@@ -75,14 +100,26 @@ bool QtClipboard::Get(const std::string& type, std::vector<uint8_t>& bytes) cons
     const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
     if (!mime)
         return false;
+    // Bytes memory cannot hold are not had: the refusal is noted for the
+    // road that asked, which says memory rather than a missing picture.
+    try {
+        return CopyOut(*mime, type, bytes);
+    } catch (const std::bad_alloc&) {
+        NoteBufferRefused();
+        return false;
+    }
+}
+
+bool QtClipboard::CopyOut(const QMimeData& mime, const std::string& type, std::vector<uint8_t>& bytes)
+{
     QByteArray data;
-    if (mime->hasFormat(TypeName(type))) {
-        data = mime->data(TypeName(type));
-    } else if (type == kPngType && mime->hasImage()) {
+    if (mime.hasFormat(TypeName(type))) {
+        data = mime.data(TypeName(type));
+    } else if (type == kPngType && mime.hasImage()) {
         // An image Qt holds as an image object (copied in this process or
         // by another Qt program) is offered as PNG.
         QBuffer buffer(&data);
-        if (!buffer.open(QIODevice::WriteOnly) || !qvariant_cast<QImage>(mime->imageData()).save(&buffer, "PNG"))
+        if (!buffer.open(QIODevice::WriteOnly) || !qvariant_cast<QImage>(mime.imageData()).save(&buffer, "PNG"))
             return false;
     } else {
         return false;

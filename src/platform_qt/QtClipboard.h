@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/Clipboard.h"
 
+class QMimeData;
+
 namespace kiln {
 
 // The clipboard as QClipboard holds it, each kind of data under its MIME
@@ -12,6 +14,9 @@ public:
     bool Add(TClipboardData data) override;
     bool Has(const std::string& type) const override;
     bool Get(const std::string& type, std::vector<uint8_t>& bytes) const override;
+
+private:
+    static bool CopyOut(const QMimeData& mime, const std::string& type, std::vector<uint8_t>& bytes);
 };
 
 } // namespace kiln

@@ -1,5 +1,7 @@
 #include "platform_qt/QtMessageBox.h"
 
+#include "platform_qt/MemoryReserve.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -94,6 +96,9 @@ MessageResult QtMessageBox::Show(
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return kResultNone;
+    // The box is made from the room kept for the program's own windows,
+    // when a page filled the rest.
+    GiveBackMemoryReserve();
     // An owner not on the screen yet (the main window while it starts) has
     // no place to centre on: the box takes the program's, or the screen's.
     auto* given = static_cast<QWidget*>(owner);

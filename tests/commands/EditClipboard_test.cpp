@@ -7,10 +7,12 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/PixelBufferCounts.h"
 #include "image/TBltInfo8.h"
 #include "platform/MessageBox.h"
 #include "support/AnsweringBoxes.h"
 #include "support/FakeClipboard.h"
+#include "util/FirstRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +293,96 @@ TEST(EditPaste, OnlyForeignAlphaIsQuestioned)
     EXPECT_TRUE(boxes.asked.empty());
     EXPECT_EQ(page.Layer().pixels32.GetPixel(3, 4), 0x40a0b0c0u);
     SetMessageBoxBackend(nullptr);
+}
+
+// A copy memory refused a tile of (at its first buffer, and part way
+// through the copy) never reaches the clipboard: it holds what it held,
+// and the copy record stays, so the paste that follows brings back the
+// earlier copy in its place, or, over an empty clipboard, says there is
+// nothing to paste rather than blaming the colour mode. The refusal is
+// left noted for the road's scope, which says memory.
+TEST(EditCopy, ACopyMemoryRefusedLeavesTheClipboardAndTheRecordAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        bool earlierCopy;
+        int64_t buffers;
+    } const cases[] = {
+        { "over an earlier copy, the first buffer refused", true, 0 },
+        { "over an earlier copy, the third buffer refused", true, 2 },
+        { "over an empty clipboard", false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClipboard clipboard;
+        AnsweringBoxes boxes(kResultOk);
+        SetMessageBoxBackend(&boxes);
+        ClipPage page(TLayerKind::Bits32, 420, 300);
+        Put(page.Layer(), 37, 21, 0xc0102030u);
+        if (c.earlierCopy) {
+            page.SelectRect(NRECT(30, 20, 9, 4));
+            ASSERT_EQ(EditCopy(page.context, nullptr), TCopyOutcome::Copied);
+        }
+        const auto held = clipboard.contents;
+        const int32_t x = page.system.copyX, y = page.system.copyY;
+        for (int32_t py = 0; py < 300; ++py)
+            Put(page.Layer(), 300, py, 0xff405060u);
+        page.SelectRect(NRECT(150, 10, 200, 280));
+        {
+            const CFirstRefusalScope event;
+            SetPixelBufferCountLimit(c.buffers);
+            EXPECT_EQ(EditCopy(page.context, nullptr), TCopyOutcome::Refused);
+            SetPixelBufferCountLimit(-1);
+            EXPECT_TRUE(BufferRefusedInScope()) << "noted for the road to tell";
+        }
+        EXPECT_EQ(clipboard.contents, held);
+        EXPECT_EQ(page.system.copyX, x);
+        EXPECT_EQ(page.system.copyY, y);
+        EXPECT_TRUE(boxes.asked.empty()) << "the command itself says nothing";
+
+        page.doc.SetActiveLayer(0);
+        EditPaste(page.context, nullptr);
+        if (c.earlierCopy) {
+            EXPECT_TRUE(boxes.asked.empty());
+            ASSERT_EQ(page.doc.GetLayerCount(), 2);
+            EXPECT_EQ(page.Layer().pixels32.GetPixel(37, 21), 0xc0102030u) << "the earlier copy, in its place";
+            EXPECT_EQ(page.Layer().pixels32.GetPixel(300, 40), 0u);
+        } else {
+            EXPECT_EQ(boxes.asked, std::vector<std::string> { kNothingToPaste });
+            EXPECT_EQ(page.doc.GetLayerCount(), 1);
+        }
+        SetMessageBoxBackend(nullptr);
+    }
+}
+
+// A clipboard with nothing on it, one holding only text, and one another
+// program keeps open give no picture: the paste says there is nothing to
+// paste and adds no layer.
+TEST(EditPaste, NothingToPasteIsToldAsSuch)
+{
+    struct Case {
+        const char* name;
+        const char* type;
+        bool held;
+    } const cases[] = {
+        { "empty", nullptr, false },
+        { "text only", kClipboardTextType, false },
+        { "held by another program", kClipboardBmpType, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClipboard clipboard;
+        AnsweringBoxes boxes(kResultOk);
+        SetMessageBoxBackend(&boxes);
+        if (c.type)
+            clipboard.contents[c.type] = { 'B', 'M', 1, 2 };
+        clipboard.held = c.held;
+        ClipPage page(TLayerKind::Bits8, 50, 40);
+        EXPECT_TRUE(EditPaste(page.context, nullptr).Empty());
+        EXPECT_EQ(boxes.asked, std::vector<std::string> { kNothingToPaste });
+        EXPECT_EQ(page.doc.GetLayerCount(), 1);
+        SetMessageBoxBackend(nullptr);
+    }
 }
 
 TEST(EditPaste, AnUnreadableImageIsTold)

@@ -33,10 +33,16 @@ TFormObject* ObjectPanel(TMainForm& main)
     return qobject_cast<TFormObject*>(main.FindForm("FormObject"));
 }
 
-// Before a copy: the clipboard emptied and the cut marks cleared.
-void StartCopy(TMainForm& main, TMDIChild& window)
+// After a raster copy: the clipboard emptied when the copy put nothing on
+// it (a copy that did replaced it whole), and the cut marks cleared. A copy
+// memory refused changes neither: the clipboard keeps what it held, and
+// the road's scope says memory once.
+void EndCopy(TMainForm& main, TMDIChild& window, TCopyOutcome outcome)
 {
-    ClearClipboard();
+    if (outcome == TCopyOutcome::Refused)
+        return;
+    if (outcome == TCopyOutcome::Nothing)
+        ClearClipboard();
     if (TFormObject* objects = ObjectPanel(main)) {
         objects->UpdateCutMarks();
         return;
@@ -78,8 +84,7 @@ void MenuEditCopy(TMainForm& main)
         if (TFormObject* objects = ObjectPanel(main))
             objects->CopyVectors();
     } else {
-        StartCopy(main, *window);
-        EditCopy(window->input, static_cast<QWidget*>(window));
+        EndCopy(main, *window, EditCopy(window->input, static_cast<QWidget*>(window)));
     }
     RefreshAfterCommand(main);
 }
@@ -87,10 +92,8 @@ void MenuEditCopy(TMainForm& main)
 void MenuEditCopyCombined(TMainForm& main)
 {
     CMangaLayer* layer = nullptr;
-    if (TMDIChild* window = PageWindow(main, layer)) {
-        StartCopy(main, *window);
-        EditCopyCombined(window->input, static_cast<QWidget*>(window));
-    }
+    if (TMDIChild* window = PageWindow(main, layer))
+        EndCopy(main, *window, EditCopyCombined(window->input, static_cast<QWidget*>(window)));
     RefreshAfterCommand(main);
 }
 

@@ -1,4 +1,5 @@
 #include "app/document/TFormSelectRange.h"
+#include "app/shell/CommandRoad.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -66,8 +67,8 @@ TFormSelectRange::TFormSelectRange(TMainForm& main_)
     const int all = CHookMessage::kWheel | CHookMessage::kKeyDown | CHookMessage::kKeyUp;
     hookOk.Hook(this, BitBtnOk, all);
     hookCancel.Hook(this, BitBtnCancel, all);
-    connect(BitBtnOk, &QPushButton::clicked, this, &TFormSelectRange::BitBtnOkClick);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &TFormSelectRange::BitBtnCancelClick);
+    connect(BitBtnOk, &QPushButton::clicked, this, CommandRoad(this, &TFormSelectRange::BitBtnOkClick));
+    connect(BitBtnCancel, &QPushButton::clicked, this, CommandRoad(this, &TFormSelectRange::BitBtnCancelClick));
     connect(&main.services.requests, &PanelRequests::colourRangePreview, this, [this] {
         BuildPreview();
         DrawPreview();

@@ -1,5 +1,6 @@
 // The document window's construction, wiring, page and closing.
 #include "app/document/TMDIChild.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/StatusPanels.h"
@@ -162,10 +163,10 @@ void TMDIChild::CreateControls()
     PanelTransform->hide();
     SpeedButtonLeft->setArrowType(Qt::LeftArrow);
     SpeedButtonRight->setArrowType(Qt::RightArrow);
-    connect(SpeedButtonLeft, &QToolButton::clicked, this, [this] { RotateTransformStep(false); });
-    connect(SpeedButtonRight, &QToolButton::clicked, this, [this] { RotateTransformStep(true); });
-    connect(BitBtnOk, &QPushButton::clicked, this, &TMDIChild::ApplyTransform);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &TMDIChild::CancelTransform);
+    connect(SpeedButtonLeft, &QToolButton::clicked, this, CommandRoad([this] { RotateTransformStep(false); }));
+    connect(SpeedButtonRight, &QToolButton::clicked, this, CommandRoad([this] { RotateTransformStep(true); }));
+    connect(BitBtnOk, &QPushButton::clicked, this, CommandRoad(this, &TMDIChild::ApplyTransform));
+    connect(BitBtnCancel, &QPushButton::clicked, this, CommandRoad(this, &TMDIChild::CancelTransform));
 
     StatusBar = new QStatusBar;
     StatusBar->setObjectName("StatusBar");

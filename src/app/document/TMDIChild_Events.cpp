@@ -5,6 +5,7 @@
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/layers/LayerPreview.h"
 #include "app/panels/objects/TFormObject.h"
+#include "app/shell/CommandRoad.h"
 #include "app/shell/WindowCalls.h"
 #include "platform/CTablet.h"
 #include "platform/Clock.h"
@@ -197,32 +198,39 @@ void TMDIChild::TabletReport(const TTabletEvent& report)
     // brings no mouse event, it also runs the pointer handlers.
     bool handled = false;
     const auto feed = [&] { Refresh(input.TabletMessage(report, at.x(), at.y(), handled)); };
-    switch (report.kind) {
-    case TTabletEvent::Kind::Press:
-        tabletDown = true;
-        FormMouseDown(Qt::LeftButton, p.x(), p.y());
-        feed();
-        break;
-    case TTabletEvent::Kind::Move:
-        feed();
-        FormMouseMove(p.x(), p.y());
-        break;
-    case TTabletEvent::Kind::Release:
-        feed();
-        if (tabletDown)
-            FormMouseUp(Qt::LeftButton, p.x(), p.y());
-        tabletDown = false;
-        break;
-    default:
-        feed();
-        break;
-    }
+    RunCommandRoad([&] {
+        switch (report.kind) {
+        case TTabletEvent::Kind::Press:
+            tabletDown = true;
+            FormMouseDown(Qt::LeftButton, p.x(), p.y());
+            feed();
+            break;
+        case TTabletEvent::Kind::Move:
+            feed();
+            FormMouseMove(p.x(), p.y());
+            break;
+        case TTabletEvent::Kind::Release:
+            feed();
+            if (tabletDown)
+                FormMouseUp(Qt::LeftButton, p.x(), p.y());
+            tabletDown = false;
+            break;
+        default:
+            feed();
+            break;
+        }
+    });
 }
 
 bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Canvas)
-        return CanvasEvent(event);
+    // A tool's event is a road to a command: memory it could not get ends
+    // it here rather than in Qt's dispatch.
+    if (watched == Canvas) {
+        bool handled = true;
+        RunCommandRoad([&] { handled = CanvasEvent(event); });
+        return handled;
+    }
     return QMdiSubWindow::eventFilter(watched, event);
 }
 
@@ -273,7 +281,7 @@ void TMDIChild::keyPressEvent(QKeyEvent* event)
     if (event->isAutoRepeat())
         return;
     if (const int key = QtKeyToVirtualKey(event->key(), event->modifiers()); key != 0)
-        FormKeyDown(key);
+        RunCommandRoad([&] { FormKeyDown(key); });
 }
 
 void TMDIChild::keyReleaseEvent(QKeyEvent* event)
@@ -281,21 +289,23 @@ void TMDIChild::keyReleaseEvent(QKeyEvent* event)
     if (event->isAutoRepeat())
         return;
     if (const int key = QtKeyToVirtualKey(event->key(), event->modifiers()); key != 0)
-        FormKeyUp(key);
+        RunCommandRoad([&] { FormKeyUp(key); });
 }
 
 void TMDIChild::wheelEvent(QWheelEvent* event)
 {
     // One zoom step per notch; finer wheels add up to notches.
     wheelDelta += event->angleDelta().y();
-    while (wheelDelta <= -kWheelNotch) {
-        wheelDelta += kWheelNotch;
-        FormMouseWheelDown();
-    }
-    while (wheelDelta >= kWheelNotch) {
-        wheelDelta -= kWheelNotch;
-        FormMouseWheelUp();
-    }
+    RunCommandRoad([&] {
+        while (wheelDelta <= -kWheelNotch) {
+            wheelDelta += kWheelNotch;
+            FormMouseWheelDown();
+        }
+        while (wheelDelta >= kWheelNotch) {
+            wheelDelta -= kWheelNotch;
+            FormMouseWheelUp();
+        }
+    });
     // Taken here: the MDI area would scroll its own viewport otherwise.
     event->accept();
 }

@@ -2,6 +2,7 @@
 // the guide menu of the fill-shape and selection tools, the panel-division
 // menu of the others, when each opens and what its items do.
 #include "app/document/TMDIChild.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
@@ -65,7 +66,7 @@ void AddValueItems(QMenu* menu, const std::array<TAlignMenuItem, N>& table, std:
         items[i] = AddItem(menu, table[i].name, table[i].caption);
         items[i]->setCheckable(true);
         const int8_t value = table[i].value;
-        QObject::connect(items[i], &QAction::triggered, owner, [click, value] { click(value); });
+        QObject::connect(items[i], &QAction::triggered, owner, CommandRoad([click, value] { click(value); }));
     }
 }
 
@@ -121,26 +122,27 @@ void TMDIChild::CreateContextMenus()
     snapItems[0]->setChecked(true);
     guideItems[0]->setChecked(true);
     CMangaAlign& align = *context.services.align;
-    connect(ItemSnapCenter, &QAction::triggered, this, [this, &align] {
+    connect(ItemSnapCenter, &QAction::triggered, this, CommandRoad([this, &align] {
         align.centerX = TruncToInt(input.pressDoc.x);
         align.centerY = TruncToInt(input.pressDoc.y);
         RedrawDocument();
-    });
-    connect(ItemSnapWay, &QAction::triggered, this, &TMDIChild::StartParallelGuideAtPress);
-    connect(ItemCurveSnapCenter, &QAction::triggered, this, [this, &align] {
+    }));
+    connect(ItemSnapWay, &QAction::triggered, this, CommandRoad(this, &TMDIChild::StartParallelGuideAtPress));
+    connect(ItemCurveSnapCenter, &QAction::triggered, this, CommandRoad([this, &align] {
         align.fixedCenter = true;
         align.fixedRotationCenter = input.pressDoc;
         RedrawDocument();
-    });
-    connect(ItemCurveSnapCenterEnd, &QAction::triggered, this, [this, &align] {
+    }));
+    connect(ItemCurveSnapCenterEnd, &QAction::triggered, this, CommandRoad([this, &align] {
         align.fixedCenter = false;
         RedrawDocument();
-    });
-    connect(ItemCurveSnapFixed, &QAction::triggered, this, [&align] { align.fixedLength = !align.fixedLength; });
+    }));
+    connect(ItemCurveSnapFixed, &QAction::triggered, this,
+        CommandRoad([&align] { align.fixedLength = !align.fixedLength; }));
     for (size_t i = 0; i < divisionItems.size(); i += 3) {
-        connect(divisionItems[i], &QAction::triggered, this, [this] { DivideFrameAtPress(true); });
-        connect(divisionItems[i + 1], &QAction::triggered, this, [this] { DivideFrameAtPress(false); });
-        connect(divisionItems[i + 2], &QAction::triggered, this, &TMDIChild::DivideFrameWithDialog);
+        connect(divisionItems[i], &QAction::triggered, this, CommandRoad([this] { DivideFrameAtPress(true); }));
+        connect(divisionItems[i + 1], &QAction::triggered, this, CommandRoad([this] { DivideFrameAtPress(false); }));
+        connect(divisionItems[i + 2], &QAction::triggered, this, CommandRoad(this, &TMDIChild::DivideFrameWithDialog));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/files/DialogFolder.h"
 
+#include "platform_qt/MemoryReserve.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -74,6 +76,9 @@ void RememberDialogChoice(const QString& file)
 
 bool ExecFileDialog(QFileDialog& dialog)
 {
+    // The dialog's folder model and its thread take the room kept for the
+    // program's own windows.
+    GiveBackMemoryReserve();
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     RememberDialogChoice(dialog.selectedFiles().constFirst());

@@ -27,6 +27,7 @@
 #include "image/CImageTile.h"
 #include "image/ImportBudget.h"
 #include "platform/Cursor.h"
+#include "platform_qt/MemoryReserve.h"
 #include "platform_qt/QtTextOutput.h"
 #include "util/AppMessageBox.h"
 #include "util/FileSystem.h"
@@ -558,7 +559,9 @@ bool OpenDocumentFile(TMainForm& main, const std::string& path, bool addToRecent
 void WarnOutOfMemory(QWidget* owner)
 {
     // The page memory could not hold is gone by now; what it had taken
-    // goes back to the system before the box needs memory to draw in.
+    // goes back to the system before the box needs memory to draw in, and
+    // so does the room kept for the program's own windows.
+    GiveBackMemoryReserve();
     HandBackFreedMemory();
     NoteRefusalAnswered();
     AppMessageBox(owner, kOutOfMemory, kIconWarning, kButtonsOk);

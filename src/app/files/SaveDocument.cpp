@@ -19,6 +19,7 @@
 #include "image/CImageBase.h"
 #include "image/CImageTile.h"
 #include "platform/Cursor.h"
+#include "platform_qt/MemoryReserve.h"
 #include "util/AppMessageBox.h"
 #include "util/FileSystem.h"
 #include "util/FirstRefusal.h"
@@ -349,6 +350,11 @@ bool SaveDocumentAs(TMainForm& main, TMDIChild& window, const std::string& initi
 {
     if (!window.engine)
         return false;
+    // The dialog, its file-system thread and the boxes over it take the
+    // room kept for them, even when the page filled the rest, and the
+    // freed chunks kept for reuse go back to the system first.
+    GiveBackMemoryReserve();
+    HandBackFreedMemory();
     QFileDialog dialog(&window);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -1,4 +1,5 @@
 #include "app/filters/TFormFilterBalance.h"
+#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,7 +62,7 @@ TFormFilterBalance::TFormFilterBalance(TMainForm& mainForm)
     StatusBar->setGeometry(0, 153, 376, 19);
     StatusBar->setSizeGripEnabled(false);
     previewWaitCursor = true;
-    connect(ButtonReset, &QPushButton::clicked, this, [this] { ButtonResetClick(); });
+    connect(ButtonReset, &QPushButton::clicked, this, CommandRoad([this] { ButtonResetClick(); }));
     // The user's choice only: ResetControls moves the box without a preview.
     connect(ComboBoxType, &QComboBox::activated, this, [this] { ComboBoxTypeChange(); });
 }

@@ -1,4 +1,5 @@
 #include "app/filters/TFormFilterChannel.h"
+#include "app/shell/CommandRoad.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -32,7 +33,7 @@ TFormFilterChannel::TFormFilterChannel(TMainForm& mainForm)
         button->setObjectName(QString::fromLatin1(names[i]));
         button->setGeometry(380, kRowY[i] - 4, 61, 21);
         QSlider* bar = bars[i];
-        connect(button, &QPushButton::clicked, this, [this, bar] { ResetBar(bar); });
+        connect(button, &QPushButton::clicked, this, CommandRoad([this, bar] { ResetBar(bar); }));
         connect(bar, &QSlider::valueChanged, this, [this] { ControlChanged(); });
     }
     AddButtons(132, 120);

@@ -1,4 +1,5 @@
 #include "app/filters/TFormFilterConcent.h"
+#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -36,7 +37,7 @@ TFormFilterConcent::TFormFilterConcent(TMainForm& mainForm)
     TrackBarAspect
         = AddTrackBar("TrackBarAspect", "LabelAspect", "长宽比", "LabelAspectValue", -100, 100, 0, kRowX, 238);
     CheckBoxAADraw = AddCheckBox("CheckBoxAADraw", "消除锯齿(&A)", kRowX, 272, true);
-    connect(CheckBoxAADraw, &QCheckBox::clicked, this, [this] { CheckBoxAADrawClick(); });
+    connect(CheckBoxAADraw, &QCheckBox::clicked, this, CommandRoad([this] { CheckBoxAADrawClick(); }));
     ButtonReset->setGeometry(350, 268, 75, 25);
     AddButtons(458, 268);
 }

@@ -1,4 +1,5 @@
 #include "app/filters/TFormFilterLine.h"
+#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -82,7 +83,7 @@ TFormFilterLine::TFormFilterLine(TMainForm& mainForm, const char* instanceName, 
     StatusBar->setGeometry(0, clientHeight - 19, clientWidth, 19);
     ButtonReset = new QPushButton(QStringLiteral("复位(&R)"), this);
     ButtonReset->setObjectName(QStringLiteral("ButtonReset"));
-    connect(ButtonReset, &QPushButton::clicked, this, [this] { ButtonResetClick(); });
+    connect(ButtonReset, &QPushButton::clicked, this, CommandRoad([this] { ButtonResetClick(); }));
 }
 
 TFormFilterLine::~TFormFilterLine() = default;

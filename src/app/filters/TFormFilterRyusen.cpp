@@ -1,4 +1,5 @@
 #include "app/filters/TFormFilterRyusen.h"
+#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,9 +89,9 @@ TFormFilterRyusen::TFormFilterRyusen(TMainForm& mainForm)
         SaveState();
         UpdatePreview(false);
     };
-    connect(CheckBoxNuki, &QCheckBox::clicked, this, saveAndPreview);
-    connect(CheckBoxAADraw, &QCheckBox::clicked, this, saveAndPreview);
-    connect(CheckBoxHalftone, &QCheckBox::clicked, this, [this] { CheckBoxHalftoneMouseUp(); });
+    connect(CheckBoxNuki, &QCheckBox::clicked, this, CommandRoad(saveAndPreview));
+    connect(CheckBoxAADraw, &QCheckBox::clicked, this, CommandRoad(saveAndPreview));
+    connect(CheckBoxHalftone, &QCheckBox::clicked, this, CommandRoad([this] { CheckBoxHalftoneMouseUp(); }));
     DrawPaintBox();
 }
 

@@ -1,4 +1,5 @@
 #include "app/filters/TFormFilterUni.h"
+#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -25,7 +26,7 @@ TFormFilterUni::TFormFilterUni(TMainForm& mainForm)
     TrackBarCenter = AddTrackBar("TrackBarCenter", "LabelCenter", "", nullptr, 0, 100, 50, kRowX + 136, 264);
     TrackBarCenter->setToolTip(QStringLiteral("入锋出锋的中心位置"));
     CheckBoxAADraw = AddCheckBox("CheckBoxAADraw", "消除锯齿(&A)", kRowX, 296, true);
-    connect(CheckBoxAADraw, &QCheckBox::clicked, this, [this] { CheckBoxAADrawClick(); });
+    connect(CheckBoxAADraw, &QCheckBox::clicked, this, CommandRoad([this] { CheckBoxAADrawClick(); }));
     connect(CheckBoxOutside, &QCheckBox::toggled, this, [this] { CheckBoxOutsideClick(); });
     connect(CheckBoxInside, &QCheckBox::toggled, this, [this] { CheckBoxOutsideClick(); });
     ButtonReset->setGeometry(150, 292, 75, 25);

@@ -24,6 +24,7 @@
 #include "app/panels/brushes/TFormBrush.h"
 #include "app/panels/objects/TFormObject.h"
 #include "app/panels/tools/TFormToolbar.h"
+#include "app/shell/CommandRoad.h"
 #include "app/shell/TAboutBox.h"
 #include "app/shell/WindowCalls.h"
 #include "commands/EditSelect.h"
@@ -42,6 +43,7 @@
 #include "platform/Cursor.h"
 #include "platform/KeyState.h"
 #include "platform/ProgressWindow.h"
+#include "platform_qt/MemoryReserve.h"
 #include "toolstate/CMangaControl.h"
 #include "util/AppMessageBox.h"
 #include "util/FirstRefusal.h"
@@ -471,11 +473,14 @@ void TMainForm::ConnectMainMenu()
         const std::string name = kMenuRows[i].name;
         QAction* action = mainMenu->Item(name);
         if (kMenuRows[i].flags & kMenuSubmenu) {
+            // A menu is one of the program's own windows: its picture is
+            // made from the room kept for them, when a page filled the rest.
+            connect(mainMenu->Submenu(name), &QMenu::aboutToShow, this, [] { GiveBackMemoryReserve(); });
             if (const auto found = kStateHandlers.find(name); found != kStateHandlers.end())
-                connect(mainMenu->Submenu(name), &QMenu::aboutToShow, this, found->second);
+                connect(mainMenu->Submenu(name), &QMenu::aboutToShow, this, CommandRoad(this, found->second));
             continue;
         }
-        connect(action, &QAction::triggered, this, [this, name] { RunMenuItem(name); });
+        connect(action, &QAction::triggered, this, CommandRoad([this, name] { RunMenuItem(name); }));
         if (*kMenuRows[i].keys)
             BindMenuKey(name, kMenuRows[i].keys);
     }
@@ -494,10 +499,10 @@ void TMainForm::BindMenuKey(const std::string& name, const char* keys)
     shortcut->setContext(Qt::ApplicationShortcut);
     shortcut->setAutoRepeat(false);
     shortcut->setObjectName(QString::fromStdString(name + "Shortcut"));
-    connect(shortcut, &QShortcut::activated, this, [this, name] {
+    connect(shortcut, &QShortcut::activated, this, CommandRoad([this, name] {
         if (TakesMenuKeys())
             RunMenuShortcut(name);
-    });
+    }));
 }
 
 bool TMainForm::TakesMenuKeys() const
@@ -654,7 +659,7 @@ void TMainForm::WindowItemClick()
         bool created = false;
         QAction* action = mainMenu->WindowItem(i, created);
         if (created)
-            connect(action, &QAction::triggered, this, [this, i] { ActivateDocumentWindow(i); });
+            connect(action, &QAction::triggered, this, CommandRoad([this, i] { ActivateDocumentWindow(i); }));
     }
     ApplyMenuState(WindowMenuState(facts));
 }

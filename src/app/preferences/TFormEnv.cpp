@@ -1,4 +1,5 @@
 #include "app/preferences/TFormEnv.h"
+#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,9 +146,9 @@ void TFormEnv::BuildAutoPage()
     EditFolderBackup = Place<QLineEdit>(GroupBoxBackup, "EditFolderBackup", 120, 42, 140, 21);
     EditFolderBackup->setText(QStringLiteral("_backup_"));
 
-    connect(CheckBoxThumb, &QCheckBox::clicked, this, &TFormEnv::CheckBoxThumbClick);
-    connect(CheckBoxThumbFolder, &QCheckBox::clicked, this, &TFormEnv::CheckBoxThumbFolderClick);
-    connect(CheckBoxBackup, &QCheckBox::clicked, this, &TFormEnv::CheckBoxBackupClick);
+    connect(CheckBoxThumb, &QCheckBox::clicked, this, CommandRoad(this, &TFormEnv::CheckBoxThumbClick));
+    connect(CheckBoxThumbFolder, &QCheckBox::clicked, this, CommandRoad(this, &TFormEnv::CheckBoxThumbFolderClick));
+    connect(CheckBoxBackup, &QCheckBox::clicked, this, CommandRoad(this, &TFormEnv::CheckBoxBackupClick));
     // The names are checked as each key is let go; a name changed without a
     // key (pasted with the mouse) is checked too, so OK never takes a name
     // the check has not seen.
@@ -180,7 +181,7 @@ void TFormEnv::BuildLabelPage()
     }
     ButtonLabelInit = Place<QPushButton>(page, "ButtonLabelInit", 40, 200, 90, 25);
     ButtonLabelInit->setText(QStringLiteral("初始化"));
-    connect(ButtonLabelInit, &QPushButton::clicked, this, &TFormEnv::ButtonLabelInitClick);
+    connect(ButtonLabelInit, &QPushButton::clicked, this, CommandRoad(this, &TFormEnv::ButtonLabelInitClick));
 }
 
 void TFormEnv::BuildLayerPage()

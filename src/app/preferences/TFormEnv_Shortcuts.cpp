@@ -2,6 +2,7 @@
 // table directly, so every choice is in force at once; the File menu
 // command puts the table back when the dialog ends without OK.
 #include "app/preferences/TFormEnv.h"
+#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,8 +48,8 @@ void TFormEnv::BuildShortcutPage()
     // A user's choice only: the program setting a list or the box runs none.
     connect(ComboBoxAction, &QComboBox::activated, this, &TFormEnv::ComboBoxActionSelect);
     connect(ComboBoxKey, &QComboBox::activated, this, &TFormEnv::ComboBoxKeySelect);
-    connect(CheckBoxShift, &QCheckBox::clicked, this, &TFormEnv::CheckBoxShiftClick);
-    connect(ButtonShortcutInit, &QPushButton::clicked, this, &TFormEnv::ButtonShortcutInitClick);
+    connect(CheckBoxShift, &QCheckBox::clicked, this, CommandRoad(this, &TFormEnv::CheckBoxShiftClick));
+    connect(ButtonShortcutInit, &QPushButton::clicked, this, CommandRoad(this, &TFormEnv::ButtonShortcutInitClick));
 }
 
 void TFormEnv::FillActionList()

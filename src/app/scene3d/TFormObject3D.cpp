@@ -1,4 +1,5 @@
 #include "app/scene3d/TFormObject3D.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
@@ -241,7 +242,7 @@ void TFormObject3D::BuildMenus()
         QAction* action = Named(menu->addAction(QString::fromUtf8(caption)), name);
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, CommandRoad(this, handler));
         return action;
     };
     ObjectItem = Named(MainMenu->addMenu(QString::fromUtf8("物体(&O)")), "ObjectItem");

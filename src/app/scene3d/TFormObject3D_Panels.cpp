@@ -1,6 +1,7 @@
 // The scene editor's option pages: one page per object kind, filled from
 // the current object and written back into it as the user types.
 #include "app/scene3d/TFormObject3D.h"
+#include "app/shell/CommandRoad.h"
 #include "app/shell/NamedWidget.h"
 #include "platform/Cursor.h"
 #include "platform_qt/CBitmapWindow.h"
@@ -261,8 +262,10 @@ void TFormObject3D::BuildPages()
             ApplyCameraPanel();
             UpdateCameraButton();
         });
-    connect(CheckBoxDefaultCamera, &QCheckBox::clicked, this, &TFormObject3D::CheckBoxDefaultCameraClick);
-    connect(ButtonCameraUpdate, &QPushButton::clicked, this, &TFormObject3D::ButtonCameraUpdateClick);
+    connect(CheckBoxDefaultCamera, &QCheckBox::clicked, this,
+        CommandRoad(this, &TFormObject3D::CheckBoxDefaultCameraClick));
+    connect(
+        ButtonCameraUpdate, &QPushButton::clicked, this, CommandRoad(this, &TFormObject3D::ButtonCameraUpdateClick));
 }
 
 bool TFormObject3D::PageKeyReleased(QObject* watched, const QKeyEvent& key)

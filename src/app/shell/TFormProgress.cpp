@@ -1,7 +1,9 @@
 #include "app/shell/TFormProgress.h"
+#include "app/shell/CommandRoad.h"
 
 #include "platform/Clock.h"
 #include "platform_qt/KeyStateFilter.h"
+#include "platform_qt/MemoryReserve.h"
 #include "util/FirstRefusal.h"
 #include "util/MessageCatalogue.h"
 #include "util/SafeTrunc.h"
@@ -134,7 +136,7 @@ TFormProgress::TFormProgress(QWidget* parent)
     BitBtnCancel = new QPushButton(QStringLiteral("停止"), this);
     BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
     BitBtnCancel->setAutoDefault(false);
-    connect(BitBtnCancel, &QPushButton::clicked, this, [this] { BitBtnCancelClick(); });
+    connect(BitBtnCancel, &QPushButton::clicked, this, CommandRoad([this] { BitBtnCancelClick(); }));
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -172,6 +174,9 @@ void TFormProgress::SetCancelEnabled(bool enabled)
 
 void TFormProgress::ShowProgress()
 {
+    // Painted from the room kept for the program's own windows, when a page
+    // filled the rest.
+    GiveBackMemoryReserve();
     if (QScreen* screen = this->screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

@@ -2,6 +2,7 @@
 // with their enabling and commands, and how the panel follows saved and
 // closed page windows.
 #include "app/panels/layers/TFormLayer.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
@@ -103,27 +104,32 @@ void TFormLayer::BuildWorkMenus()
     PageClearItem = Entry(PageItem, "PageClearItem", "清除(&C)...");
     connect(ManageItem, &QMenu::aboutToShow, this, &TFormLayer::ManageItemClick);
     connect(PageItem, &QMenu::aboutToShow, this, &TFormLayer::PageItemClick);
-    connect(ManagePropertyItem, &QAction::triggered, this, &TFormLayer::ManagePropertyItemClick);
-    connect(ManageCloseItem, &QAction::triggered, this, &TFormLayer::ManageCloseItemClick);
-    connect(ManageFolderItem, &QAction::triggered, this, &TFormLayer::ManageFolderItemClick);
-    connect(ManageViewLargeItem, &QAction::triggered, this, [this] { SetPageThumbSize(150); });
-    connect(ManageViewMiddleItem, &QAction::triggered, this, [this] { SetPageThumbSize(110); });
-    connect(ManageViewSmallItem, &QAction::triggered, this, [this] { SetPageThumbSize(70); });
-    connect(ManageViewPreviewItem, &QAction::triggered, this, &TFormLayer::ManageViewPreviewItemClick);
-    connect(ManageExportPrintItem, &QAction::triggered, this, &TFormLayer::ManageExportPrintItemClick);
-    connect(ManageExportOptionItem, &QAction::triggered, this, &TFormLayer::ManageExportOptionItemClick);
-    connect(PageCreateItem, &QAction::triggered, this, [this] { OpenPage(project.selected); });
-    connect(PageSpreadItem, &QAction::triggered, this, &TFormLayer::PageSpreadItemClick);
-    connect(PageNombreDefaultItem, &QAction::triggered, this, &TFormLayer::PageNombreDefaultItemClick);
-    connect(PageNombreCenterItem, &QAction::triggered, this, [this] { PageNombrePlacementClick(0); });
-    connect(PageNombreOutsideItem, &QAction::triggered, this, [this] { PageNombrePlacementClick(1); });
-    connect(PageNombreInsideItem, &QAction::triggered, this, [this] { PageNombrePlacementClick(2); });
-    connect(PageNombreHideItem, &QAction::triggered, this, [this] { PageNombrePlacementClick(3); });
-    connect(PageNombreAdjustItem, &QAction::triggered, this, &TFormLayer::PageNombreAdjustItemClick);
-    connect(PageNombreDisableItem, &QAction::triggered, this, &TFormLayer::PageNombreDisableItemClick);
-    connect(PageInsertItem, &QAction::triggered, this, &TFormLayer::PageInsertItemClick);
-    connect(PageDeleteItem, &QAction::triggered, this, &TFormLayer::PageDeleteItemClick);
-    connect(PageClearItem, &QAction::triggered, this, &TFormLayer::PageClearItemClick);
+    connect(ManagePropertyItem, &QAction::triggered, this, CommandRoad(this, &TFormLayer::ManagePropertyItemClick));
+    connect(ManageCloseItem, &QAction::triggered, this, CommandRoad(this, &TFormLayer::ManageCloseItemClick));
+    connect(ManageFolderItem, &QAction::triggered, this, CommandRoad(this, &TFormLayer::ManageFolderItemClick));
+    connect(ManageViewLargeItem, &QAction::triggered, this, CommandRoad([this] { SetPageThumbSize(150); }));
+    connect(ManageViewMiddleItem, &QAction::triggered, this, CommandRoad([this] { SetPageThumbSize(110); }));
+    connect(ManageViewSmallItem, &QAction::triggered, this, CommandRoad([this] { SetPageThumbSize(70); }));
+    connect(
+        ManageViewPreviewItem, &QAction::triggered, this, CommandRoad(this, &TFormLayer::ManageViewPreviewItemClick));
+    connect(
+        ManageExportPrintItem, &QAction::triggered, this, CommandRoad(this, &TFormLayer::ManageExportPrintItemClick));
+    connect(
+        ManageExportOptionItem, &QAction::triggered, this, CommandRoad(this, &TFormLayer::ManageExportOptionItemClick));
+    connect(PageCreateItem, &QAction::triggered, this, CommandRoad([this] { OpenPage(project.selected); }));
+    connect(PageSpreadItem, &QAction::triggered, this, CommandRoad(this, &TFormLayer::PageSpreadItemClick));
+    connect(
+        PageNombreDefaultItem, &QAction::triggered, this, CommandRoad(this, &TFormLayer::PageNombreDefaultItemClick));
+    connect(PageNombreCenterItem, &QAction::triggered, this, CommandRoad([this] { PageNombrePlacementClick(0); }));
+    connect(PageNombreOutsideItem, &QAction::triggered, this, CommandRoad([this] { PageNombrePlacementClick(1); }));
+    connect(PageNombreInsideItem, &QAction::triggered, this, CommandRoad([this] { PageNombrePlacementClick(2); }));
+    connect(PageNombreHideItem, &QAction::triggered, this, CommandRoad([this] { PageNombrePlacementClick(3); }));
+    connect(PageNombreAdjustItem, &QAction::triggered, this, CommandRoad(this, &TFormLayer::PageNombreAdjustItemClick));
+    connect(
+        PageNombreDisableItem, &QAction::triggered, this, CommandRoad(this, &TFormLayer::PageNombreDisableItemClick));
+    connect(PageInsertItem, &QAction::triggered, this, CommandRoad(this, &TFormLayer::PageInsertItemClick));
+    connect(PageDeleteItem, &QAction::triggered, this, CommandRoad(this, &TFormLayer::PageDeleteItemClick));
+    connect(PageClearItem, &QAction::triggered, this, CommandRoad(this, &TFormLayer::PageClearItemClick));
     ShowTabMenus(false);
 }
 

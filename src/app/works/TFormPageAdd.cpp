@@ -1,4 +1,5 @@
 #include "app/works/TFormPageAdd.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/works/WorkPaperGroup.h"
 #include "dialogs/CUnitSizeEdit.h"
@@ -102,7 +103,7 @@ TFormPageAdd::TFormPageAdd(QWidget* parent, std::string templateFolder)
         UpdateState();
         DrawPreview();
     });
-    connect(CheckBoxProject, &QCheckBox::clicked, this, &TFormPageAdd::CheckBoxProjectClick);
+    connect(CheckBoxProject, &QCheckBox::clicked, this, CommandRoad(this, &TFormPageAdd::CheckBoxProjectClick));
     connect(ListBox, &QListWidget::itemClicked, this, &TFormPageAdd::ListBoxClick);
     connect(ListBox, &QListWidget::currentRowChanged, this, &TFormPageAdd::ListBoxClick);
     connect(ListBoxTemplate, &QListWidget::itemClicked, this, &TFormPageAdd::ListBoxTemplateClick);

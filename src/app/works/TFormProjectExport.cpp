@@ -1,4 +1,5 @@
 #include "app/works/TFormProjectExport.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/works/TFormNombreAdjust.h"
 #include "dialogs/DialogControls.h"
@@ -140,7 +141,7 @@ TFormProjectExport::TFormProjectExport(QWidget* parent, const CFontList& fonts)
     });
     // A click from the keyboard writes too, so the page never shows an edge
     // the box no longer claims.
-    connect(CheckBoxEdge, &QCheckBox::clicked, this, [this] { Apply(); });
+    connect(CheckBoxEdge, &QCheckBox::clicked, this, CommandRoad([this] { Apply(); }));
     for (QObject* watched :
         { static_cast<QObject*>(ComboBoxPt->lineEdit()), static_cast<QObject*>(ComboBoxEdge->lineEdit()),
             static_cast<QObject*>(EditInsideMm), static_cast<QObject*>(EditUpperMm),

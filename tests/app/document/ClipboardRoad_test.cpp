@@ -257,5 +257,37 @@ TEST_F(ClipboardRoadTest, CutEmptiesThePageAndPasteBringsTheStrokeBackInPlace)
     EXPECT_NEAR(DarkShare(Shown(*window), *window), drawn, drawn / 10);
 }
 
+// Edit > Copy of a selection memory refuses, picked from the menu: the
+// user hears "可用内存不足。" once, the picture another program put on the
+// clipboard stays there, and Edit > Paste then pastes that picture (asking
+// about its opacity), not a part of the refused copy and not a word about
+// colour modes.
+TEST_F(ClipboardRoadTest, ACopyMemoryRefusesSaysSoOnceAndLeavesTheClipboard)
+{
+    TMDIChild* window = test::NewPageOfSize(*main, "600", "400");
+    ASSERT_NE(window, nullptr);
+    Drag(*window, OnWindow(*window, 150, 120), QPoint(25, 3));
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/bmp"), ForeignBmp());
+    QGuiApplication::clipboard()->setMimeData(data);
+    Pick("SelectAllItem", "SelectItem");
+    for (const int64_t buffers : { 0, 5 }) {
+        SCOPED_TRACE(buffers);
+        boxes.asked.clear();
+        SetPixelBufferCountLimit(buffers);
+        Pick("EditCopyItem", "EditItem");
+        SetPixelBufferCountLimit(-1);
+        EXPECT_EQ(boxes.asked, std::vector<std::string> { "可用内存不足。" });
+        const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->data(QStringLiteral("image/bmp")), ForeignBmp());
+    }
+    boxes.asked.clear();
+    Pick("EditPasteItem", "EditItem");
+    EXPECT_EQ(boxes.asked, std::vector<std::string> { "要保持不透明度吗？" });
+    ASSERT_EQ(window->engine->GetLayerCount(), 2);
+    EXPECT_EQ(window->engine->GetActiveLayer()->pixels32.GetPixel(5, 5), 0xff404040u);
+}
+
 } // namespace
 } // namespace kiln

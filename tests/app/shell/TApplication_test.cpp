@@ -17,9 +17,13 @@
 #include "util/FirstRefusal.h"
 #include "util/TaskPoolFaults.h"
 
+#include "app/FileDialogAnswer.h"
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
+#include "app/files/OpenDocument.h"
+#include "platform_qt/QtMessageBox.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -27,7 +31,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <malloc.h>
 #include <string>
+#include <sys/resource.h>
+#include <vector>
 
 namespace kiln {
 namespace {
@@ -169,6 +176,111 @@ TEST_F(OwnApplicationSuite, ASaveMemoryRefusesSaysSoInOneBox)
         EXPECT_EQ(boxes.asked, std::vector<std::string> { "保存已失败\n\n可用内存不足。" });
         EXPECT_EQ(FileBytes(path), before);
     }
+}
+
+// The address space the process holds now, in bytes.
+rlim_t AddressSpaceHeld()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
+    return 0;
+}
+
+// Memory full as a page that filled the address space leaves it: the
+// system grants no more address space than the process holds, and the
+// heap's free blocks are taken but a pocket of small ones the test's own
+// timers take, so a window's buffers are refused. Everything goes back at
+// the end of the scope.
+class FullMemory {
+public:
+    FullMemory()
+    {
+        m_taken.reserve(size_t { 1 } << 20);
+        getrlimit(RLIMIT_AS, &m_before);
+        rlimit full = m_before;
+        full.rlim_cur = AddressSpaceHeld();
+        setrlimit(RLIMIT_AS, &full);
+        for (size_t bytes = size_t { 1 } << 20; bytes >= 32; bytes /= 4)
+            while (void* p = std::malloc(bytes))
+                m_taken.push_back(p);
+        for (size_t pocket = 0; pocket < kPocketBytes && !m_taken.empty(); m_taken.pop_back()) {
+            pocket += malloc_usable_size(m_taken.back());
+            std::free(m_taken.back());
+        }
+    }
+    ~FullMemory()
+    {
+        for (void* p : m_taken)
+            std::free(p);
+        setrlimit(RLIMIT_AS, &m_before);
+    }
+    FullMemory(const FullMemory&) = delete;
+    FullMemory& operator=(const FullMemory&) = delete;
+
+private:
+    static constexpr size_t kPocketBytes = 64 << 10;
+    rlimit m_before {};
+    std::vector<void*> m_taken;
+};
+
+// After an edit memory refused, with the memory then full to the last
+// byte, the program's own windows still open and answer: File > Save As
+// shows its dialog and saves (or says the save failed for memory), and the
+// memory box shows over the window and takes its OK.
+TEST_F(OwnApplicationSuite, AfterARefusalWithMemoryFullTheSaveDialogAndTheMessageBoxStillWork)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers hold the address space their own way";
+#endif
+    test::NewPageOfSize(*main, "700", "300", 2);
+    TMDIChild* window = ActiveDocumentWindow(*main);
+    ASSERT_NE(window, nullptr);
+    Drag(*window, OnWindow(*window, 130, 170), QPoint(37, 11));
+    BlurRefused(-1, 0);
+    ASSERT_EQ(boxes.asked, std::vector<std::string> { "可用内存不足。" });
+    boxes.asked.clear();
+
+    const std::string path = scratch / "full.mdp";
+    bool dialogShown = false, saved = false;
+    std::string boxText;
+    {
+        const FullMemory full;
+        QTimer::singleShot(0, main.get(), [&] {
+            QTimer::singleShot(0, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    dialogShown = dialogShown || (qobject_cast<QFileDialog*>(w) && w->isVisible());
+            });
+            QString startedIn;
+            test::AnswerNextFileDialog({ path }, startedIn);
+            saved = SaveDocumentAs(*main, *window, scratch.Path());
+        });
+        QApplication::processEvents();
+        // The memory box itself, as the program shows it.
+        QtMessageBox realBoxes;
+        SetMessageBoxBackend(&realBoxes);
+        QTimer::singleShot(0, main.get(), [&] {
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    boxText = box->text().toStdString();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            WarnOutOfMemory(main.get());
+        });
+        QApplication::processEvents();
+        SetMessageBoxBackend(&boxes);
+    }
+    EXPECT_TRUE(dialogShown);
+    if (saved) {
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_TRUE(boxes.asked.empty());
+    } else {
+        EXPECT_EQ(boxes.asked, std::vector<std::string> { "保存已失败\n\n可用内存不足。" });
+    }
+    EXPECT_EQ(boxText, "可用内存不足。");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/panels/brushes/TFormBrush.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
@@ -203,15 +204,16 @@ void TFormBrush::BuildMenus()
     BrushMoveItem = Named(BrushItem->addMenu(QString::fromUtf8("移动(&M)")), "BrushMoveItem");
     AddMoveItems(BrushMoveItem, "BrushMove", BrushMoveItems);
     for (int32_t i = 0; i < kBrushGroupCount; ++i)
-        connect(BrushMoveItems[static_cast<size_t>(i)], &QAction::triggered, this, [this, i] { MoveBrushToGroup(i); });
+        connect(BrushMoveItems[static_cast<size_t>(i)], &QAction::triggered, this,
+            CommandRoad([this, i] { MoveBrushToGroup(i); }));
     BrushDeleteItem = Named(BrushItem->addAction(QString::fromUtf8("删除(&D)...")), "BrushDeleteItem");
     BrushItem->addSeparator()->setObjectName(QStringLiteral("N1"));
     BrushPropertyItem = Named(BrushItem->addAction(QString::fromUtf8("属性(&P)...")), "BrushPropertyItem");
     connect(BrushItem, &QMenu::aboutToShow, this, &TFormBrush::BrushItemClick);
-    connect(BrushAddItem, &QAction::triggered, this, &TFormBrush::BrushAddItemClick);
-    connect(BrushCopyItem, &QAction::triggered, this, &TFormBrush::BrushCopyItemClick);
-    connect(BrushDeleteItem, &QAction::triggered, this, &TFormBrush::BrushDeleteItemClick);
-    connect(BrushPropertyItem, &QAction::triggered, this, &TFormBrush::BrushPropertyItemClick);
+    connect(BrushAddItem, &QAction::triggered, this, CommandRoad(this, &TFormBrush::BrushAddItemClick));
+    connect(BrushCopyItem, &QAction::triggered, this, CommandRoad(this, &TFormBrush::BrushCopyItemClick));
+    connect(BrushDeleteItem, &QAction::triggered, this, CommandRoad(this, &TFormBrush::BrushDeleteItemClick));
+    connect(BrushPropertyItem, &QAction::triggered, this, CommandRoad(this, &TFormBrush::BrushPropertyItemClick));
 
     TextureItem = Named(MainMenuBrush->addMenu(QString::fromUtf8("图案(&P)")), "TextureItem");
     TextureAddFileItem = Named(TextureItem->addAction(QString::fromUtf8("从文件添加(&F)...")), "TextureAddFileItem");
@@ -226,13 +228,15 @@ void TFormBrush::BuildMenus()
     TextureDeleteItem = Named(TextureItem->addAction(QString::fromUtf8("删除(&D)...")), "TextureDeleteItem");
     TextureItemAction = TextureItem->menuAction();
     connect(TextureItem, &QMenu::aboutToShow, this, &TFormBrush::TextureItemClick);
-    connect(TextureAddFileItem, &QAction::triggered, this, &TFormBrush::AddPatternFromFile);
-    connect(TextureAddDocumentItem, &QAction::triggered, this, &TFormBrush::TextureAddDocumentItemClick);
+    connect(TextureAddFileItem, &QAction::triggered, this, CommandRoad(this, &TFormBrush::AddPatternFromFile));
+    connect(
+        TextureAddDocumentItem, &QAction::triggered, this, CommandRoad(this, &TFormBrush::TextureAddDocumentItemClick));
     for (int32_t i = 0; i < kBrushGroupCount; ++i)
-        connect(TextureMoveItems[static_cast<size_t>(i)], &QAction::triggered, this, [this, i] { MovePattern(i); });
-    connect(TextureNameItem, &QAction::triggered, this, &TFormBrush::TextureNameItemClick);
-    connect(TextureFolderItem, &QAction::triggered, this, &TFormBrush::TextureFolderItemClick);
-    connect(TextureDeleteItem, &QAction::triggered, this, &TFormBrush::TextureDeleteItemClick);
+        connect(TextureMoveItems[static_cast<size_t>(i)], &QAction::triggered, this,
+            CommandRoad([this, i] { MovePattern(i); }));
+    connect(TextureNameItem, &QAction::triggered, this, CommandRoad(this, &TFormBrush::TextureNameItemClick));
+    connect(TextureFolderItem, &QAction::triggered, this, CommandRoad(this, &TFormBrush::TextureFolderItemClick));
+    connect(TextureDeleteItem, &QAction::triggered, this, CommandRoad(this, &TFormBrush::TextureDeleteItemClick));
 
     ViewBrushItem = Named(MainMenuBrush->addMenu(QString::fromUtf8("视图(&V)")), "ViewBrushItem");
     ViewBrushNormalItem = Checkable(ViewBrushItem, "ViewBrushNormalItem", "平铺(&N)");
@@ -240,12 +244,12 @@ void TFormBrush::BuildMenus()
     ViewBrushItem->addSeparator()->setObjectName(QStringLiteral("N3"));
     ViewBrushPreviewItem = Checkable(ViewBrushItem, "ViewBrushPreviewItem", "预览(&P)");
     connect(ViewBrushItem, &QMenu::aboutToShow, this, &TFormBrush::ViewBrushItemClick);
-    connect(ViewBrushNormalItem, &QAction::triggered, this, [this] { SetBrushViewMode(0); });
-    connect(ViewBrushListItem, &QAction::triggered, this, [this] { SetBrushViewMode(1); });
-    connect(ViewBrushPreviewItem, &QAction::triggered, this, [this] {
+    connect(ViewBrushNormalItem, &QAction::triggered, this, CommandRoad([this] { SetBrushViewMode(0); }));
+    connect(ViewBrushListItem, &QAction::triggered, this, CommandRoad([this] { SetBrushViewMode(1); }));
+    connect(ViewBrushPreviewItem, &QAction::triggered, this, CommandRoad([this] {
         brushPreview = !brushPreview;
         ApplyBrushPreview();
-    });
+    }));
 
     ViewPatternItem = Named(MainMenuBrush->addMenu(QString::fromUtf8("视图(&H)")), "ViewPatternItem");
     ViewPatternNormalItem = Checkable(ViewPatternItem, "ViewPatternNormalItem", "平铺(&N)");
@@ -254,13 +258,13 @@ void TFormBrush::BuildMenus()
     ViewPatternItem->addSeparator()->setObjectName(QStringLiteral("N4"));
     ViewPatternPreviewItem = Checkable(ViewPatternItem, "ViewPatternPreviewItem", "预览(&P)");
     connect(ViewPatternItem, &QMenu::aboutToShow, this, &TFormBrush::ViewPatternItemClick);
-    connect(ViewPatternNormalItem, &QAction::triggered, this, [this] { SetPatternViewMode(0); });
-    connect(ViewPatternListItem, &QAction::triggered, this, [this] { SetPatternViewMode(1); });
-    connect(ViewPatternCatalogueItem, &QAction::triggered, this, [this] { SetPatternViewMode(2); });
-    connect(ViewPatternPreviewItem, &QAction::triggered, this, [this] {
+    connect(ViewPatternNormalItem, &QAction::triggered, this, CommandRoad([this] { SetPatternViewMode(0); }));
+    connect(ViewPatternListItem, &QAction::triggered, this, CommandRoad([this] { SetPatternViewMode(1); }));
+    connect(ViewPatternCatalogueItem, &QAction::triggered, this, CommandRoad([this] { SetPatternViewMode(2); }));
+    connect(ViewPatternPreviewItem, &QAction::triggered, this, CommandRoad([this] {
         patternPreview = !patternPreview;
         ApplyPatternPreview();
-    });
+    }));
 }
 
 void TFormBrush::FormCreate()

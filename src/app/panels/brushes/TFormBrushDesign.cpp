@@ -1,5 +1,6 @@
 #include "app/panels/brushes/TFormBrushDesign.h"
 #include "app/files/DialogFolder.h"
+#include "app/shell/CommandRoad.h"
 #include "dialogs/DialogControls.h"
 
 #include "app/panels/brushes/BrushScriptTest.h"
@@ -173,9 +174,9 @@ TFormBrushDesign::TFormBrushDesign(QWidget* parent, std::string scriptFolder)
         UpDownSizeClick(value > kUpDownRest);
     });
     for (QCheckBox* box : { CheckBoxPressSize, CheckBoxPressTrans, CheckBoxSoft })
-        connect(box, &QCheckBox::clicked, this, &TFormBrushDesign::CheckBoxClick);
+        connect(box, &QCheckBox::clicked, this, CommandRoad(this, &TFormBrushDesign::CheckBoxClick));
     connect(EditName, &QLineEdit::textEdited, this, &TFormBrushDesign::EditNameKeyUp);
-    connect(Button, &QPushButton::clicked, this, &TFormBrushDesign::ButtonClick);
+    connect(Button, &QPushButton::clicked, this, CommandRoad(this, &TFormBrushDesign::ButtonClick));
 }
 
 TFormBrushDesign::~TFormBrushDesign() = default;

@@ -1,4 +1,5 @@
 #include "app/panels/brushes/TFormTextureProperty.h"
+#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -112,7 +113,7 @@ TFormTextureProperty::TFormTextureProperty(TMainForm& main)
     connect(UpDownDeg, &QSpinBox::valueChanged, this, [this] { UpDownDegClick(); });
     connect(CheckBox45, &QCheckBox::toggled, this, [this] { CheckBox45Click(); });
     connect(CheckBoxSelect, &QCheckBox::toggled, this, [this] { CheckBoxSelectClick(); });
-    connect(ButtonReset, &QPushButton::clicked, this, [this] { ButtonResetClick(); });
+    connect(ButtonReset, &QPushButton::clicked, this, CommandRoad([this] { ButtonResetClick(); }));
 
     // FormCreate: a black and white checker of two squares until a pattern
     // is prepared.

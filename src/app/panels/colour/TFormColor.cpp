@@ -1,4 +1,5 @@
 #include "app/panels/colour/TFormColor.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelRequests.h"
@@ -102,7 +103,7 @@ TFormColor::TFormColor(TMainForm& main_)
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     CopyItem = PopupMenu->addAction(QStringLiteral("&Copy"));
     CopyItem->setObjectName(QStringLiteral("CopyItem"));
-    connect(CopyItem, &QAction::triggered, this, &TFormColor::CopyItemClick);
+    connect(CopyItem, &QAction::triggered, this, CommandRoad(this, &TFormColor::CopyItemClick));
     // A colour set elsewhere moves the picker to it; a new background only
     // redraws the boxes.
     connect(&main_.services.notices, &DocumentNotifier::colourChanged, this, [this] {

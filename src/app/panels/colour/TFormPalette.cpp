@@ -1,4 +1,5 @@
 #include "app/panels/colour/TFormPalette.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
@@ -85,8 +86,8 @@ TFormPalette::TFormPalette(TMainForm& main_)
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
-    connect(SpeedButtonAdd, &QToolButton::clicked, this, &TFormPalette::SpeedButtonAddClick);
-    connect(SpeedButtonDelete, &QToolButton::clicked, this, &TFormPalette::SpeedButtonDeleteClick);
+    connect(SpeedButtonAdd, &QToolButton::clicked, this, CommandRoad(this, &TFormPalette::SpeedButtonAddClick));
+    connect(SpeedButtonDelete, &QToolButton::clicked, this, CommandRoad(this, &TFormPalette::SpeedButtonDeleteClick));
     connect(ComboBox, &QComboBox::activated, this, &TFormPalette::ComboBoxSelect);
     connect(ScrollBar, &QScrollBar::valueChanged, this, &TFormPalette::Repaint);
     // The entry of a foreground colour set elsewhere is selected.

@@ -1,4 +1,5 @@
 #include "app/panels/layers/TFormLayer.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelRequests.h"
@@ -147,7 +148,7 @@ TFormLayer::TFormLayer(TMainForm& main)
     PlaceControls();
 
     ConnectNotices();
-    connect(LayerPropertyItem, &QAction::triggered, this, &TFormLayer::LayerPropertyItemClick);
+    connect(LayerPropertyItem, &QAction::triggered, this, CommandRoad(this, &TFormLayer::LayerPropertyItemClick));
 }
 
 // The list shows the active page's layers: their rows, thumbnails and the

@@ -1,4 +1,5 @@
 #include "app/panels/layers/TFormLayerProperty.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelRequests.h"
@@ -109,7 +110,7 @@ void TFormLayerProperty::BuildControls()
     for (int i = 0; i < kPresetNames; ++i) {
         QAction* item = PopupMenu->addAction(QString());
         item->setObjectName(QStringLiteral("LayerItem%1").arg(i));
-        connect(item, &QAction::triggered, this, [this, i] { LayerItemClick(i); });
+        connect(item, &QAction::triggered, this, CommandRoad([this, i] { LayerItemClick(i); }));
         LayerItems[static_cast<size_t>(i)] = item;
     }
     LabelTrans = MakeLabel(this, "LabelTrans", "不透明度", 12, 40);
@@ -157,7 +158,7 @@ void TFormLayerProperty::BuildControls()
 
     PaintBox->installEventFilter(this);
     PaintBoxPreview->installEventFilter(this);
-    connect(SpeedButton, &QPushButton::clicked, this, &TFormLayerProperty::SpeedButtonClick);
+    connect(SpeedButton, &QPushButton::clicked, this, CommandRoad(this, &TFormLayerProperty::SpeedButtonClick));
     connect(ComboBoxMode, &QComboBox::activated, this, &TFormLayerProperty::ComboBoxModeSelect);
     connect(ComboBoxAA, &QComboBox::activated, this, &TFormLayerProperty::ComboBoxAASelect);
     connect(CheckBoxHalftone, &QCheckBox::toggled, this, &TFormLayerProperty::UpdateHalftoneEnabled);

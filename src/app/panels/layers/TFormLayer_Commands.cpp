@@ -1,4 +1,5 @@
 #include "app/panels/layers/TFormLayer.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/files/OpenDocument.h"
@@ -49,7 +50,7 @@ void TFormLayer::ConnectLayerCommands()
         { PopupLayer2Fore, &TFormLayer::PopupLayer2ForeClick },
     };
     for (const auto& [item, command] : commands)
-        connect(item, &QAction::triggered, this, command);
+        connect(item, &QAction::triggered, this, CommandRoad(this, command));
     connect(EditItem, &QMenu::aboutToShow, this, &TFormLayer::EditItemClick);
     connect(ConvertItem, &QMenu::aboutToShow, this, &TFormLayer::ConvertItemClick);
     connect(PopupMenu, &QMenu::aboutToShow, this, &TFormLayer::PopupMenuPopup);

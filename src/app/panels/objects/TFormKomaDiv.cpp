@@ -1,4 +1,5 @@
 #include "app/panels/objects/TFormKomaDiv.h"
+#include "app/shell/CommandRoad.h"
 
 #include "dialogs/DialogControls.h"
 #include "engine/CMangaSystem.h"
@@ -91,7 +92,7 @@ TFormKomaDiv::TFormKomaDiv(QWidget* parent, const CMangaSystem& settings)
             DrawPreview();
             UpdateOk();
         });
-    connect(ButtonInit, &QPushButton::clicked, this, &TFormKomaDiv::LoadMargins);
+    connect(ButtonInit, &QPushButton::clicked, this, CommandRoad(this, &TFormKomaDiv::LoadMargins));
     DrawPreview();
 }
 

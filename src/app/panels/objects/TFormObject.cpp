@@ -1,5 +1,6 @@
 #include "app/panels/objects/TFormObject.h"
 #include "app/files/DialogFolder.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/files/TFormOpenPreview.h"
@@ -256,11 +257,11 @@ void TFormObject::BuildMenus()
         } else {
             item = parent->addAction(QString::fromUtf8(row.caption));
             item->setEnabled(false);
-            connect(item, &QAction::triggered, this, [this, name = std::string(row.name)] {
+            connect(item, &QAction::triggered, this, CommandRoad([this, name = std::string(row.name)] {
                 const auto command = m_commands.find(name);
                 if (command != m_commands.end())
                     command->second();
-            });
+            }));
         }
         item->setObjectName(QString::fromLatin1(row.name));
         item->setStatusTip(QString::fromUtf8(row.hint));

@@ -1,4 +1,5 @@
 #include "app/panels/objects/TFormObjectFiller.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelRequests.h"
@@ -55,7 +56,7 @@ TFormObjectFiller::TFormObjectFiller(TMainForm& main)
     FillItem = Named(MainMenu->addMenu(QString::fromUtf8("填充(&F)")), "FillItem");
     FillDeleteItem = Named(FillItem->addAction(QString::fromUtf8("删除(&D)")), "FillDeleteItem");
     connect(FillItem, &QMenu::aboutToShow, this, &TFormObjectFiller::FillItemClick);
-    connect(FillDeleteItem, &QAction::triggered, this, &TFormObjectFiller::FillDeleteItemClick);
+    connect(FillDeleteItem, &QAction::triggered, this, CommandRoad(this, &TFormObjectFiller::FillDeleteItemClick));
 
     m_client = Named(new CBitmapWindow(this), "ClientArea");
     m_client->setMouseTracking(true);

@@ -1,4 +1,5 @@
 #include "app/panels/objects/TFormObjectText.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelRequests.h"
@@ -143,7 +144,7 @@ void TFormObjectText::BuildControls()
     SpeedButton = Named(new QToolButton(panel), "SpeedButton");
     SpeedButton->setText(QStringLiteral(">>"));
     SpeedButton->setGeometry(228, 8, 24, 22);
-    connect(SpeedButton, &QToolButton::clicked, this, &TFormObjectText::SpeedButtonClick);
+    connect(SpeedButton, &QToolButton::clicked, this, CommandRoad(this, &TFormObjectText::SpeedButtonClick));
 
     ComboBoxSize = NumberBox(panel, "ComboBoxSize",
         { "3", "6", "8", "9", "10", "11", "12", "14", "18", "24", "30", "36", "48", "60", "72" }, "10");
@@ -269,7 +270,8 @@ void TFormObjectText::BuildControls()
     for (size_t i = 0; i < recentItems.size(); ++i) {
         recentItems[i] = PopupMenu->addAction(QString());
         recentItems[i]->setObjectName(QStringLiteral("RecentFontItem%1").arg(i));
-        connect(recentItems[i], &QAction::triggered, this, [this, i] { SelectRecentFont(static_cast<int>(i)); });
+        connect(recentItems[i], &QAction::triggered, this,
+            CommandRoad([this, i] { SelectRecentFont(static_cast<int>(i)); }));
     }
 }
 

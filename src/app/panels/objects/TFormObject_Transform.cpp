@@ -3,6 +3,7 @@
 // active vector layer, select all or the inverse, set the line count of the
 // halftone screen.
 #include "app/panels/objects/TFormObject.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
@@ -158,7 +159,7 @@ void TFormObject::ConnectTransformItems()
     connect(SelectItem, &QMenu::aboutToShow, this, &TFormObject::SelectItemClick);
     for (size_t i = 0; i < rulingItems.size(); ++i) {
         const int32_t lines = 80 - 10 * static_cast<int32_t>(i);
-        connect(rulingItems[i], &QAction::triggered, this, [this, lines] { SetHalftoneLines(lines); });
+        connect(rulingItems[i], &QAction::triggered, this, CommandRoad([this, lines] { SetHalftoneLines(lines); }));
     }
 }
 

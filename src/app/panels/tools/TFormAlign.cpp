@@ -1,4 +1,5 @@
 #include "app/panels/tools/TFormAlign.h"
+#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelRequests.h"
@@ -120,7 +121,7 @@ TFormAlign::TFormAlign(TMainForm& main_)
     SpeedButtonBrush->setIcon(QIcon(QStringLiteral(":/icons/ImageAlignCentre.png")));
     SpeedButtonBrush->setToolTip(QStringLiteral("设置对齐的中心和角度"));
     SpeedButtonBrush->setFocusPolicy(Qt::NoFocus);
-    connect(SpeedButtonBrush, &QToolButton::clicked, this, &TFormAlign::ResetGuide);
+    connect(SpeedButtonBrush, &QToolButton::clicked, this, CommandRoad(this, &TFormAlign::ResetGuide));
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);

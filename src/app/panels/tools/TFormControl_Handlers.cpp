@@ -1,4 +1,5 @@
 #include "app/panels/tools/TFormControl.h"
+#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,8 +69,8 @@ void TFormControl::ConnectHandlers()
     BindRate(ComboBoxSelectRound, UpDownSelectRound);
     UpDownFillRound->installEventFilter(this);
     UpDownSelectRound->installEventFilter(this);
-    connect(CheckBoxFillRound, &QCheckBox::clicked, this, &TFormControl::UpdateToolPanel);
-    connect(CheckBoxSelectRound, &QCheckBox::clicked, this, &TFormControl::UpdateToolPanel);
+    connect(CheckBoxFillRound, &QCheckBox::clicked, this, CommandRoad(this, &TFormControl::UpdateToolPanel));
+    connect(CheckBoxSelectRound, &QCheckBox::clicked, this, CommandRoad(this, &TFormControl::UpdateToolPanel));
     connect(ComboBoxFillRound, &QComboBox::activated, this, [this] { RoundChosen(CheckBoxFillRound); });
     connect(ComboBoxSelectRound, &QComboBox::activated, this, [this] { RoundChosen(CheckBoxSelectRound); });
     connect(ComboBoxWandType, &QComboBox::activated, this, &TFormControl::UpdateToolPanel);
@@ -77,7 +78,7 @@ void TFormControl::ConnectHandlers()
         = { { RadioButtonVertex, 0 }, { RadioButtonAdd, 1 }, { RadioButtonDelete, 2 }, { RadioButtonPick, 3 } };
     for (const auto& entry : radios) {
         const int subMode = entry.second;
-        connect(entry.first, &QRadioButton::clicked, this, [this, subMode] { PathRadioClick(subMode); });
+        connect(entry.first, &QRadioButton::clicked, this, CommandRoad([this, subMode] { PathRadioClick(subMode); }));
     }
     connect(ComboBoxStampMode, &QComboBox::activated, this, &TFormControl::ComboBoxStampModeSelect);
     PaintBoxStamp->installEventFilter(this);
