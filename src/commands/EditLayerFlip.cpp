@@ -1,5 +1,6 @@
 #include "commands/EditLayerFlip.h"
 
+#include "commands/CEditFrame.h"
 #include "commands/EditChange.h"
 #include "commands/EditSelect.h"
 #include "commands/TEditContext.h"
@@ -12,8 +13,7 @@
 #include "engine/EditRefresh.h"
 #include "image/TileRectFlips.h"
 #include "image/TileRotations.h"
-
-#include <type_traits>
+#include "util/FirstRefusal.h"
 
 namespace kiln {
 
@@ -31,23 +31,23 @@ struct TFlip {
 };
 
 // The undo entry of the flip, then the flip: a rectangle's pixels and the
-// rectangle form, or the whole layer and the whole-image form.
+// rectangle form, or the whole layer and the whole-image form. False when
+// memory was refused: the layer is as it was and nothing is recorded.
 template <class Tiled>
-void FlipPixels(
+bool FlipPixels(
     CMangaUndo& undo, const CMangaLayer& layer, int32_t index, Tiled& pixels, const NRECT& area, const TFlip& flip)
 {
     if (area.IsNull()) {
         undo.PushLayer(layer, index, flip.caption);
         flip.mirror ? FlipHorizontal(pixels, nullptr) : FlipVertical(pixels, nullptr);
-        return;
+        return true;
     }
-    if constexpr (std::is_same_v<Tiled, CImageTile32>)
-        undo.PushPixels32(pixels, area, index, flip.caption);
-    else if constexpr (std::is_same_v<Tiled, CImageTile8>)
-        undo.PushPixels8(pixels, area, index, flip.caption);
-    else
-        undo.PushPixels1(pixels, area, index, flip.caption);
-    flip.mirror ? MirrorRect(pixels, area, nullptr) : UpsideDownRect(pixels, area, nullptr);
+    // The flipped ink may need tiles the rectangle's other side lacks: a
+    // refused one puts the rectangle back from its record, which only a
+    // whole flip commits.
+    const CFirstRefusalScope refusals;
+    return WriteTilesWhole(undo, index, pixels, area, flip.caption,
+        [&] { flip.mirror ? MirrorRect(pixels, area, nullptr) : UpsideDownRect(pixels, area, nullptr); });
 }
 
 TChange FlipLayer(TEditContext& context, const TFlip& flip)
@@ -65,6 +65,7 @@ TChange FlipLayer(TEditContext& context, const TFlip& flip)
         area.y -= layer->prop.ofsy;
     }
     const int32_t index = document->GetActiveLayerIndex();
+    bool whole = true;
     switch (layer->kind) {
     case TLayerKind::Vector:
         for (int32_t i = 0; i < layer->vectors.objects.GetCount(); ++i)
@@ -72,15 +73,18 @@ TChange FlipLayer(TEditContext& context, const TFlip& flip)
                 layer->vectors.objects.Get(i)->TurnOnCanvas(flip.objectTurn, document->width, document->height);
         break;
     case TLayerKind::Bits32:
-        FlipPixels(*context.undo, *layer, index, layer->pixels32, area, flip);
+        whole = FlipPixels(*context.undo, *layer, index, layer->pixels32, area, flip);
         break;
     case TLayerKind::Bits8:
-        FlipPixels(*context.undo, *layer, index, layer->pixels8, area, flip);
+        whole = FlipPixels(*context.undo, *layer, index, layer->pixels8, area, flip);
         break;
     case TLayerKind::Bits1:
-        FlipPixels(*context.undo, *layer, index, layer->pixels1, area, flip);
+        whole = FlipPixels(*context.undo, *layer, index, layer->pixels1, area, flip);
         break;
     }
+    // Refused: nothing changed, so nothing is refreshed or marked modified.
+    if (!whole)
+        return {};
     EditRefreshLayer(*document, *layer);
     // The chosen objects turn on the canvas; pixels flip within the
     // selection's rectangle, or whole.

@@ -3,6 +3,7 @@
 #include "commands/CEditFrame.h"
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 
 namespace kiln {
@@ -38,28 +39,35 @@ TChange LayerConvert(TEditContext& context, TLayerConversion conversion, uint32_
         return {};
     CMangaEngine& document = frame.Document();
     const int32_t index = frame.LayerIndex();
-    frame.Undo().PushLayer(*frame.Layer(), index, ConversionCaption(conversion));
-    switch (conversion) {
-    case TLayerConversion::To1bpp:
-        document.ConvertTo1bpp(progress);
-        break;
-    case TLayerConversion::To8bpp:
-    case TLayerConversion::To8bppBaked:
-        document.ConvertTo8bpp(conversion == TLayerConversion::To8bppBaked, progress);
-        break;
-    case TLayerConversion::To32bpp:
-        document.ConvertTo32bpp(progress);
-        break;
-    case TLayerConversion::Halftone:
-        document.ApplyHalftone(progress);
-        break;
-    case TLayerConversion::Opaque:
-        document.FillTransparentWhite(progress);
-        break;
-    case TLayerConversion::LineArt:
-        document.ExtractLineArt(lineColour, progress);
-        break;
-    }
+    CMangaLayer& layer = *frame.Layer();
+    // Memory refused on the way puts the layer back from its record, and
+    // nothing is recorded.
+    const auto record = [&](CMangaUndo& undo) { undo.PushLayer(layer, index, ConversionCaption(conversion)); };
+    const auto convert = [&] {
+        switch (conversion) {
+        case TLayerConversion::To1bpp:
+            document.ConvertTo1bpp(progress);
+            break;
+        case TLayerConversion::To8bpp:
+        case TLayerConversion::To8bppBaked:
+            document.ConvertTo8bpp(conversion == TLayerConversion::To8bppBaked, progress);
+            break;
+        case TLayerConversion::To32bpp:
+            document.ConvertTo32bpp(progress);
+            break;
+        case TLayerConversion::Halftone:
+            document.ApplyHalftone(progress);
+            break;
+        case TLayerConversion::Opaque:
+            document.FillTransparentWhite(progress);
+            break;
+        case TLayerConversion::LineArt:
+            document.ExtractLineArt(lineColour, progress);
+            break;
+        }
+    };
+    if (!frame.RecordWhole(record, convert, &layer))
+        return {};
     TChange change = TChange::Layers(TLayerRange::Of(index));
     change.relayout = true;
     return change;
