@@ -1,10 +1,14 @@
 #include "commands/layers/LayerConvert.h"
 
 #include "commands/CEditFrame.h"
+#include "commands/CStoppableEdit.h"
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
+#include "engine/TUndoData.h"
+
+#include <memory>
 
 namespace kiln {
 
@@ -40,8 +44,11 @@ TChange LayerConvert(TEditContext& context, TLayerConversion conversion, uint32_
     CMangaEngine& document = frame.Document();
     const int32_t index = frame.LayerIndex();
     CMangaLayer& layer = *frame.Layer();
-    // Memory refused on the way puts the layer back from its record, and
-    // nothing is recorded.
+    // The record first, held aside: refused, the layer is not touched. The
+    // conversion rewrites the layer in place, and once memory ran out its
+    // snapshot could not be unpacked back into it (that asks for tiles), so
+    // a conversion refused part of the way keeps its record as the step
+    // that gives the layer back.
     const auto record = [&](CMangaUndo& undo) { undo.PushLayer(layer, index, ConversionCaption(conversion)); };
     const auto convert = [&] {
         switch (conversion) {
@@ -66,8 +73,11 @@ TChange LayerConvert(TEditContext& context, TLayerConversion conversion, uint32_
             break;
         }
     };
-    if (!frame.RecordWhole(record, convert, &layer))
+    std::unique_ptr<TUndoData> held;
+    if (!CStoppableEdit::HoldWhole(held, [&] { return frame.Undo().HoldRecord(record); }))
         return {};
+    convert();
+    frame.Undo().CommitHeld(std::move(held));
     TChange change = TChange::Layers(TLayerRange::Of(index));
     change.relayout = true;
     return change;
