@@ -7,12 +7,12 @@
 // and reports no progress.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "commands/ApplyFilter.h"
+#include "commands/BufferSweep.h"
 #include "commands/CommandPage.h"
 #include "commands/DocCanvasSize.h"
 #include "commands/EditDivideFrame.h"
@@ -43,21 +43,6 @@ namespace {
 
 // Three by two tiles: small, so that the sweep of limits stays cheap.
 constexpr int32_t kWidth = 300, kHeight = 200;
-
-// The limits a row runs under: from no buffer to all but the last of the
-// buffers a clean run asked for, in steps of at most a twelfth of them,
-// so that every phase of the edit (its record, its work, its
-// exchange, the refresh after) is met by at least one.
-std::vector<int64_t> SweepLimits(int64_t buffers)
-{
-    std::vector<int64_t> limits;
-    const int64_t stride = std::max<int64_t>(1, buffers / 12);
-    for (int64_t granted = 0; granted < buffers; granted += stride)
-        limits.push_back(granted);
-    if (limits.back() != buffers - 1)
-        limits.push_back(buffers - 1);
-    return limits;
-}
 
 // A progress window that notes every report and every pump of events made
 // after memory was refused: none may be.
