@@ -17,11 +17,13 @@
 #include "commands/DocCanvasSize.h"
 #include "commands/EditDivideFrame.h"
 #include "commands/EditFillSelected.h"
+#include "commands/EditFilterBracket.h"
 #include "commands/EditGradation.h"
 #include "commands/EditLayerExtend.h"
 #include "commands/EditLayerFlip.h"
 #include "commands/EditLayerTransform.h"
 #include "commands/EditPasteImage.h"
+#include "commands/objects/VectorObjectEdits.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
 #include "filters/GaussianBlur.h"
@@ -316,6 +318,16 @@ std::string StepState(const StepPage& page)
     return text;
 }
 
+// Two frames on a vector layer, both chosen.
+void TwoFrames(StepPage& page)
+{
+    CMangaLayer& layer = page.Layer();
+    page.doc.AddVectorObject(&layer, 0)->SetFrameRect(20, 30, 110, 70, 2);
+    page.doc.AddVectorObject(&layer, 1)->SetFrameRect(150, 90, 120, 100, 3);
+    layer.vectors.SetSelected(0, true);
+    layer.vectors.SetSelected(1, true);
+}
+
 struct StepRow {
     const char* name;
     TLayerKind kind;
@@ -365,6 +377,19 @@ const std::vector<StepRow>& StepRows()
                 p.Select(NRECT(17, 11, 203, 150));
             },
             [](StepPage& p) { DocTrimToSelection(p.context); } },
+        { "filter bracket", TLayerKind::Bits32, [](StepPage& p) { InkRect(p.Layer(), NRECT(3, 9, 100, 90)); },
+            [](StepPage& p) {
+                // A filter whose strokes reach the tiles that have no ink.
+                CImageTile32& pixels = p.Layer().pixels32;
+                EditFilterBracket(p.context, "Filter (Cloud)", [&] {
+                    for (int32_t y = 0; y < kStepHeight; y += 5)
+                        for (int32_t x = 0; x < kStepWidth; ++x)
+                            pixels.SetPixel(x, y, 0xa0102030u + static_cast<uint32_t>(x));
+                });
+            } },
+        { "objects scaled", TLayerKind::Vector, TwoFrames,
+            [](StepPage& p) { ScaleVectorObjects(p.context, 1.5, 0.75, false); } },
+        { "objects deleted", TLayerKind::Vector, TwoFrames, [](StepPage& p) { DeleteVectorObjects(p.context); } },
         { "frame divided", TLayerKind::Vector,
             [](StepPage& p) { p.doc.AddVectorObject(&p.Layer(), 0)->SetFrameRect(10, 20, 270, 190, 2); },
             [](StepPage& p) { EditDivideFrameGrid(p.context, 100, 100, 2, 3, 7, 5, 1); } },
