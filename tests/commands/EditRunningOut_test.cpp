@@ -23,6 +23,7 @@
 #include "commands/EditLayerFlip.h"
 #include "commands/EditLayerTransform.h"
 #include "commands/EditPasteImage.h"
+#include "commands/layers/LayerConvert.h"
 #include "commands/objects/VectorObjectEdits.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
@@ -443,6 +444,25 @@ TEST_F(EditRunningOut, AnEditRecordedFirstLeavesNoStepWhenRefused)
                 EXPECT_EQ(StepState(page), after) << "then with memory";
             }
         }
+    }
+}
+
+// A conversion rewrites the layer in place and cannot be put back once
+// memory ran out; but one whose record was refused does not begin.
+TEST_F(EditRunningOut, AConversionWhoseRecordIsRefusedLeavesTheLayer)
+{
+    for (const TLayerConversion conversion : { TLayerConversion::To8bpp, TLayerConversion::To1bpp }) {
+        SCOPED_TRACE(static_cast<int>(conversion));
+        StepPage page(TLayerKind::Bits32);
+        InkRect(page.Layer(), NRECT(3, 9, 260, 200));
+        const std::string before = StepState(page);
+        {
+            const CFirstRefusalScope scope;
+            SetPixelBufferCountLimit(0);
+            EXPECT_TRUE(LayerConvert(page.context, conversion, 0, nullptr).Empty());
+            SetPixelBufferCountLimit(-1);
+        }
+        EXPECT_EQ(StepState(page), before);
     }
 }
 
