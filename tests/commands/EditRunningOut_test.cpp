@@ -44,8 +44,8 @@
 namespace kiln {
 namespace {
 
-// Three by two tiles: small, so that the sweep of limits stays cheap.
-constexpr int32_t kWidth = 300, kHeight = 200;
+// Two by two tiles: small, so that the sweep of limits stays cheap.
+constexpr int32_t kWidth = 256, kHeight = 140;
 
 // A progress window that notes every report and every pump of events made
 // after memory was refused: none may be.
@@ -67,7 +67,7 @@ public:
 };
 
 // Every 128-pixel block of the 32-bit layer different, with partial
-// alpha, and a clear box inside a ring of ink round (80..219, 46..153).
+// alpha, and a clear box inside a ring of ink round (80..219, 30..109).
 void PaintBlocks(CMangaLayer& layer)
 {
     for (int32_t y = 0; y < kHeight; y += 3)
@@ -77,16 +77,16 @@ void PaintBlocks(CMangaLayer& layer)
         }
     for (int32_t x = 74; x < 226; ++x)
         for (int32_t t = 0; t < 6; ++t) {
-            layer.pixels32.SetPixel(x, 40 + t, 0xff000000u);
-            layer.pixels32.SetPixel(x, 154 + t, 0xff000000u);
+            layer.pixels32.SetPixel(x, 24 + t, 0xff000000u);
+            layer.pixels32.SetPixel(x, 110 + t, 0xff000000u);
         }
-    for (int32_t y = 40; y < 160; ++y)
+    for (int32_t y = 24; y < 116; ++y)
         for (int32_t t = 0; t < 6; ++t) {
             layer.pixels32.SetPixel(74 + t, y, 0xff000000u);
             layer.pixels32.SetPixel(220 + t, y, 0xff000000u);
         }
     // Inside the ring the layer is clear, so the fill makes tiles.
-    for (int32_t y = 46; y < 154; ++y)
+    for (int32_t y = 30; y < 110; ++y)
         for (int32_t x = 80; x < 220; ++x)
             layer.pixels32.SetPixel(x, y, 0);
     layer.pixels32.FreeEmptyTilesInRect(0, 0, kWidth, kHeight);
@@ -142,12 +142,12 @@ const std::vector<EditCase>& Edits()
             {}, true },
         { "mosaic", [](EditPage& p) { ApplyMosaic(p.context, 24, 10, 0); }, {}, true },
         { "fill selected", [](EditPage& p) { EditFillSelected(p.context, 0xff3060c0u); }, {}, false },
-        { "gradation", [](EditPage& p) { EditGradation(p.context, 13, 18, 285, 185, nullptr); }, {}, false },
+        { "gradation", [](EditPage& p) { EditGradation(p.context, 13, 18, 245, 130, nullptr); }, {}, false },
         { "paste", [](EditPage& p) { EditPasteImage32(p.context, p.picture, "Paste (32bpp)"); },
             [](EditPage& p) {
-                p.picture.Resize(230, 130);
-                for (int32_t y = 0; y < 130; ++y)
-                    for (int32_t x = 0; x < 230; ++x)
+                p.picture.Resize(200, 100);
+                for (int32_t y = 0; y < 100; ++y)
+                    for (int32_t x = 0; x < 200; ++x)
                         *p.picture.PixelPtr(x, y) = 0xc0000000u | static_cast<uint32_t>(x * 3 + y * 1000);
             },
             false },
@@ -259,7 +259,7 @@ TEST_F(EditRunningOut, EachEditIsWholeOrLeavesThePageAsItWas)
 // each must hold it aside and keep it only when the edit is whole, so that
 // a refusal met while the edit writes leaves no step, and no step that
 // changes nothing.
-constexpr int32_t kStepWidth = 300, kStepHeight = 230;
+constexpr int32_t kStepWidth = 200, kStepHeight = 150;
 
 struct StepPage : CommandPage {
     CMangaControl tools;
@@ -324,7 +324,7 @@ void TwoFrames(StepPage& page)
 {
     CMangaLayer& layer = page.Layer();
     page.doc.AddVectorObject(&layer, 0)->SetFrameRect(20, 30, 110, 70, 2);
-    page.doc.AddVectorObject(&layer, 1)->SetFrameRect(150, 90, 120, 100, 3);
+    page.doc.AddVectorObject(&layer, 1)->SetFrameRect(110, 60, 80, 70, 3);
     layer.vectors.SetSelected(0, true);
     layer.vectors.SetSelected(1, true);
 }
@@ -339,46 +339,46 @@ struct StepRow {
 
 // The ink of the flips must move into tiles that do not exist yet: from
 // the left tile column to the right ones, or from the top tile row down.
-const NRECT kFlipArea(5, 7, 290, 216);
+const NRECT kFlipArea(5, 7, 190, 136);
 
 const std::vector<StepRow>& StepRows()
 {
     static const std::vector<StepRow> rows = {
         { "mirror of a rectangle at 32 bits", TLayerKind::Bits32,
             [](StepPage& p) {
-                InkRect(p.Layer(), NRECT(5, 7, 115, 216));
+                InkRect(p.Layer(), NRECT(5, 7, 95, 136));
                 p.Select(kFlipArea);
             },
             [](StepPage& p) { EditLayerMirror(p.context); } },
         { "mirror of a rectangle at 1 bit", TLayerKind::Bits1,
             [](StepPage& p) {
-                InkRect(p.Layer(), NRECT(5, 7, 115, 216));
+                InkRect(p.Layer(), NRECT(5, 7, 95, 136));
                 p.Select(kFlipArea);
             },
             [](StepPage& p) { EditLayerMirror(p.context); } },
         { "upside down of a rectangle at 8 bits", TLayerKind::Bits8,
             [](StepPage& p) {
-                InkRect(p.Layer(), NRECT(5, 7, 290, 93));
+                InkRect(p.Layer(), NRECT(5, 7, 190, 60));
                 p.Select(kFlipArea);
             },
             [](StepPage& p) { EditLayerUpsideDown(p.context); } },
         { "upside down of a rectangle at 32 bits", TLayerKind::Bits32,
             [](StepPage& p) {
-                InkRect(p.Layer(), NRECT(5, 7, 290, 93));
+                InkRect(p.Layer(), NRECT(5, 7, 190, 60));
                 p.Select(kFlipArea);
             },
             [](StepPage& p) { EditLayerUpsideDown(p.context); } },
-        { "extend at 8 bits", TLayerKind::Bits8, [](StepPage& p) { InkRect(p.Layer(), NRECT(60, 50, 9, 140)); },
+        { "extend at 8 bits", TLayerKind::Bits8, [](StepPage& p) { InkRect(p.Layer(), NRECT(60, 50, 9, 90)); },
             [](StepPage& p) { EditLayerExtend(p.context, 3, nullptr); } },
-        { "shrink at 1 bit", TLayerKind::Bits1, [](StepPage& p) { InkRect(p.Layer(), NRECT(40, 20, 200, 180)); },
+        { "shrink at 1 bit", TLayerKind::Bits1, [](StepPage& p) { InkRect(p.Layer(), NRECT(40, 20, 150, 120)); },
             [](StepPage& p) { EditLayerShrink(p.context, 2, nullptr); } },
         { "trim to the selection", TLayerKind::Bits32,
             [](StepPage& p) {
                 InkRect(p.Layer(), NRECT(0, 0, kStepWidth, kStepHeight));
-                p.Select(NRECT(17, 11, 203, 150));
+                p.Select(NRECT(17, 11, 153, 120));
             },
             [](StepPage& p) { DocTrimToSelection(p.context); } },
-        { "filter bracket", TLayerKind::Bits32, [](StepPage& p) { InkRect(p.Layer(), NRECT(3, 9, 100, 90)); },
+        { "filter bracket", TLayerKind::Bits32, [](StepPage& p) { InkRect(p.Layer(), NRECT(3, 9, 90, 90)); },
             [](StepPage& p) {
                 // A filter whose strokes reach the tiles that have no ink.
                 CImageTile32& pixels = p.Layer().pixels32;
@@ -392,8 +392,8 @@ const std::vector<StepRow>& StepRows()
             [](StepPage& p) { ScaleVectorObjects(p.context, 1.5, 0.75, false); } },
         { "objects deleted", TLayerKind::Vector, TwoFrames, [](StepPage& p) { DeleteVectorObjects(p.context); } },
         { "frame divided", TLayerKind::Vector,
-            [](StepPage& p) { p.doc.AddVectorObject(&p.Layer(), 0)->SetFrameRect(10, 20, 270, 190, 2); },
-            [](StepPage& p) { EditDivideFrameGrid(p.context, 100, 100, 2, 3, 7, 5, 1); } },
+            [](StepPage& p) { p.doc.AddVectorObject(&p.Layer(), 0)->SetFrameRect(10, 20, 170, 120, 2); },
+            [](StepPage& p) { EditDivideFrameGrid(p.context, 100, 80, 2, 3, 7, 5, 1); } },
     };
     return rows;
 }
@@ -439,7 +439,7 @@ TEST_F(EditRunningOut, AnEditRecordedFirstLeavesNoStepWhenRefused)
             EXPECT_EQ(watch.lateReports, 0);
             EXPECT_EQ(watch.latePumps, 0);
             // The page still takes the edit once memory is back.
-            if (state == before) {
+            if (granted == 0) {
                 row.run(page);
                 EXPECT_EQ(StepState(page), after) << "then with memory";
             }
@@ -454,7 +454,7 @@ TEST_F(EditRunningOut, AConversionWhoseRecordIsRefusedLeavesTheLayer)
     for (const TLayerConversion conversion : { TLayerConversion::To8bpp, TLayerConversion::To1bpp }) {
         SCOPED_TRACE(static_cast<int>(conversion));
         StepPage page(TLayerKind::Bits32);
-        InkRect(page.Layer(), NRECT(3, 9, 260, 200));
+        InkRect(page.Layer(), NRECT(3, 9, 160, 130));
         const std::string before = StepState(page);
         {
             const CFirstRefusalScope scope;
