@@ -23,6 +23,26 @@ namespace kiln {
 
 namespace {
 
+// The edit run on the held record, which is then committed; when memory was
+// refused during it, the target is put back from the record instead and
+// nothing is recorded.
+template <class Target>
+bool EditOnHeld(CMangaUndo& undo, std::unique_ptr<TUndoData> held, Target* target, const std::function<void()>& edit)
+{
+    try {
+        edit();
+    } catch (const std::bad_alloc&) {
+        NoteBufferRefused();
+    }
+    if (BufferRefusedInScope()) {
+        if (held && target)
+            CMangaUndo::PutBackHeld(*held, *target);
+        return false;
+    }
+    undo.CommitHeld(std::move(held));
+    return true;
+}
+
 template <class Tiles>
 bool WriteWholeOf(CMangaUndo& undo, int32_t index, Tiles& tiles, const NRECT& rect, const std::string& caption,
     const std::function<void()>& write)
@@ -30,18 +50,7 @@ bool WriteWholeOf(CMangaUndo& undo, int32_t index, Tiles& tiles, const NRECT& re
     std::unique_ptr<TUndoData> held;
     if (!CStoppableEdit::HoldWhole(held, [&] { return undo.HoldPixels(tiles, rect, index, caption); }))
         return false;
-    try {
-        write();
-    } catch (const std::bad_alloc&) {
-        NoteBufferRefused();
-    }
-    if (BufferRefusedInScope()) {
-        if (held)
-            CMangaUndo::PutBackHeld(*held, tiles);
-        return false;
-    }
-    undo.CommitHeld(std::move(held));
-    return true;
+    return EditOnHeld(undo, std::move(held), &tiles, write);
 }
 
 } // namespace
@@ -169,6 +178,33 @@ bool CEditFrame::WriteWhole(
     CImageTile1& tiles, const NRECT& rect, const std::string& caption, const std::function<void()>& write)
 {
     return WriteWholeOf(*m_undo, LayerIndex(), tiles, rect, caption, write);
+}
+
+bool CEditFrame::RecordWhole(
+    const std::function<void(CMangaUndo&)>& record, const std::function<void()>& edit, CMangaLayer* putBack) const
+{
+    std::unique_ptr<TUndoData> held;
+    if (!CStoppableEdit::HoldWhole(held, [&] { return m_undo->HoldRecord(record); }))
+        return false;
+    return EditOnHeld(*m_undo, std::move(held), putBack, edit);
+}
+
+bool WriteTilesWhole(CMangaUndo& undo, int32_t index, CImageTile32& tiles, const NRECT& rect,
+    const std::string& caption, const std::function<void()>& write)
+{
+    return WriteWholeOf(undo, index, tiles, rect, caption, write);
+}
+
+bool WriteTilesWhole(CMangaUndo& undo, int32_t index, CImageTile8& tiles, const NRECT& rect, const std::string& caption,
+    const std::function<void()>& write)
+{
+    return WriteWholeOf(undo, index, tiles, rect, caption, write);
+}
+
+bool WriteTilesWhole(CMangaUndo& undo, int32_t index, CImageTile1& tiles, const NRECT& rect, const std::string& caption,
+    const std::function<void()>& write)
+{
+    return WriteWholeOf(undo, index, tiles, rect, caption, write);
 }
 
 void CEditFrame::RecordSelection(const NRECT& rect, const std::string& caption)

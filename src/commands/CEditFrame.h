@@ -105,6 +105,17 @@ public:
         CImageTile8& tiles, const NRECT& rect, const std::string& caption, const std::function<void()>& write);
     bool WriteWhole(
         CImageTile1& tiles, const NRECT& rect, const std::string& caption, const std::function<void()>& write);
+    // An edit recorded whole or not at all, for edits whose record is not
+    // a rectangle of tiles: record calls one Push writer of the store,
+    // whose record is held aside; edit runs only when the record was
+    // written whole, and the record becomes the newest step only when the
+    // edit too got every buffer it asked for. When memory was refused the
+    // history is as it was and the answer is false: the command refreshes
+    // nothing, so the page's modified state stays as well. An edit refused
+    // part of the way is put back from a whole-layer record (PushLayer) of
+    // putBack; without one the edit must itself leave the page as it was.
+    bool RecordWhole(const std::function<void(CMangaUndo&)>& record, const std::function<void()>& edit,
+        CMangaLayer* putBack = nullptr) const;
 
 private:
     CFirstRefusalScope m_refusals;
@@ -117,5 +128,14 @@ private:
     bool* m_busy = nullptr;
     bool m_progress = false;
 };
+
+// CEditFrame::WriteWhole for an edit that runs outside a frame, with the
+// layer index the record is given; the caller holds a first-refusal scope.
+bool WriteTilesWhole(CMangaUndo& undo, int32_t index, CImageTile32& tiles, const NRECT& rect,
+    const std::string& caption, const std::function<void()>& write);
+bool WriteTilesWhole(CMangaUndo& undo, int32_t index, CImageTile8& tiles, const NRECT& rect, const std::string& caption,
+    const std::function<void()>& write);
+bool WriteTilesWhole(CMangaUndo& undo, int32_t index, CImageTile1& tiles, const NRECT& rect, const std::string& caption,
+    const std::function<void()>& write);
 
 } // namespace kiln

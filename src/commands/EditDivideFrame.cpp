@@ -12,6 +12,8 @@
 #include "util/SafeTrunc.h"
 #include "util/SmallMath.h"
 
+#include <functional>
+
 namespace kiln {
 
 namespace {
@@ -67,6 +69,14 @@ void SetCell(CMangaVector& cell, int64_t x, int64_t y, int64_t w, int64_t h, int
         static_cast<double>(x), static_cast<double>(y), static_cast<double>(w), static_cast<double>(h), lineWidth);
     cell.ResetIcon();
     cell.UpdateIcon();
+}
+
+// The frame's layer recorded whole, then divided; memory refused on the way
+// puts it back and records nothing.
+bool RecordLayerWhole(const CEditFrame& edit, CMangaLayer& layer, const std::function<void()>& divide)
+{
+    return edit.RecordWhole(
+        [&](CMangaUndo& undo) { undo.PushLayer(layer, edit.LayerIndex(), kCaption); }, divide, &layer);
 }
 
 } // namespace
@@ -127,21 +137,27 @@ TChange EditDivideFrame(TEditContext& context, int32_t x, int32_t y, bool horizo
     if (unit != kUnitMm && gutterY % 2 != 0)
         --top;
     CMangaLayer& layer = *found.layer;
-    edit.Undo().PushLayer(layer, edit.LayerIndex(), kCaption);
-    CMangaVector* copy = layer.vectors.InsertNew(found.index);
-    if (!copy) {
-        layer.vectors.ClearSelection();
+    CMangaVector* copy = nullptr;
+    const auto divide = [&] {
+        copy = layer.vectors.InsertNew(found.index);
+        if (!copy) {
+            layer.vectors.ClearSelection();
+            return;
+        }
+        if (horizontal) {
+            SetCell(frame, fx, fy, fw, top - hy, lw);
+            copy->CopyFrom(frame, &document);
+            SetCell(*copy, fx, y + hy, fw, bottom - hy, lw);
+        } else {
+            SetCell(frame, fx, fy, left - hx, fh, lw);
+            copy->CopyFrom(frame, &document);
+            SetCell(*copy, x + hx, fy, right - hx, fh, lw);
+        }
+    };
+    if (!RecordLayerWhole(edit, layer, divide))
+        return {};
+    if (!copy)
         return TChange::Objects(edit.LayerIndex());
-    }
-    if (horizontal) {
-        SetCell(frame, fx, fy, fw, top - hy, lw);
-        copy->CopyFrom(frame, &document);
-        SetCell(*copy, fx, y + hy, fw, bottom - hy, lw);
-    } else {
-        SetCell(frame, fx, fy, left - hx, fh, lw);
-        copy->CopyFrom(frame, &document);
-        SetCell(*copy, x + hx, fy, right - hx, fh, lw);
-    }
     EditRefreshVectorLayer(context, layer, nullptr);
     return LayerObjectsEdited(layer, edit.LayerIndex());
 }
@@ -165,23 +181,26 @@ TChange EditDivideFrameGrid(TEditContext& context, int32_t x, int32_t y, int32_t
     if (cw < 1 || ch < 1)
         return {};
     CMangaLayer& layer = *found.layer;
-    edit.Undo().PushLayer(layer, edit.LayerIndex(), kCaption);
-    for (int64_t i = 0; i < rows; ++i) {
-        for (int64_t j = 0; j < columns; ++j) {
-            CMangaVector* cell = &frame;
-            if (i != 0 || j != 0) {
-                cell = layer.vectors.InsertNew(found.index);
-                // A full layer takes no more cells, so the rest are left
-                // out at once rather than tried one by one.
-                if (!cell)
-                    break;
-                cell->CopyFrom(frame, &document);
+    const auto divide = [&] {
+        for (int64_t i = 0; i < rows; ++i) {
+            for (int64_t j = 0; j < columns; ++j) {
+                CMangaVector* cell = &frame;
+                if (i != 0 || j != 0) {
+                    cell = layer.vectors.InsertNew(found.index);
+                    // A full layer takes no more cells, so the rest are left
+                    // out at once rather than tried one by one.
+                    if (!cell)
+                        break;
+                    cell->CopyFrom(frame, &document);
+                }
+                SetCell(*cell, fx + j * (gx + cw), fy + i * (gy + ch), cw, ch, lw);
             }
-            SetCell(*cell, fx + j * (gx + cw), fy + i * (gy + ch), cw, ch, lw);
+            if (layer.vectors.objects.GetCount() >= CMangaLayer::kMaxVectors)
+                break;
         }
-        if (layer.vectors.objects.GetCount() >= CMangaLayer::kMaxVectors)
-            break;
-    }
+    };
+    if (!RecordLayerWhole(edit, layer, divide))
+        return {};
     EditRefreshVectorLayer(context, layer, nullptr);
     return LayerObjectsEdited(layer, edit.LayerIndex());
 }

@@ -19,8 +19,9 @@ bool EditFindFrameAt(TEditContext& context, int32_t x, int32_t y, int32_t& index
 // list just below the frame. Refused, nothing recorded, while the page is
 // busy, off every frame or when a part would be under one pixel inside
 // its lines; a full layer records the step and changes nothing else but
-// the choice of objects. Returns what changed: the layer's objects and its
-// picture, by the layer's index.
+// the choice of objects. Memory refused on the way leaves the layer and
+// the history as they were, and the empty change. Returns what changed:
+// the layer's objects and its picture, by the layer's index.
 TChange EditDivideFrame(TEditContext& context, int32_t x, int32_t y, bool horizontal);
 
 // "Div Frame": the panel frame under the point divided into rows x

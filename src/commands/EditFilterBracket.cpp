@@ -1,5 +1,6 @@
 #include "commands/EditFilterBracket.h"
 
+#include "commands/CEditFrame.h"
 #include "commands/EditChange.h"
 #include "commands/TEditContext.h"
 #include "engine/CMangaEngine.h"
@@ -7,6 +8,7 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
 #include "engine/EditRefresh.h"
+#include "util/FirstRefusal.h"
 
 namespace kiln {
 
@@ -21,27 +23,35 @@ NRECT EditFilterArea(const CMangaLayer& layer, const CMangaSelect* selection)
     return NRECT(0, 0, layer.GetWidth(), layer.GetHeight());
 }
 
-void EditFilterBegin(TEditContext& context, const std::string& caption)
+TChange EditFilterBracket(TEditContext& context, const std::string& caption, const std::function<void()>& filter)
 {
     CMangaEngine* document = context.Engine();
     CMangaLayer* layer = document ? document->GetActiveLayer() : nullptr;
-    if (!layer || !context.undo)
-        return;
+    if (!layer || layer->IsVector())
+        return {};
+    // Without an undo store a refusal still needs the before-state.
+    CMangaUndo scratch;
+    CMangaUndo& undo = context.undo ? *context.undo : scratch;
     const NRECT area = EditFilterArea(*layer, document->GetActiveSelection());
     const int32_t index = document->GetActiveLayerIndex();
+    // The record is held aside while the filter writes: a filter that lost
+    // a buffer gets the area back from it and leaves no step.
+    const CFirstRefusalScope refusals;
+    bool whole = false;
     switch (layer->kind) {
     case TLayerKind::Bits32:
-        context.undo->PushPixels32(layer->pixels32, area, index, caption);
+        whole = WriteTilesWhole(undo, index, layer->pixels32, area, caption, filter);
         break;
     case TLayerKind::Bits8:
-        context.undo->PushPixels8(layer->pixels8, area, index, caption);
+        whole = WriteTilesWhole(undo, index, layer->pixels8, area, caption, filter);
         break;
     case TLayerKind::Bits1:
-        context.undo->PushPixels1(layer->pixels1, area, index, caption);
+        whole = WriteTilesWhole(undo, index, layer->pixels1, area, caption, filter);
         break;
     case TLayerKind::Vector:
         break;
     }
+    return whole ? EditFilterEnd(context) : TChange {};
 }
 
 TChange EditFilterEnd(TEditContext& context)

@@ -2,7 +2,6 @@
 
 #include "commands/CEditFrame.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaUndo.h"
 #include "engine/EditRefresh.h"
 #include "image/CImageTile.h"
 #include "image/DilateErodeTile1.h"
@@ -22,15 +21,19 @@ void RunLayerWindow(TEditContext& context, int32_t n, ProgressCallback progress,
     CMangaLayer& layer = *frame.Layer();
     const char* caption = extend ? "Layer (Extend)" : "Layer (Shrink)";
     // A stop is not reported on: the undo step holds the layer as it was.
+    // Memory refused puts the layer back and records nothing.
+    bool whole = true;
     if (layer.kind == TLayerKind::Bits1) {
         CImageTile1& pixels = layer.pixels1;
-        frame.Undo().PushPixels1(pixels, NRECT(0, 0, pixels.Width(), pixels.Height()), frame.LayerIndex(), caption);
-        extend ? DilateTile1(pixels, n, progress) : ErodeTile1(pixels, n, progress);
+        whole = frame.WriteWhole(pixels, NRECT(0, 0, pixels.Width(), pixels.Height()), caption,
+            [&] { extend ? DilateTile1(pixels, n, progress) : ErodeTile1(pixels, n, progress); });
     } else if (layer.kind == TLayerKind::Bits8) {
         CImageTile8& pixels = layer.pixels8;
-        frame.Undo().PushPixels8(pixels, NRECT(0, 0, pixels.Width(), pixels.Height()), frame.LayerIndex(), caption);
-        extend ? DilateMask8(pixels, n, progress) : ErodeMask8(pixels, n, progress);
+        whole = frame.WriteWhole(pixels, NRECT(0, 0, pixels.Width(), pixels.Height()), caption,
+            [&] { extend ? DilateMask8(pixels, n, progress) : ErodeMask8(pixels, n, progress); });
     }
+    if (!whole)
+        return;
     EditRefreshLayer(frame.Document(), layer);
 }
 

@@ -15,7 +15,8 @@ class TEditContext;
 // engine is busy; the busy flag is held while the command runs, and the
 // caller brackets the progress and passes its callback (which may be
 // null). A stop leaves what the pass made of the layer, which the undo
-// step restores.
+// step restores. Memory refused on the way leaves the layer, the history
+// and the page's modified state as they were.
 void EditLayerExtend(TEditContext& context, int32_t n, ProgressCallback progress);
 void EditLayerShrink(TEditContext& context, int32_t n, ProgressCallback progress);
 

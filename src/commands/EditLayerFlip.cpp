@@ -1,5 +1,6 @@
 #include "commands/EditLayerFlip.h"
 
+#include "commands/CEditFrame.h"
 #include "commands/CStoppableEdit.h"
 #include "commands/EditChange.h"
 #include "commands/EditSelect.h"
@@ -39,11 +40,11 @@ struct TFlip {
 // leaves the layer as it was (the turn puts its old tiles back) and no
 // step.
 template <class Tiled>
-void FlipWholeLayer(CMangaUndo& undo, const CMangaLayer& layer, int32_t index, Tiled& pixels, const TFlip& flip)
+bool FlipWholeLayer(CMangaUndo& undo, const CMangaLayer& layer, int32_t index, Tiled& pixels, const TFlip& flip)
 {
     std::unique_ptr<TUndoData> held;
     if (!CStoppableEdit::HoldWhole(held, [&] { return undo.HoldLayer(layer, index, flip.caption); }))
-        return;
+        return false;
     bool flipped = false;
     try {
         flipped = flip.mirror ? FlipHorizontal(pixels, nullptr) : FlipVertical(pixels, nullptr);
@@ -52,25 +53,25 @@ void FlipWholeLayer(CMangaUndo& undo, const CMangaLayer& layer, int32_t index, T
     }
     if (flipped)
         undo.CommitHeld(std::move(held));
+    return flipped;
 }
 
 // The undo entry of the flip, then the flip: a rectangle's pixels and the
-// rectangle form, or the whole layer and the whole-image form.
+// rectangle form, or the whole layer and the whole-image form. False when
+// memory was refused: the layer is as it was and nothing is recorded.
 template <class Tiled>
-void FlipPixels(
+bool FlipPixels(
     CMangaUndo& undo, const CMangaLayer& layer, int32_t index, Tiled& pixels, const NRECT& area, const TFlip& flip)
 {
     if (area.IsNull()) {
-        FlipWholeLayer(undo, layer, index, pixels, flip);
-        return;
+        return FlipWholeLayer(undo, layer, index, pixels, flip);
     }
-    if constexpr (std::is_same_v<Tiled, CImageTile32>)
-        undo.PushPixels32(pixels, area, index, flip.caption);
-    else if constexpr (std::is_same_v<Tiled, CImageTile8>)
-        undo.PushPixels8(pixels, area, index, flip.caption);
-    else
-        undo.PushPixels1(pixels, area, index, flip.caption);
-    flip.mirror ? MirrorRect(pixels, area, nullptr) : UpsideDownRect(pixels, area, nullptr);
+    // The flipped ink may need tiles the rectangle's other side lacks: a
+    // refused one puts the rectangle back from its record, which only a
+    // whole flip commits.
+    const CFirstRefusalScope refusals;
+    return WriteTilesWhole(undo, index, pixels, area, flip.caption,
+        [&] { flip.mirror ? MirrorRect(pixels, area, nullptr) : UpsideDownRect(pixels, area, nullptr); });
 }
 
 TChange FlipLayer(TEditContext& context, const TFlip& flip)
@@ -90,6 +91,7 @@ TChange FlipLayer(TEditContext& context, const TFlip& flip)
         area.y -= layer->prop.ofsy;
     }
     const int32_t index = document->GetActiveLayerIndex();
+    bool whole = true;
     switch (layer->kind) {
     case TLayerKind::Vector:
         for (int32_t i = 0; i < layer->vectors.objects.GetCount(); ++i)
@@ -97,16 +99,17 @@ TChange FlipLayer(TEditContext& context, const TFlip& flip)
                 layer->vectors.objects.Get(i)->TurnOnCanvas(flip.objectTurn, document->width, document->height);
         break;
     case TLayerKind::Bits32:
-        FlipPixels(*context.undo, *layer, index, layer->pixels32, area, flip);
+        whole = FlipPixels(*context.undo, *layer, index, layer->pixels32, area, flip);
         break;
     case TLayerKind::Bits8:
-        FlipPixels(*context.undo, *layer, index, layer->pixels8, area, flip);
+        whole = FlipPixels(*context.undo, *layer, index, layer->pixels8, area, flip);
         break;
     case TLayerKind::Bits1:
-        FlipPixels(*context.undo, *layer, index, layer->pixels1, area, flip);
+        whole = FlipPixels(*context.undo, *layer, index, layer->pixels1, area, flip);
         break;
     }
-    if (BufferRefusedInScope())
+    // Refused: nothing changed, so nothing is refreshed or marked modified.
+    if (!whole || BufferRefusedInScope())
         return {};
     EditRefreshLayer(*document, *layer);
     // The chosen objects turn on the canvas; pixels flip within the

@@ -12,7 +12,10 @@ class TEditContext;
 // objects flip about the canvas, unrecorded (the object panel records the
 // layer first). Refused (0, nothing changed or recorded) while the page is
 // busy, without a layer and under a selection of any other shape; after a
-// change the layer panel, navigator layout and page redraw are stale.
+// change the layer panel, navigator layout and page redraw are stale. A
+// rectangle's flip that memory refuses part of the way (its ink moving
+// into tiles not yet made) leaves the layer, the history and the page's
+// modified state as they were, and the empty change.
 TChange EditLayerMirror(TEditContext& context);
 TChange EditLayerUpsideDown(TEditContext& context);
 

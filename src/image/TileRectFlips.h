@@ -14,7 +14,10 @@ namespace kiln {
 // allocated creates none. Over the whole image they give the pixels of
 // TileRotations.h's FlipHorizontal and FlipVertical. Progress is reported
 // per row of the rectangle; false when the callback asked to stop (the
-// rows before stay flipped) or the rectangle is empty.
+// rows before stay flipped) or the rectangle is empty. A tile the heap
+// refuses (util/FirstRefusal.h) ends the flip as a stop does, after a row
+// of which only part was written: the caller puts the rectangle back from
+// the copy it held.
 bool MirrorRect(CImageTile32& image, const NRECT& rect, ProgressCallback progress);
 bool MirrorRect(CImageTile8& image, const NRECT& rect, ProgressCallback progress);
 bool MirrorRect(CImageTile1& image, const NRECT& rect, ProgressCallback progress);

@@ -57,15 +57,16 @@ TEST(EditFilterBracket, RecordsAndRefreshesTheSelectionsTilesInLayerPixels)
         Set(layer, 300, 150, c.before);
         EXPECT_EQ(EditFilterArea(layer, page.doc.GetActiveSelection()), NRECT(100, 0, 128, 128));
 
-        EditFilterBegin(page.context, "Filter (Gauss)");
+        const TChange change = EditFilterBracket(page.context, "Filter (Gauss)", [&] {
+            EXPECT_FALSE(page.doc.modified);
+            Set(layer, 110, 3, c.after);
+            Set(layer, 227, 127, c.before);
+        });
         ASSERT_EQ(page.undo.GetCount(), 1);
         EXPECT_EQ(page.undo.PeekUndo()->caption, "Filter (Gauss)");
         EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(100, 0, 128, 128));
-        EXPECT_FALSE(page.doc.modified);
-        Set(layer, 110, 3, c.after);
-        Set(layer, 227, 127, c.before);
         // The area said where the layer's origin puts it on the canvas.
-        EXPECT_EQ(ChangeText(EditFilterEnd(page.context)), "pixels 0 at 0,0 128x128 redraw") << int(c.kind);
+        EXPECT_EQ(ChangeText(change), "pixels 0 at 0,0 128x128 redraw") << int(c.kind);
         EXPECT_TRUE(page.doc.modified);
         EXPECT_EQ(page.doc.dirtyRect, NRECT(0, 0, 128, 128)) << int(c.kind);
 
@@ -84,10 +85,10 @@ TEST(EditFilterBracket, WithoutSelectedTilesTheWholeLayerLargerThanTheCanvas)
     page.Layer().prop.ofsy = -20;
     // A selection holding no tile counts as none.
     ASSERT_NE(page.doc.GetActiveSelection(), nullptr);
-    EditFilterBegin(page.context, "Filter (Cloud)");
+    const TChange change = EditFilterBracket(page.context, "Filter (Cloud)", [] {});
     EXPECT_EQ(page.undo.PeekUndo()->rect, NRECT(0, 0, 420, 250));
     EXPECT_EQ(page.undo.PeekUndo()->caption, "Filter (Cloud)");
-    EXPECT_EQ(ChangeText(EditFilterEnd(page.context)), "pixels 0 at 0,-20 420x250 redraw");
+    EXPECT_EQ(ChangeText(change), "pixels 0 at 0,-20 420x250 redraw");
     EXPECT_EQ(page.doc.dirtyRect, NRECT(0, -20, 420, 250)) << "the area moved by the origin";
     EXPECT_TRUE(page.doc.modified);
 }
@@ -96,8 +97,10 @@ TEST(EditFilterBracket, VectorLayersAreLeftAlone)
 {
     CommandPage page(300, 200, TLayerKind::Vector);
     PaintCoverage(page.SelectionMask(), NRECT(0, 0, 10, 10), 255);
-    EditFilterBegin(page.context, "Filter (Gauss)");
+    bool ran = false;
+    EXPECT_TRUE(EditFilterBracket(page.context, "Filter (Gauss)", [&] { ran = true; }).Empty());
     EXPECT_TRUE(EditFilterEnd(page.context).Empty());
+    EXPECT_FALSE(ran);
     EXPECT_EQ(page.undo.GetCount(), 0);
     EXPECT_FALSE(page.doc.modified);
     EXPECT_TRUE(page.doc.dirtyRect.IsNull());

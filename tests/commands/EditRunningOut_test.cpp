@@ -1,9 +1,10 @@
 // Edits that run out of memory part of the way: each is whole or not at
-// all. With the pixel buffers counted out (or the pool's bands made to
-// throw) at several points, an edit either ends exactly as it does with
-// memory to spare or leaves the page, its layers and the undo list as they
-// were (always when the first buffer is refused); after the first refused
-// buffer it asks for no other and reports no progress.
+// all. With the pixel buffers counted out at every point of the edit (or
+// the pool's bands made to throw at several), an edit either ends exactly
+// as it does with memory to spare or leaves the page, its layers, its
+// modified state and the undo list as they were (always when the first
+// buffer is refused); after the first refused buffer it asks for no other
+// and reports no progress.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,14 +14,22 @@
 
 #include "commands/AngleDialogStub.h"
 #include "commands/ApplyFilter.h"
+#include "commands/BufferSweep.h"
 #include "commands/CommandPage.h"
+#include "commands/DocCanvasSize.h"
 #include "commands/DocRotate.h"
 #include "commands/DocScaleLayer.h"
+#include "commands/EditDivideFrame.h"
 #include "commands/EditFillSelected.h"
+#include "commands/EditFilterBracket.h"
 #include "commands/EditGradation.h"
+#include "commands/EditLayerExtend.h"
 #include "commands/EditLayerFlip.h"
 #include "commands/EditLayerTransform.h"
 #include "commands/EditPasteImage.h"
+#include "commands/layers/LayerConvert.h"
+#include "commands/objects/VectorObjectEdits.h"
+#include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
 #include "filters/GaussianBlur.h"
 #include "filters/Noise.h"
@@ -39,7 +48,8 @@
 namespace kiln {
 namespace {
 
-constexpr int32_t kWidth = 700, kHeight = 450;
+// Two by two tiles: small, so that the sweep of limits stays cheap.
+constexpr int32_t kWidth = 256, kHeight = 140;
 
 // A progress window that notes every report and every pump of events made
 // after memory was refused: none may be.
@@ -61,7 +71,7 @@ public:
 };
 
 // Every 128-pixel block of the 32-bit layer different, with partial
-// alpha, and a clear box inside a ring of ink round (180..379, 90..259).
+// alpha, and a clear box inside a ring of ink round (80..219, 30..109).
 void PaintBlocks(CMangaLayer& layer)
 {
     for (int32_t y = 0; y < kHeight; y += 3)
@@ -69,19 +79,19 @@ void PaintBlocks(CMangaLayer& layer)
             const uint32_t block = static_cast<uint32_t>((x / 128) * 7 + (y / 128) * 13);
             layer.pixels32.SetPixel(x, y, 0x80000000u | (block * 0x030507u + static_cast<uint32_t>(x ^ y)));
         }
-    for (int32_t x = 170; x < 390; ++x)
+    for (int32_t x = 74; x < 226; ++x)
         for (int32_t t = 0; t < 6; ++t) {
-            layer.pixels32.SetPixel(x, 84 + t, 0xff000000u);
-            layer.pixels32.SetPixel(x, 260 + t, 0xff000000u);
+            layer.pixels32.SetPixel(x, 24 + t, 0xff000000u);
+            layer.pixels32.SetPixel(x, 110 + t, 0xff000000u);
         }
-    for (int32_t y = 84; y < 266; ++y)
+    for (int32_t y = 24; y < 116; ++y)
         for (int32_t t = 0; t < 6; ++t) {
-            layer.pixels32.SetPixel(174 + t, y, 0xff000000u);
-            layer.pixels32.SetPixel(380 + t, y, 0xff000000u);
+            layer.pixels32.SetPixel(74 + t, y, 0xff000000u);
+            layer.pixels32.SetPixel(220 + t, y, 0xff000000u);
         }
     // Inside the ring the layer is clear, so the fill makes tiles.
-    for (int32_t y = 90; y < 260; ++y)
-        for (int32_t x = 180; x < 380; ++x)
+    for (int32_t y = 30; y < 110; ++y)
+        for (int32_t x = 80; x < 220; ++x)
             layer.pixels32.SetPixel(x, y, 0);
     layer.pixels32.FreeEmptyTilesInRect(0, 0, kWidth, kHeight);
 }
@@ -98,6 +108,7 @@ struct EditPage : CommandPage {
         tools.bucketThreshold = 16;
         // One step already in the history: a failed edit keeps it.
         undo.PushPixels32(Layer().pixels32, NRECT(0, 0, 10, 10), 0, "Before");
+        doc.modified = false;
     }
 };
 
@@ -105,6 +116,7 @@ struct EditPage : CommandPage {
 std::string PageState(EditPage& page)
 {
     std::string text = PageLog(page.doc);
+    text += page.doc.modified ? "modified\n" : "unchanged\n";
     text += "undo " + std::to_string(page.undo.GetCount());
     if (const TUndoData* top = page.undo.PeekUndo())
         text += " " + top->caption;
@@ -134,12 +146,12 @@ const std::vector<EditCase>& Edits()
             {}, true },
         { "mosaic", [](EditPage& p) { ApplyMosaic(p.context, 24, 10, 0); }, {}, true },
         { "fill selected", [](EditPage& p) { EditFillSelected(p.context, 0xff3060c0u); }, {}, false },
-        { "gradation", [](EditPage& p) { EditGradation(p.context, 30, 40, 650, 400, nullptr); }, {}, false },
+        { "gradation", [](EditPage& p) { EditGradation(p.context, 13, 18, 245, 130, nullptr); }, {}, false },
         { "paste", [](EditPage& p) { EditPasteImage32(p.context, p.picture, "Paste (32bpp)"); },
             [](EditPage& p) {
-                p.picture.Resize(530, 300);
-                for (int32_t y = 0; y < 300; ++y)
-                    for (int32_t x = 0; x < 530; ++x)
+                p.picture.Resize(200, 100);
+                for (int32_t y = 0; y < 100; ++y)
+                    for (int32_t x = 0; x < 200; ++x)
                         *p.picture.PixelPtr(x, y) = 0xc0000000u | static_cast<uint32_t>(x * 3 + y * 1000);
             },
             false },
@@ -213,9 +225,7 @@ TEST_F(EditRunningOut, EachEditIsWholeOrLeavesThePageAsItWas)
             EXPECT_GT(watch.reports, 0);
         }
 
-        // The buffers counted out at the first, in the middle and at the
-        // last the edit asks for.
-        for (const int64_t granted : { int64_t { 0 }, buffers / 3, buffers * 2 / 3, buffers - 1 }) {
+        for (const int64_t granted : SweepLimits(buffers)) {
             SCOPED_TRACE(testing::Message() << granted << " of " << buffers << " buffers");
             EditPage page;
             if (edit.prepare)
@@ -318,6 +328,217 @@ TEST_F(EditRunningOut, ALayerTurnScaleOrFlipIsWholeOrKeepsEveryTile)
             }
             ExpectWholeOrAsBefore(LayerEditState(page), before, after, granted, PixelBufferAttempts() - attempts);
         }
+    }
+}
+
+// The edits that write their undo record before they change the page:
+// each must hold it aside and keep it only when the edit is whole, so that
+// a refusal met while the edit writes leaves no step, and no step that
+// changes nothing.
+constexpr int32_t kStepWidth = 200, kStepHeight = 150;
+
+struct StepPage : CommandPage {
+    CMangaControl tools;
+    explicit StepPage(TLayerKind kind)
+        : CommandPage(kStepWidth, kStepHeight, kind)
+    {
+        context.control = &tools;
+        // One step already in the history: a failed edit keeps it.
+        undo.PushLayerProp(0, Layer().prop, "Before");
+        doc.modified = false;
+    }
+    // A rectangle selection (shape code 1) of exactly r.
+    void Select(const NRECT& r)
+    {
+        CMangaSelect& selection = *doc.GetActiveSelection();
+        PaintCoverage(selection.mask, r, 255);
+        selection.state = 1;
+        selection.UpdateRect(r.x, r.y, r.width, r.height);
+    }
+};
+
+// Ink over a rectangle of the layer only, every pixel its own value (with
+// partial alpha at 32 bits; every third pixel clear at 1 bit), so that a
+// flip of it shows and the tiles it is flipped into do not exist yet.
+void InkRect(CMangaLayer& layer, const NRECT& r)
+{
+    for (int32_t y = r.y; y < r.y + r.height; ++y)
+        for (int32_t x = r.x; x < r.x + r.width; ++x) {
+            const uint32_t v = static_cast<uint32_t>(x * 7 + y * 3);
+            const uint32_t value = layer.kind == TLayerKind::Bits32 ? 0x40000000u | v * 0x010203u
+                : layer.kind == TLayerKind::Bits1                   ? (v % 3 != 0 ? 1u : 0u)
+                                                                    : 1u + v % 250u;
+            PutLayerPixel(layer, x, y, value);
+        }
+    layer.UpdateHistogram();
+}
+
+// What a user could tell apart: the canvas, the layers and their objects,
+// the selection, the modified state and the history on either side.
+std::string StepState(const StepPage& page)
+{
+    const CMangaEngine& doc = page.doc;
+    std::string text = PageLog(doc);
+    text += "canvas " + std::to_string(doc.width) + "x" + std::to_string(doc.height);
+    text += doc.modified ? " modified\n" : " unchanged\n";
+    const CMangaSelect& selection = *doc.GetActiveSelection();
+    uint64_t sum = 0;
+    for (int32_t y = 0; y < selection.mask.Height(); y += 3)
+        for (int32_t x = 0; x < selection.mask.Width(); x += 3)
+            sum = sum * 31 + selection.mask.GetPixel(x, y);
+    text += "selection state " + std::to_string(selection.state) + " sum " + std::to_string(sum) + "\n";
+    const TUndoData* back = page.undo.PeekUndo();
+    const TUndoData* ahead = page.undo.PeekRedo();
+    text += "history " + std::to_string(page.undo.GetCount()) + " offset " + std::to_string(page.undo.GetOffset())
+        + " changes " + std::to_string(page.undo.changeCount) + " undo '" + (back ? back->caption : "") + "' redo '"
+        + (ahead ? ahead->caption : "") + "'\n";
+    return text;
+}
+
+// Two frames on a vector layer, both chosen.
+void TwoFrames(StepPage& page)
+{
+    CMangaLayer& layer = page.Layer();
+    page.doc.AddVectorObject(&layer, 0)->SetFrameRect(20, 30, 110, 70, 2);
+    page.doc.AddVectorObject(&layer, 1)->SetFrameRect(110, 60, 80, 70, 3);
+    layer.vectors.SetSelected(0, true);
+    layer.vectors.SetSelected(1, true);
+}
+
+struct StepRow {
+    const char* name;
+    TLayerKind kind;
+    // What the user did before, with memory to spare.
+    std::function<void(StepPage&)> prepare;
+    std::function<void(StepPage&)> run;
+};
+
+// The ink of the flips must move into tiles that do not exist yet: from
+// the left tile column to the right ones, or from the top tile row down.
+const NRECT kFlipArea(5, 7, 190, 136);
+
+const std::vector<StepRow>& StepRows()
+{
+    static const std::vector<StepRow> rows = {
+        { "mirror of a rectangle at 32 bits", TLayerKind::Bits32,
+            [](StepPage& p) {
+                InkRect(p.Layer(), NRECT(5, 7, 95, 136));
+                p.Select(kFlipArea);
+            },
+            [](StepPage& p) { EditLayerMirror(p.context); } },
+        { "mirror of a rectangle at 1 bit", TLayerKind::Bits1,
+            [](StepPage& p) {
+                InkRect(p.Layer(), NRECT(5, 7, 95, 136));
+                p.Select(kFlipArea);
+            },
+            [](StepPage& p) { EditLayerMirror(p.context); } },
+        { "upside down of a rectangle at 8 bits", TLayerKind::Bits8,
+            [](StepPage& p) {
+                InkRect(p.Layer(), NRECT(5, 7, 190, 60));
+                p.Select(kFlipArea);
+            },
+            [](StepPage& p) { EditLayerUpsideDown(p.context); } },
+        { "upside down of a rectangle at 32 bits", TLayerKind::Bits32,
+            [](StepPage& p) {
+                InkRect(p.Layer(), NRECT(5, 7, 190, 60));
+                p.Select(kFlipArea);
+            },
+            [](StepPage& p) { EditLayerUpsideDown(p.context); } },
+        { "extend at 8 bits", TLayerKind::Bits8, [](StepPage& p) { InkRect(p.Layer(), NRECT(60, 50, 9, 90)); },
+            [](StepPage& p) { EditLayerExtend(p.context, 3, nullptr); } },
+        { "shrink at 1 bit", TLayerKind::Bits1, [](StepPage& p) { InkRect(p.Layer(), NRECT(40, 20, 150, 120)); },
+            [](StepPage& p) { EditLayerShrink(p.context, 2, nullptr); } },
+        { "trim to the selection", TLayerKind::Bits32,
+            [](StepPage& p) {
+                InkRect(p.Layer(), NRECT(0, 0, kStepWidth, kStepHeight));
+                p.Select(NRECT(17, 11, 153, 120));
+            },
+            [](StepPage& p) { DocTrimToSelection(p.context); } },
+        { "filter bracket", TLayerKind::Bits32, [](StepPage& p) { InkRect(p.Layer(), NRECT(3, 9, 90, 90)); },
+            [](StepPage& p) {
+                // A filter whose strokes reach the tiles that have no ink.
+                CImageTile32& pixels = p.Layer().pixels32;
+                EditFilterBracket(p.context, "Filter (Cloud)", [&] {
+                    for (int32_t y = 0; y < kStepHeight; y += 5)
+                        for (int32_t x = 0; x < kStepWidth; ++x)
+                            pixels.SetPixel(x, y, 0xa0102030u + static_cast<uint32_t>(x));
+                });
+            } },
+        { "objects scaled", TLayerKind::Vector, TwoFrames,
+            [](StepPage& p) { ScaleVectorObjects(p.context, 1.5, 0.75, false); } },
+        { "objects deleted", TLayerKind::Vector, TwoFrames, [](StepPage& p) { DeleteVectorObjects(p.context); } },
+        { "frame divided", TLayerKind::Vector,
+            [](StepPage& p) { p.doc.AddVectorObject(&p.Layer(), 0)->SetFrameRect(10, 20, 170, 120, 2); },
+            [](StepPage& p) { EditDivideFrameGrid(p.context, 100, 80, 2, 3, 7, 5, 1); } },
+    };
+    return rows;
+}
+
+TEST_F(EditRunningOut, AnEditRecordedFirstLeavesNoStepWhenRefused)
+{
+    for (const StepRow& row : StepRows()) {
+        SCOPED_TRACE(row.name);
+        std::string before, after;
+        int64_t buffers = 0;
+        {
+            StepPage page(row.kind);
+            row.prepare(page);
+            before = StepState(page);
+            const int64_t attempts = PixelBufferAttempts();
+            row.run(page);
+            buffers = PixelBufferAttempts() - attempts;
+            after = StepState(page);
+        }
+        ASSERT_NE(before, after) << "the edit changes the page";
+        ASSERT_GT(buffers, 0) << "the edit asks for buffers";
+        for (const int64_t granted : SweepLimits(buffers)) {
+            SCOPED_TRACE(testing::Message() << granted << " of " << buffers << " buffers");
+            StepPage page(row.kind);
+            row.prepare(page);
+            ASSERT_EQ(StepState(page), before);
+            const int64_t failures = CImageBase::AllocationFailures();
+            watch = RefusalWatch();
+            {
+                // The event's scope, as the window holds one round each
+                // command.
+                const CFirstRefusalScope scope;
+                SetPixelBufferCountLimit(granted);
+                row.run(page);
+                SetPixelBufferCountLimit(-1);
+            }
+            ASSERT_NE(CImageBase::AllocationFailures(), failures) << "the edit ran out";
+            const std::string state = StepState(page);
+            EXPECT_TRUE(state == before || state == after) << state;
+            if (granted == 0) {
+                EXPECT_EQ(state, before) << "refused: nothing changed, nothing recorded";
+            }
+            EXPECT_EQ(watch.lateReports, 0);
+            EXPECT_EQ(watch.latePumps, 0);
+            // The page still takes the edit once memory is back.
+            if (granted == 0) {
+                row.run(page);
+                EXPECT_EQ(StepState(page), after) << "then with memory";
+            }
+        }
+    }
+}
+
+// A conversion rewrites the layer in place and cannot be put back once
+// memory ran out; but one whose record was refused does not begin.
+TEST_F(EditRunningOut, AConversionWhoseRecordIsRefusedLeavesTheLayer)
+{
+    for (const TLayerConversion conversion : { TLayerConversion::To8bpp, TLayerConversion::To1bpp }) {
+        SCOPED_TRACE(static_cast<int>(conversion));
+        StepPage page(TLayerKind::Bits32);
+        InkRect(page.Layer(), NRECT(3, 9, 160, 130));
+        const std::string before = StepState(page);
+        {
+            const CFirstRefusalScope scope;
+            SetPixelBufferCountLimit(0);
+            EXPECT_TRUE(LayerConvert(page.context, conversion, 0, nullptr).Empty());
+            SetPixelBufferCountLimit(-1);
+        }
+        EXPECT_EQ(StepState(page), before);
     }
 }
 

@@ -161,12 +161,12 @@ void DocDrawCloud(TMainForm& main, int32_t kind)
     CMangaEvent& event = window->input;
     TChange change;
     const auto draw = [&](auto& pixels, uint32_t a, uint32_t b, auto cloud, auto sand) {
-        EditFilterBegin(event, "Filter (Cloud)");
-        if (kind == 0)
-            cloud(scope, pixels, a, b);
-        else
-            sand(scope, pixels, a, b);
-        change = EditFilterEnd(event);
+        change = EditFilterBracket(event, "Filter (Cloud)", [&] {
+            if (kind == 0)
+                cloud(scope, pixels, a, b);
+            else
+                sand(scope, pixels, a, b);
+        });
     };
     if (layer->kind == TLayerKind::Bits32)
         draw(layer->pixels32, control.GetForeColor(), control.GetBackColor(), RenderCloud32, RenderSand32);

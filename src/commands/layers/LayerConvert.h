@@ -27,7 +27,10 @@ enum class TLayerConversion : uint8_t {
 // a locked layer's items off); refused, the empty change, while the page is
 // busy or without layers. progress reports and may stop the conversion; the
 // caller brackets it. The change: the layer at its index replaced by the
-// converted one, the window laid out again.
+// converted one, the window laid out again. A record memory refuses leaves
+// the layer unconverted and nothing recorded (the empty change); a
+// conversion refused part of the way keeps its record as the step that
+// gives the layer back.
 TChange LayerConvert(
     TEditContext& context, TLayerConversion conversion, uint32_t lineColour, ProgressCallback progress);
 

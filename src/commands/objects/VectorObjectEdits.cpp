@@ -51,8 +51,9 @@ TChange EditOneObject(TEditContext& context, int32_t index,
     CMangaVector* object = layer.IsVector() ? layer.vectors.objects.Get(index) : nullptr;
     if (!object)
         return {};
-    record(frame.Undo(), frame.LayerIndex(), *object);
-    edit(document, layer, *object);
+    if (!frame.RecordWhole([&](CMangaUndo& undo) { record(undo, frame.LayerIndex(), *object); },
+            [&] { edit(document, layer, *object); }))
+        return {};
     // A property such as the line's width moves the object's bounds: the
     // icon is fitted to them again, as undo and redo of the step fit it.
     if (!redraw) {
@@ -120,16 +121,22 @@ TChange DeleteVectorObjects(TEditContext& context)
     if (list.objects.GetCount() == 0 || layer.prop.locked)
         return {};
     const int32_t li = frame.LayerIndex();
+    bool whole = true;
     if (list.CountSelected() == 1) {
         const int32_t c = list.objects.GetCurrentIndex();
-        frame.Undo().PushVectorDelete(*list.objects.Get(c), li, c, "Vector (Delete)");
-        list.flags.RemoveAt(c);
-        list.objects.RemoveAt(c);
-        list.UpdateCurrent();
+        whole = frame.RecordWhole(
+            [&](CMangaUndo& undo) { undo.PushVectorDelete(*list.objects.Get(c), li, c, "Vector (Delete)"); },
+            [&] {
+                list.flags.RemoveAt(c);
+                list.objects.RemoveAt(c);
+                list.UpdateCurrent();
+            });
     } else {
-        frame.Undo().PushLayer(layer, li, "Vector (Deletes)");
-        layer.DeleteSelectedVectors();
+        whole = frame.RecordWhole([&](CMangaUndo& undo) { undo.PushLayer(layer, li, "Vector (Deletes)"); },
+            [&] { layer.DeleteSelectedVectors(); }, &layer);
     }
+    if (!whole)
+        return {};
     layer.MarkChanged();
     document.SetAllDirty();
     return ObjectsAndPicture(li);
@@ -142,8 +149,9 @@ TChange EditVectorLayer(TEditContext& context, const std::string& caption, const
         return {};
     CMangaEngine& document = frame.Document();
     CMangaLayer& layer = *frame.Layer();
-    frame.Undo().PushLayer(layer, frame.LayerIndex(), caption);
-    edit(document, layer);
+    if (!frame.RecordWhole([&](CMangaUndo& undo) { undo.PushLayer(layer, frame.LayerIndex(), caption); },
+            [&] { edit(document, layer); }, &layer))
+        return {};
     if (!redraw)
         return ObjectsAndPicture(frame.LayerIndex());
     document.SetModified();
@@ -237,9 +245,13 @@ TChange MoveVectorObject(TEditContext& context, int32_t target, int32_t source)
     const int32_t count = list.objects.GetCount();
     if (source == target || source < 0 || source >= count || target < 0 || target >= count)
         return {};
-    frame.Undo().PushVectorReorder(frame.LayerIndex(), target, source, "Vector (Insert)");
-    list.flags.Move(target, source);
-    list.objects.Move(target, source);
+    if (!frame.RecordWhole(
+            [&](CMangaUndo& undo) { undo.PushVectorReorder(frame.LayerIndex(), target, source, "Vector (Insert)"); },
+            [&] {
+                list.flags.Move(target, source);
+                list.objects.Move(target, source);
+            }))
+        return {};
     return ObjectsAndPicture(frame.LayerIndex());
 }
 
@@ -255,22 +267,30 @@ TChange PasteVectorObjects(TEditContext& context, const TVectorPasteSource& sour
     if (!target->IsVector() || target->prop.locked)
         return {};
     const int32_t targetIndex = frame.LayerIndex();
-    if (source.cut && source.samePage)
-        frame.Undo().PushLayerPair(*source.layer, *target, source.layerIndex, targetIndex, "Cut/Paste Vector");
-    else
-        frame.Undo().PushLayer(*target, targetIndex, "Paste Vector");
+    const auto record = [&](CMangaUndo& undo) {
+        if (source.cut && source.samePage)
+            undo.PushLayerPair(*source.layer, *target, source.layerIndex, targetIndex, "Cut/Paste Vector");
+        else
+            undo.PushLayer(*target, targetIndex, "Paste Vector");
+    };
 
     auto& list = target->vectors;
     std::vector<CMangaVector*> pasted;
     std::vector<CMangaVector*> moved;
-    for (CMangaVector* original : source.objects) {
-        CMangaVector* copy = list.InsertNew(list.objects.GetCount());
-        if (!copy)
-            continue;
-        copy->CopyFrom(*original, &document);
-        pasted.push_back(copy);
-        moved.push_back(original);
-    }
+    // Copies the heap refused part of the way go with the target's put-back;
+    // the cut objects leave their layer only after a whole paste.
+    const auto paste = [&] {
+        for (CMangaVector* original : source.objects) {
+            CMangaVector* copy = list.InsertNew(list.objects.GetCount());
+            if (!copy)
+                continue;
+            copy->CopyFrom(*original, &document);
+            pasted.push_back(copy);
+            moved.push_back(original);
+        }
+    };
+    if (!frame.RecordWhole(record, paste, target))
+        return {};
     target->RenderVectorCache();
     target->UpdateThumbnail();
     document.ClearCutMarks();

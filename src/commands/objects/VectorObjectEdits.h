@@ -16,7 +16,10 @@ class CMangaUndo;
 // locked or not, as the panel always has (the few that refuse a locked
 // layer say so); a busy page refuses. A refused edit changes and records
 // nothing and returns the empty change. Otherwise the undo entry is
-// written first, then the objects change; the layer's vector cache is
+// written first, held aside, then the objects change, and the entry
+// becomes a step only when neither met a memory refusal (a refused edit
+// is put back, from the entry where it records the whole layer, and
+// returns the empty change); the layer's vector cache is
 // drawn again and the whole page marked dirty; and the change names the
 // layer's objects and its pixels over the whole canvas.
 
