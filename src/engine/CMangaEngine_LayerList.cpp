@@ -101,8 +101,15 @@ CMangaLayer* CMangaEngine::CopyLayer(int32_t* index)
     if (!RunRefusable([&] { copy->CopyFrom(*source, this); }))
         return nullptr;
     CMangaLayer* blank = nullptr;
-    if (!RunRefusable([&] { blank = layers.InsertNew(position); }) || !blank)
+    if (!RunRefusable([&] { blank = layers.InsertNew(position); }) || !blank) {
+        // An entry made before the heap refused the rest of it is taken out
+        // again, and the layer that was active stays so.
+        if (blank) {
+            layers.RemoveAt(position);
+            layers.SetActive(position - 1);
+        }
         return nullptr;
+    }
     CMangaLayer* layer = copy.release();
     delete layers.objects.Exchange(position, layer);
     NameNewLayer(*layer);

@@ -12,6 +12,7 @@
 #include "commands/layers/LayerStack.h"
 
 #include "commands/AngleDialogStub.h"
+#include "commands/BufferSweep.h"
 #include "commands/CommandPage.h"
 #include "engine/TUndoData.h"
 #include "image/CImageBase.h"
@@ -250,16 +251,23 @@ TEST_P(PageEditsOutOfMemory, EditIsWholeOrNotAtAll)
     const MemoryRow& row = Rows()[GetParam()];
     const SteppedClock clock;
     std::string done;
+    int64_t buffers = 0;
     {
         MemoryPage page;
         row.before(page);
         const std::string start = PageState(page);
+        const int64_t attempts = PixelBufferAttempts();
         row.step(page);
+        buffers = PixelBufferAttempts() - attempts;
         done = PageState(page);
         ASSERT_NE(done, start) << row.name << ": the unlimited step changes the page";
     }
-    const Limit limits[] = { { 0, -1 }, { 1, -1 }, { 2, -1 }, { 5, -1 }, { 11, -1 }, { 23, -1 }, { 47, -1 }, { 95, -1 },
-        { 190, -1 }, { 380, -1 }, { -1, 0 }, { -1, 1 }, { -1, 2 } };
+    // Every phase of the step meets a refused buffer in some run, and the
+    // undo streams the step writes are refused one by one.
+    std::vector<Limit> limits;
+    for (const int64_t granted : SweepLimits(buffers))
+        limits.push_back({ granted, -1 });
+    limits.insert(limits.end(), { { -1, 0 }, { -1, 1 }, { -1, 2 } });
     int refusals = 0;
     for (const Limit& limit : limits) {
         const std::string label = std::string(row.name) + " buffers " + std::to_string(limit.buffers) + " streams "

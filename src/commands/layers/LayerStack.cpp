@@ -71,13 +71,16 @@ TChange LayerCopy(TEditContext& context)
     const CFirstRefusalScope refusal;
     CMangaEngine& document = frame.Document();
     const int32_t active = document.GetActiveLayerIndex();
+    const int32_t ids = document.layerIdCounter;
     if (!document.CopyLayer(nullptr))
         return {};
     const int32_t index = document.GetActiveLayerIndex();
     if (!RunRefusable([&] { frame.Undo().PushLayerAdd(index, "Layer (Copy)"); })) {
-        // No step for it, so no copy either.
+        // No step for it, so no copy either, and the next new layer takes
+        // the name this one took.
         document.DeleteLayer(index);
         document.SetActiveLayer(active);
+        document.layerIdCounter = ids;
         return {};
     }
     document.SetActiveLayer(index);
