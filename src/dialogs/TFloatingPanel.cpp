@@ -103,22 +103,34 @@ QRect TFloatingPanel::PlacedFrame() const
     QRect frame = geometry().marginsAdded(Margins());
     if (wantedFrame)
         frame.moveTopLeft(*wantedFrame);
+    else if (AtOwnPlace())
+        // Where the window system last put it: Qt may still tell an earlier
+        // place of the panel's, reported after the last was asked for.
+        frame.moveTopLeft(placedClients.back() - QPoint(placedMargins.left(), placedMargins.top()));
     return frame;
 }
 
 void TFloatingPanel::PlaceClient(const QMargins& margins)
 {
-    placedMargins = margins;
-    const QPoint client = *wantedFrame + QPoint(margins.left(), margins.top());
+    const bool made = testAttribute(Qt::WA_WState_Created);
+    // A window not made yet is placed by its frame: Qt puts the client
+    // area inside the frame it knows when it makes the window (none, under
+    // a window manager that frames it later; then the frame, once known,
+    // moves the client area in).
+    placedMargins = made ? margins : QMargins();
+    const QPoint client = *wantedFrame + QPoint(placedMargins.left(), placedMargins.top());
     // Kept once, the present place last.
     placedClients.erase(std::remove(placedClients.begin(), placedClients.end(), client), placedClients.end());
     if (placedClients.size() >= kPlacesKept)
         placedClients.erase(placedClients.begin());
     placedClients.push_back(client);
-    // The client area's place, whether the window is made yet or not (a
-    // move() before would be taken as the frame's, after as the client's
-    // less the frame Qt knows, which may be none yet). The size stays as
-    // it is, and one the panel never set is still the layout's to choose.
+    if (!made) {
+        move(*wantedFrame);
+        return;
+    }
+    // The client area's place: move() would take it as the client's less
+    // the frame Qt knows, which may be none yet. The size stays, and one
+    // the panel never set is still the layout's to choose at the first show.
     const bool sized = testAttribute(Qt::WA_Resized);
     setGeometry(QRect(client, size()));
     setAttribute(Qt::WA_Resized, sized);
