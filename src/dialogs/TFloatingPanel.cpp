@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -39,6 +40,11 @@ private:
 // many times.
 constexpr int kSettleMs = 50;
 constexpr int kSettleTicks = 60;
+// The panel's own places it still takes for its own when reported late: the
+// default layout may place a panel a few times for each frame that comes in.
+constexpr size_t kPlacesKept = 64;
+
+TFloatingPanel::FrameReader frameReader = nullptr;
 } // namespace
 
 TFloatingPanel::TFloatingPanel(QWidget* parent, std::string section_)
@@ -57,24 +63,88 @@ TFloatingPanel::TFloatingPanel(QWidget* parent, std::string section_)
 void TFloatingPanel::SaveSettings(CConfigFile& config) const
 {
     // The frame's place, which the next start puts the frame back on.
-    const QPoint frame = frameGeometry().topLeft();
+    const QPoint frame = PlacedFrame().topLeft();
     config.SetInt(section, "Left", frame.x());
     config.SetInt(section, "Top", frame.y());
     config.SetBool(section, "Visible", visibleFlag);
 }
 
-QPoint TFloatingPanel::FrameOffset() const
+void TFloatingPanel::SetFrameReader(FrameReader reader)
 {
-    return geometry().topLeft() - frameGeometry().topLeft();
+    frameReader = reader;
+}
+
+QMargins TFloatingPanel::WindowFrame(const QWidget& window)
+{
+    if (frameReader)
+        return frameReader(window);
+    const QRect frame = window.frameGeometry(), client = window.geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+        frame.bottom() - client.bottom());
+    // Qt may tell a frame smaller than the window for a moment while the
+    // window manager takes the window in: no frame known.
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return {};
+    return margins;
+}
+
+QMargins TFloatingPanel::Margins() const
+{
+    if (const QMargins own = WindowFrame(*this); !own.isNull())
+        return own;
+    // The window manager gives its tool windows the title bar and border
+    // it gives the main window.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    return owner ? WindowFrame(*owner) : QMargins();
+}
+
+QRect TFloatingPanel::PlacedFrame() const
+{
+    QRect frame = geometry().marginsAdded(Margins());
+    if (wantedFrame)
+        frame.moveTopLeft(*wantedFrame);
+    else if (AtOwnPlace())
+        // Where the window system last put it: Qt may still tell an earlier
+        // place of the panel's, reported after the last was asked for.
+        frame.moveTopLeft(placedClients.back() - QPoint(placedMargins.left(), placedMargins.top()));
+    return frame;
+}
+
+void TFloatingPanel::PlaceClient(const QMargins& margins)
+{
+    const bool made = testAttribute(Qt::WA_WState_Created);
+    // A window not made yet is placed by its frame: Qt puts the client
+    // area inside the frame it knows when it makes the window (none, under
+    // a window manager that frames it later; then the frame, once known,
+    // moves the client area in).
+    placedMargins = made ? margins : QMargins();
+    const QPoint client = *wantedFrame + QPoint(placedMargins.left(), placedMargins.top());
+    // Kept once, the present place last.
+    placedClients.erase(std::remove(placedClients.begin(), placedClients.end(), client), placedClients.end());
+    if (placedClients.size() >= kPlacesKept)
+        placedClients.erase(placedClients.begin());
+    placedClients.push_back(client);
+    if (!made) {
+        move(*wantedFrame);
+        return;
+    }
+    // The client area's place: move() would take it as the client's less
+    // the frame Qt knows, which may be none yet. The size stays, and one
+    // the panel never set is still the layout's to choose at the first show.
+    const bool sized = testAttribute(Qt::WA_Resized);
+    setGeometry(QRect(client, size()));
+    setAttribute(Qt::WA_Resized, sized);
+}
+
+bool TFloatingPanel::AtOwnPlace() const
+{
+    return std::find(placedClients.begin(), placedClients.end(), geometry().topLeft()) != placedClients.end();
 }
 
 void TFloatingPanel::MoveFrame(QPoint frame)
 {
     wantedFrame = frame;
-    placedOffset = FrameOffset();
-    // Qt takes this as the frame's place while the window is not made yet,
-    // and once it knows the frame; between the two, as the client's.
-    move(frame);
+    PlaceClient(Margins());
     settleTicks = 0;
     if (isVisible())
         settleTimer->start();
@@ -82,32 +152,26 @@ void TFloatingPanel::MoveFrame(QPoint frame)
 
 void TFloatingPanel::SettleFrame()
 {
-    if (!wantedFrame || !isVisible())
+    if (!isVisible())
         return;
-    const QPoint offset = FrameOffset();
-    const QPoint frame = frameGeometry().topLeft();
-    if (offset == placedOffset) {
-        if (frame == *wantedFrame) {
-            if (!offset.isNull()) {
-                wantedFrame.reset();
-                settleTimer->stop();
-            }
-            return;
+    const QMargins own = WindowFrame(*this);
+    const bool arrived = own != seenFrame;
+    seenFrame = own;
+    if (wantedFrame) {
+        // While the window manager frames the panel, Qt may report the
+        // window for a moment where it is not (at the origin, or where the
+        // panel put it before): the panel's own place is asked for again
+        // until the frame is there and the window stands in it.
+        const QMargins margins = Margins();
+        if (margins != placedMargins || !AtOwnPlace()) {
+            PlaceClient(margins);
+        } else if (!own.isNull()) {
+            wantedFrame.reset();
+            settleTimer->stop();
         }
-        // Moved by the user (or a caller) with the frame unchanged.
-        wantedFrame.reset();
-        placedByDefault = false;
-        settleTimer->stop();
-        return;
     }
-    placedOffset = offset;
-    if (frame != *wantedFrame)
-        move(*wantedFrame);
-    if (!offset.isNull()) {
-        wantedFrame.reset();
-        settleTimer->stop();
-    }
-    emit frameChanged();
+    if (arrived)
+        emit frameChanged();
 }
 
 bool TFloatingPanel::event(QEvent* event)
@@ -115,7 +179,6 @@ bool TFloatingPanel::event(QEvent* event)
     const bool result = QWidget::event(event);
     switch (event->type()) {
     case QEvent::Show:
-        FollowOwner();
         if (wantedFrame) {
             settleTicks = 0;
             settleTimer->start();
@@ -124,7 +187,7 @@ bool TFloatingPanel::event(QEvent* event)
         break;
     case QEvent::Move:
         // A move that is not the panel's own placing is the user's.
-        if (!wantedFrame && isVisible())
+        if (isVisible() && !wantedFrame && !AtOwnPlace())
             placedByDefault = false;
         SettleFrame();
         break;
@@ -137,27 +200,38 @@ bool TFloatingPanel::event(QEvent* event)
     return result;
 }
 
-void TFloatingPanel::FollowOwner()
+void TFloatingPanel::setVisible(bool visible)
 {
     // A window manager reads whose tool window a window is when it comes on
-    // the screen, and knows no owner that is not on it yet: the panels show
-    // while the program starts, before the main window does, and would
-    // stand as windows of their own, under the main window. Shown once more
-    // after the owner, a panel is its tool window.
+    // the screen, and knows no owner that is not on it yet: the panels are
+    // shown while the program starts, before the main window is, and would
+    // stand as windows of their own, under it. So a panel comes on the
+    // screen after its owner. Shown and taken off again instead, it would
+    // be framed twice, its place reported in between as the window
+    // manager's and not the panel's.
     QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!owner || owner->isVisible() || followingOwner)
+    if (visible && owner && !owner->isVisible()) {
+        WaitForOwner(*owner);
+        return;
+    }
+    showWithOwner = false;
+    QWidget::setVisible(visible);
+}
+
+void TFloatingPanel::WaitForOwner(QWidget& owner)
+{
+    showWithOwner = true;
+    if (followingOwner)
         return;
     followingOwner = true;
     // A watcher of its own: the panels filter their controls' events and
     // do not all pass the rest on.
-    owner->installEventFilter(new OwnerShowWatch(this, [this, owner] {
+    owner.installEventFilter(new OwnerShowWatch(this, [this] {
         followingOwner = false;
         // The owner comes on the screen once its show event is handled.
-        QTimer::singleShot(0, this, [this, owner] {
-            if (!isVisible() || !owner->isVisible())
-                return;
-            hide();
-            show();
+        QTimer::singleShot(0, this, [this] {
+            if (showWithOwner)
+                setVisible(true);
         });
     }));
 }

@@ -1,8 +1,11 @@
 #pragma once
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QTimer;
 
@@ -26,8 +29,10 @@ inline constexpr Qt::WindowFlags kToolWindowFlags { Qt::Tool };
 //
 // The place is the frame's (title bar included), as the user sees it. A
 // window manager frames a window only after it shows, and says nothing when
-// it does; until then Qt takes a place for the client area. The panel keeps
-// the frame place it was given and moves there again once the frame is known.
+// it does (the client area stays where it was put). Until then the panel
+// counts on the frame its owner, the main window, has: the client area goes
+// that far inside the wanted place, and the panel moves it once its own
+// frame is known and differs.
 class TFloatingPanel : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +48,11 @@ public:
     void ToggleShown();
     // Back from the hide-panels command: shown when the flag says so.
     void ShowRemembered() { setVisible(visibleFlag); }
+    // Shown while the owner is not on the screen: hidden until it is.
+    void setVisible(bool visible) override;
+    // Not at its place yet: waiting for the owner to show, or for the
+    // window manager's frame round the place it was given.
+    bool Settling() const { return showWithOwner || (isVisible() && wantedFrame); }
 
     const std::string section;
     bool visibleFlag = false;
@@ -53,6 +63,17 @@ public:
     // Puts the frame's top left at `frame`, there again once the window
     // manager has framed the panel; a placing of the panel's, not the user's.
     void MoveFrame(QPoint frame);
+    // The frame as it stands (or, while a placing waits for the frame, as it
+    // will stand): what the layout keeps clear and the settings keep.
+    QRect PlacedFrame() const;
+
+    // The window system's frame round a top-level window, by side; null
+    // while it has none (not framed yet, or no window manager).
+    using FrameReader = QMargins (*)(const QWidget& window);
+    static QMargins WindowFrame(const QWidget& window);
+    // Where WindowFrame reads: Qt's frame geometry when null. Tests put a
+    // window manager's model here.
+    static void SetFrameReader(FrameReader reader);
 
 signals:
     // The window system's frame of the panel changed size (it was framed).
@@ -69,20 +90,32 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Client top left minus frame top left as Qt knows it now.
-    QPoint FrameOffset() const;
+    // The panel's own frame, or its owner's while it has none yet.
+    QMargins Margins() const;
+    // Puts the client area inside the wanted frame with these margins.
+    void PlaceClient(const QMargins& margins);
     // Moves the frame to its place once the frame is known; gives up when
     // something else moved the panel.
     void SettleFrame();
-    // Shown before its owner: shows again once the owner is on the screen.
-    void FollowOwner();
+    // Watches the owner, to show once it is on the screen.
+    void WaitForOwner(QWidget& owner);
 
     std::optional<QPoint> wantedFrame;
-    QPoint placedOffset;
+    // Where the panel put its client area lately, the last one the present,
+    // and with what frame in mind. The window system reports the places in
+    // the order they were asked for, an earlier one after a later one was
+    // asked: those are the panel's own and not the user's.
+    std::vector<QPoint> placedClients;
+    QMargins placedMargins;
+    // Whether the client area stands at one of the panel's own places.
+    bool AtOwnPlace() const;
+    // The own frame last seen, to tell when it arrives or changes.
+    QMargins seenFrame;
     QTimer* settleTimer = nullptr;
     int settleTicks = 0;
-    // The owner is watched for its showing.
+    // The owner is watched for its showing; the panel shows then.
     bool followingOwner = false;
+    bool showWithOwner = false;
 };
 
 } // namespace kiln

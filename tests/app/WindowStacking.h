@@ -5,9 +5,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include "dialogs/TFloatingPanel.h"
 
 namespace kiln::test {
 
@@ -174,6 +179,71 @@ private:
     std::vector<QPointer<QWidget>> raised;
     std::vector<std::pair<QPointer<QWidget>, int>> shownAt;
     int shows = 0;
+};
+
+// The frames such a window manager puts round the program's top-level
+// windows, which Qt's offscreen platform draws as a thin border known at
+// once: a title bar on top, borders on the sides, a grip at the foot of a
+// window that can be resized. The window manager frames a window after it
+// comes on the screen (here: at the next turn of the event loop), and leaves
+// the client area where it was: it tells the program nothing, the program
+// sees the frame when it looks. A window taken off the screen loses its frame.
+// While the object lives, the program reads frames from it.
+class WindowFrames : public QObject {
+public:
+    static constexpr int kTitleBar = 20;
+
+    WindowFrames()
+    {
+        current = this;
+        TFloatingPanel::SetFrameReader(&Read);
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~WindowFrames() override
+    {
+        QApplication::instance()->removeEventFilter(this);
+        TFloatingPanel::SetFrameReader(nullptr);
+        current = nullptr;
+    }
+
+    // The frame's sides round w now; null while it has none.
+    QMargins Margins(const QWidget& w) const
+    {
+        if (std::find(framed.begin(), framed.end(), &w) == framed.end())
+            return {};
+        const bool fixed = w.minimumSize() == w.maximumSize();
+        return { 1, kTitleBar, 3, fixed ? 2 : 5 };
+    }
+    // The window as the user sees it, frame included.
+    QRect Frame(const QWidget& w) const { return w.geometry().marginsAdded(Margins(w)); }
+    // The strip of the frame a user grabs to drag the window.
+    QRect TitleBar(const QWidget& w) const
+    {
+        const QRect frame = Frame(w);
+        return { frame.x(), frame.y(), frame.width(), Margins(w).top() };
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+            return false;
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(w)] {
+                if (window && window->isVisible() && std::find(framed.begin(), framed.end(), window) == framed.end())
+                    framed.push_back(window);
+            });
+        else if (event->type() == QEvent::Hide)
+            framed.erase(std::remove(framed.begin(), framed.end(), w), framed.end());
+        return false;
+    }
+
+private:
+    static QMargins Read(const QWidget& w) { return current ? current->Margins(w) : QMargins(); }
+
+    static inline WindowFrames* current = nullptr;
+    std::vector<QPointer<QWidget>> framed;
 };
 
 } // namespace kiln::test

@@ -36,7 +36,7 @@ void ResetAndFit(TMainForm& main, std::vector<QRect> taken, bool onlyDefault)
         panel.ResetPosition();
         if (!panel.isVisible() || area.isEmpty())
             return;
-        const QRect frame = panel.frameGeometry();
+        const QRect frame = panel.PlacedFrame();
         const QRect clear = FreeFrameNear(frame, taken, area);
         if (clear.topLeft() != frame.topLeft())
             panel.MoveFrame(clear.topLeft());
@@ -56,7 +56,7 @@ void RelayoutDefaultPanels(TMainForm& main)
     std::vector<QRect> taken;
     ForEachPanelInResetOrder(main, [&taken](TFloatingPanel& panel) {
         if (!panel.placedByDefault && panel.isVisible())
-            taken.push_back(panel.frameGeometry());
+            taken.push_back(panel.PlacedFrame());
     });
     ResetAndFit(main, std::move(taken), true);
 }

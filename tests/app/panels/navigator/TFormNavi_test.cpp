@@ -82,7 +82,13 @@ TEST_F(FormNaviTest, FirstStartPlacesNavigatorWithTheSnapPanelBelowAndTheColourP
         EXPECT_EQ(navi->size(), QSize(230, 200));
         EXPECT_TRUE(navi->visibleFlag);
         EXPECT_EQ(snap->x(), navi->x());
-        EXPECT_EQ(snap->y(), navi->frameGeometry().bottom() + 1);
+        // Placed before the navigator is on the screen (the panels come on
+        // it after the main window), the first place counts its client
+        // height; with every frame known, frame below frame.
+        if (framesKnown)
+            EXPECT_EQ(snap->y(), navi->frameGeometry().bottom() + 1);
+        else
+            EXPECT_EQ(snap->y(), navi->y() + navi->height());
         EXPECT_EQ(snap->size(), QSize(206, 75));
         if (framesKnown)
             EXPECT_EQ(colour->frameGeometry().right() + 1, navi->x()) << "frame beside frame";
