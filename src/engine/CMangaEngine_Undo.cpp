@@ -173,13 +173,30 @@ bool IsUndoRecordApplicable(const TUndoData& record, bool redo, const CMangaEngi
 
 namespace {
 
-// The restore of a pixel step ran out of memory before any of its pixels
-// changed.
-struct TPixelsRefused : std::bad_alloc { };
+// The restore ran out of memory before anything of the page changed: the
+// step goes back where it was, to be tried again.
+struct TRestoreRefused : std::bad_alloc { };
+
+// Runs the part of a restore that makes the new state beside the page, and
+// ends the restore (TRestoreRefused) when memory ran out in it: a refused
+// buffer leaves an image with holes rather than throwing, and anything
+// else the work could not get throws.
+template <class Work> void MakeBeside(Work&& work)
+{
+    if (!RunRefusable(work))
+        throw TRestoreRefused();
+}
+
+// Puts a layer made beside the page in the place of the layer at index,
+// freeing the one it replaces. Asks for no memory.
+void PutInPlace(CMangaEngine& document, int32_t index, std::unique_ptr<CMangaLayer> layer)
+{
+    delete document.layers.objects.Exchange(index, layer.release());
+}
 
 // The packed tiles written over the layer's, whole or not at all: the
 // layer's own tiles under the rectangle wait aside until the unpacking is
-// through, and come back when memory ran out on the way (TPixelsRefused).
+// through, and come back when memory ran out on the way (TRestoreRefused).
 template <class Packer, class Tiles> void UnpackWhole(const Packer& packer, Tiles& layer, const NRECT& rect)
 {
     Tiles kept;
@@ -188,7 +205,7 @@ template <class Packer, class Tiles> void UnpackWhole(const Packer& packer, Tile
     if (packer.Unpack(layer) && !BufferRefusedInScope())
         return;
     MoveSpanTiles(kept, layer, rect);
-    throw TPixelsRefused();
+    throw TRestoreRefused();
 }
 
 // The pieces of the restores, each for one kind or a family of kinds.
@@ -259,21 +276,24 @@ public:
         s.MarkChanged();
     }
 
-    // Kind 4's first two steps for one snapshot.
-    void UnpackLayer(const CMangaLayerPacked& snapshot, int32_t index)
-    {
-        CMangaLayer& layer = *doc.GetLayer(index);
-        snapshot.Unpack(layer, &doc);
-        layer.UpdateHistogram();
-        if (layer.IsVector())
-            display.Layout(-1);
-    }
-
+    // Kinds 4 and 14: the layers made beside the page from their snapshots,
+    // then put in the places of those they replace.
     void WholeLayers()
     {
-        UnpackLayer(*r.layerSnapshot, r.number1);
-        if (r.kind == TUndoKind::UndoLayerPair)
-            UnpackLayer(*r.layerSnapshot2, r.number2);
+        const bool pair = r.kind == TUndoKind::UndoLayerPair;
+        std::unique_ptr<CMangaLayer> first;
+        std::unique_ptr<CMangaLayer> second;
+        MakeBeside([&] {
+            first = r.layerSnapshot->UnpackNew(&doc);
+            if (pair)
+                second = r.layerSnapshot2->UnpackNew(&doc);
+        });
+        const bool vector = first->IsVector() || (second && second->IsVector());
+        PutInPlace(doc, r.number1, std::move(first));
+        if (pair)
+            PutInPlace(doc, r.number2, std::move(second));
+        if (vector)
+            display.Layout(-1);
         doc.SnapshotActiveLayer();
         doc.SetAllDirty();
         display.Redraw();
@@ -286,12 +306,23 @@ public:
             doc.SetActiveLayer(n - 1);
     }
 
+    // A place made at n for a layer made beside the page; the place's own
+    // blank layer is freed. Nothing changes when memory ran out for the
+    // place (TRestoreRefused).
+    void InsertMade(int32_t n, std::unique_ptr<CMangaLayer> layer)
+    {
+        CMangaLayer* blank = nullptr;
+        MakeBeside([&] { blank = doc.layers.InsertNew(n); });
+        if (!blank)
+            throw TRestoreRefused();
+        PutInPlace(doc, n, std::move(layer));
+    }
+
     void InsertLayer(int32_t n, const CMangaLayerPacked& snapshot)
     {
-        CMangaLayer* layer = doc.layers.InsertNew(n);
-        layer->owner = &doc;
-        snapshot.Unpack(*layer, &doc);
-        layer->UpdateHistogram();
+        std::unique_ptr<CMangaLayer> layer;
+        MakeBeside([&] { layer = snapshot.UnpackNew(&doc); });
+        InsertMade(n, std::move(layer));
         // The inserted layer is the current one; activating it sizes the
         // stroke images to it and retakes the snapshots.
         doc.SetActiveLayer(doc.GetActiveLayerIndex());
@@ -332,12 +363,21 @@ public:
     void LayerCombine()
     {
         if (redo) {
-            doc.MergeDown(r.number1);
+            // The merge makes its picture beside the page and answers false,
+            // the page as it was, when memory ran out for it.
+            if (!doc.MergeDown(r.number1))
+                throw TRestoreRefused();
         } else {
-            CMangaLayer& lower = *doc.GetLayer(r.number2);
-            r.layerSnapshot2->Unpack(lower, &doc);
-            lower.UpdateHistogram();
-            InsertLayer(r.number1, *r.layerSnapshot);
+            // Both layers are made beside the page, and the place for the
+            // upper one, before either goes in.
+            std::unique_ptr<CMangaLayer> lower;
+            std::unique_ptr<CMangaLayer> upper;
+            MakeBeside([&] {
+                lower = r.layerSnapshot2->UnpackNew(&doc);
+                upper = r.layerSnapshot->UnpackNew(&doc);
+            });
+            InsertMade(r.number1, std::move(upper));
+            PutInPlace(doc, r.number2 < r.number1 ? r.number2 : r.number2 + 1, std::move(lower));
             doc.SetActiveLayer(r.number1);
         }
         display.Redraw();
@@ -538,7 +578,8 @@ public:
 
     void Document(int32_t oldWidth, int32_t oldHeight)
     {
-        r.documentSnapshot->Unpack(doc);
+        if (!r.documentSnapshot->Unpack(doc))
+            throw TRestoreRefused();
         doc.SetModified();
         display.Layout(-1);
         if (doc.width != oldWidth || doc.height != oldHeight)
@@ -780,27 +821,14 @@ void BeforePixelStep(CMangaEngine& document, const TUndoData& next, uint64_t lef
     layer->KeepLevels(left, grid);
 }
 
-// Whether restoring the record replaces whole layers or the whole page in
-// place, where memory running out half way would leave the page half
-// restored: such a step works beside a copy of the page it can put back.
-// Steps that only take layers out, or move, relink or reorder them, ask
-// for no pixels.
-bool NeedsPageBackup(const TUndoData& record, bool redo)
+// Whether restoring the record turns the page's layers one by one in
+// place (CMangaEngine::RotateCanvas), where memory running out half way
+// would leave the page half turned: such a step works beside a copy of the
+// page it can put back. Every other restore makes what it puts in beside
+// the page and changes nothing until that is whole.
+bool NeedsPageBackup(const TUndoData& record)
 {
-    switch (record.kind) {
-    case TUndoKind::UndoLayer:
-    case TUndoKind::UndoLayerPair:
-    case TUndoKind::UndoLayerCombine:
-    case TUndoKind::UndoCanvasTurn:
-    case TUndoKind::UndoDocument:
-        return true;
-    case TUndoKind::UndoLayerAdd:
-        return redo;
-    case TUndoKind::UndoLayerDelete:
-        return !redo;
-    default:
-        return false;
-    }
+    return record.kind == TUndoKind::UndoCanvasTurn;
 }
 
 } // namespace
@@ -824,7 +852,7 @@ TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUn
     // tried again; the refusal is noted for the caller's scope.
     const CFirstRefusalScope refusal;
     CPageBackup backup;
-    if (fits && NeedsPageBackup(*next, redo) && !backup.Take(document)) {
+    if (fits && NeedsPageBackup(*next) && !backup.Take(document)) {
         RestoreCursor(cursor);
         return {};
     }
@@ -850,20 +878,21 @@ TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUn
         return {};
     }
     TChange change;
-    bool pixelsKept = false;
+    bool untouched = false;
     const bool applied = RunRefusable([&] {
         try {
             change = ApplyUndoRecord(*record, redo, document, display, states);
-        } catch (const TPixelsRefused&) {
-            pixelsKept = true;
+        } catch (const TRestoreRefused&) {
+            untouched = true;
             throw;
         }
     });
     // A restore memory ran out in is taken back whole where it can be: the
-    // page copy put back, or the pixels that stayed where they were. (A
-    // refusal after the pixels were restored, in their display caches,
-    // leaves the step taken.)
-    if (!applied && (backup.IsTaken() || pixelsKept)) {
+    // page copy put back, or nothing of the page changed yet (the pixels
+    // stayed where they were, the layers were still being made beside it).
+    // A refusal once the restored state was in, in its display caches,
+    // leaves the step taken.
+    if (!applied && (backup.IsTaken() || untouched)) {
         if (backup.IsTaken()) {
             backup.PutBack(document);
             display.Layout(-1);

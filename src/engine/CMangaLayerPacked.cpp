@@ -110,6 +110,17 @@ void CMangaLayerPacked::Unpack(CMangaLayer& target, CMangaEngine* document) cons
     }
 }
 
+std::unique_ptr<CMangaLayer> CMangaLayerPacked::UnpackNew(CMangaEngine* document) const
+{
+    if (!m_layer)
+        return nullptr;
+    auto layer = std::make_unique<CMangaLayer>();
+    layer->owner = document;
+    Unpack(*layer, document);
+    layer->UpdateHistogram();
+    return layer;
+}
+
 int64_t CMangaLayerPacked::GetSize() const
 {
     if (m_packer1)

@@ -30,6 +30,12 @@ public:
     // halftone. Vector cache, histograms and change stamp are the caller's.
     // Nothing when empty.
     void Unpack(CMangaLayer& target, CMangaEngine* document) const;
+    // A new layer, owned by document, made what the layer was by Unpack,
+    // its histograms counted: it is built beside the document, whose own
+    // layer it is to replace once whole, so the one it replaces stays as it
+    // was until then. A refused buffer leaves it with holes (noted for the
+    // caller's scope, util/FirstRefusal.h). Null when empty.
+    std::unique_ptr<CMangaLayer> UnpackNew(CMangaEngine* document) const;
     // Drops everything the snapshot holds.
     void Free();
     bool IsEmpty() const { return m_layer == nullptr; }

@@ -1,0 +1,261 @@
+// Undo and redo of the steps that restore whole layers (a layer turn, a
+// move of vector objects, a pair of layers, a deleted layer, a merge down,
+// a canvas size) when memory runs out, over one table: each row runs with
+// the heap granting only so many more pixel buffers. The step is then
+// whole (the page, the restored layers' levels and histograms, and the
+// history exactly as an unlimited run leaves them) or not taken at all
+// (the page, its modified state and its history exactly as before, the
+// step still there to be tried again), and the refusal is noted for the
+// caller.
+#include "commands/DocCanvasSize.h"
+#include "commands/DocRotate.h"
+#include "commands/layers/LayerStack.h"
+#include "commands/objects/VectorObjectEdits.h"
+
+#include "commands/CommandPage.h"
+#include "engine/CMangaVector.h"
+#include "engine/TUndoData.h"
+#include "image/PixelBufferCounts.h"
+#include "support/AnsweringBoxes.h"
+#include "support/PageLog.h"
+#include "util/FirstRefusal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kiln {
+namespace undo_whole_layers {
+namespace {
+
+// 300 x 200 (3 x 2 tiles): a 32-bit paper whose every pixel differs from
+// its neighbours; a 32-bit colour layer moved by (-7, 4) at 150 of 255
+// with pixels in four tiles; an 8-bit ink layer; a vector layer of two
+// rectangles, the second selected. The colour layer is active.
+struct WholeLayersPage : CommandPage {
+    // The canvas size asks before it cuts the page.
+    test::AnsweringBoxes boxes { kResultOk };
+
+    WholeLayersPage()
+        : CommandPage(300, 200, TLayerKind::Bits32)
+    {
+        SetMessageBoxBackend(&boxes);
+        CMangaLayer& paper = *doc.GetLayer(0);
+        paper.SetName("Paper");
+        for (int32_t y = 0; y < 200; ++y)
+            for (int32_t x = 0; x < 300; ++x)
+                paper.pixels32.SetPixel(x, y, 0xFF000000u | uint32_t(x * 7 + y * 131) * 2654435761u >> 8);
+        CMangaLayer& colour = *doc.AddLayer32(nullptr);
+        colour.SetName("Colour");
+        colour.prop.ofsx = -7;
+        colour.prop.ofsy = 4;
+        colour.prop.alpha = 150;
+        for (int32_t i = 0; i < 90; ++i)
+            colour.pixels32.SetPixel(20 + i * 3, 10 + i * 2, 0xC0306090u + uint32_t(i));
+        CMangaLayer& ink = *doc.AddLayer8(nullptr);
+        ink.SetName("Ink");
+        PaintCoverage(ink.pixels8, NRECT(150, 20, 60, 130), 170);
+        CMangaLayer& frames = *doc.AddVectorLayer(nullptr);
+        frames.SetName("Frames");
+        doc.AddVectorObject(&frames, 0)->SetRect(10, 12, 90, 70);
+        doc.AddVectorObject(&frames, 1)->SetRect(130, 40, 60, 110);
+        frames.vectors.SelectOnly(1);
+        for (int32_t i = 0; i < doc.GetLayerCount(); ++i)
+            doc.GetLayer(i)->UpdateAllCaches();
+        paper.UpdateHistogram();
+        colour.UpdateHistogram();
+        ink.UpdateHistogram();
+        doc.SetActiveLayer(1);
+        doc.modified = false;
+    }
+    ~WholeLayersPage() { SetMessageBoxBackend(nullptr); }
+    void Step(int mode)
+    {
+        SilentUndoDisplay display;
+        ExecuteUndoRedo(mode, doc, undo, display);
+    }
+};
+
+// The sum of a tiled image's pixels, tile by tile.
+template <class Tiles> uint64_t TilesSum(const Tiles* tiles)
+{
+    uint64_t sum = 0;
+    if (!tiles)
+        return sum;
+    for (int32_t y = 0; y < tiles->Height(); ++y)
+        for (int32_t x = 0; x < tiles->Width(); ++x)
+            sum = sum * 31 + tiles->GetPixel(x, y);
+    return sum;
+}
+
+// What a user could tell apart (PageLog), the levels and histograms the
+// restored layers show, whether the page counts as modified, and the
+// history with the steps on either side of it.
+std::string PageState(const WholeLayersPage& page)
+{
+    const CMangaEngine& doc = page.doc;
+    std::string text = PageLog(doc);
+    for (int32_t i = 0; i < doc.GetLayerCount(); ++i) {
+        const CMangaLayer& layer = *doc.GetLayer(i);
+        layer.SettleHistogram();
+        uint64_t counts = 0;
+        for (const uint32_t count : layer.valueHistogram)
+            counts = counts * 31 + count;
+        text += "layer " + std::to_string(i) + " level2 " + std::to_string(TilesSum(layer.mipmap32.Level(2))) + " "
+            + std::to_string(TilesSum(layer.mipmap8.Level(2))) + " histogram " + std::to_string(counts) + "\n";
+    }
+    const CMangaUndo& undo = page.undo;
+    const TUndoData* back = undo.PeekUndo();
+    const TUndoData* ahead = undo.PeekRedo();
+    text += std::string("modified ") + (doc.modified ? "yes" : "no") + " history " + std::to_string(undo.GetCount())
+        + " offset " + std::to_string(undo.GetOffset()) + " at " + std::to_string(undo.GetPosition()) + " changes "
+        + std::to_string(undo.changeCount) + " undo '" + (back ? back->caption : "") + "' redo '"
+        + (ahead ? ahead->caption : "") + "'\n";
+    return text;
+}
+
+struct WholeLayersRow {
+    const char* name;
+    // Run without a limit before the row's step, to reach the state it
+    // starts from.
+    std::function<void(WholeLayersPage&)> before;
+    std::function<void(WholeLayersPage&)> step;
+};
+
+class StubCanvasSize final : public ICanvasSizeDialog {
+public:
+    bool Execute(CMangaEngine&, TCanvasSizeRequest& request) override
+    {
+        request.newWidth = 263;
+        request.newHeight = 331;
+        request.anchor = 5;
+        return true;
+    }
+};
+
+void TurnLayer(WholeLayersPage& page)
+{
+    DocRotateLayer90(page.context, 0);
+}
+// The selected rectangle moved on the vector layer, recorded as the whole
+// layer, as the object commands record their edits.
+void MoveObject(WholeLayersPage& page)
+{
+    page.doc.SetActiveLayer(3);
+    EditVectorLayer(page.context, "Move Vector",
+        [](CMangaEngine&, CMangaLayer& layer) { layer.vectors.objects.Get(1)->Move(23, -9); });
+}
+// The colour and ink layers recorded as a pair, then both painted.
+void PaintPair(WholeLayersPage& page)
+{
+    CMangaLayer& colour = *page.doc.GetLayer(1);
+    CMangaLayer& ink = *page.doc.GetLayer(2);
+    page.undo.PushLayerPair(colour, ink, 1, 2, "Pair");
+    PaintCoverage(ink.pixels8, NRECT(5, 150, 120, 30), 60);
+    colour.pixels32.SetPixel(211, 3, 0xFF102030u);
+    colour.UpdateAllCaches();
+    ink.UpdateAllCaches();
+    colour.UpdateHistogram();
+    ink.UpdateHistogram();
+}
+void DeleteLayer(WholeLayersPage& page)
+{
+    LayerDelete(page.context);
+}
+void MergeDown(WholeLayersPage& page)
+{
+    LayerCombine(page.context);
+}
+void CanvasSize(WholeLayersPage& page)
+{
+    StubCanvasSize dialog;
+    DocResize(page.context, dialog, nullptr);
+}
+void Undo(WholeLayersPage& page)
+{
+    page.Step(0);
+}
+void Redo(WholeLayersPage& page)
+{
+    page.Step(1);
+}
+// The edit, then its undo.
+std::function<void(WholeLayersPage&)> Undone(void (*edit)(WholeLayersPage&))
+{
+    return [edit](WholeLayersPage& page) { edit(page), Undo(page); };
+}
+
+const std::vector<WholeLayersRow>& Rows()
+{
+    static const std::vector<WholeLayersRow> rows = {
+        { "UndoLayerTurn", TurnLayer, Undo },
+        { "RedoLayerTurn", Undone(TurnLayer), Redo },
+        { "UndoObjectMove", MoveObject, Undo },
+        { "RedoObjectMove", Undone(MoveObject), Redo },
+        { "UndoLayerPair", PaintPair, Undo },
+        { "RedoLayerPair", Undone(PaintPair), Redo },
+        { "UndoLayerDelete", DeleteLayer, Undo },
+        { "UndoMergeDown", MergeDown, Undo },
+        { "RedoMergeDown", Undone(MergeDown), Redo },
+        { "UndoCanvasSize", CanvasSize, Undo },
+    };
+    return rows;
+}
+
+class UndoWholeLayersOutOfMemory : public ::testing::TestWithParam<size_t> { };
+
+TEST_P(UndoWholeLayersOutOfMemory, StepIsWholeOrStaysWhereItWas)
+{
+    const WholeLayersRow& row = Rows()[GetParam()];
+    const SteppedClock clock;
+    std::string done;
+    {
+        WholeLayersPage page;
+        row.before(page);
+        const std::string start = PageState(page);
+        row.step(page);
+        done = PageState(page);
+        ASSERT_NE(done, start) << row.name << ": the unlimited step changes the page";
+    }
+    int refusals = 0;
+    for (const int64_t buffers : { 0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377 }) {
+        const std::string label = std::string(row.name) + " buffers " + std::to_string(buffers);
+        WholeLayersPage page;
+        row.before(page);
+        const std::string start = PageState(page);
+        bool refused = false;
+        {
+            const CFirstRefusalScope scope;
+            SetPixelBufferCountLimit(buffers);
+            row.step(page);
+            refused = BufferRefusedInScope();
+            SetPixelBufferCountLimit(-1);
+        }
+        // A refusal met only once the restored layers were in (the active
+        // layer's stroke images sized anew) leaves the step taken.
+        const std::string after = PageState(page);
+        if (refused && after != done)
+            EXPECT_EQ(after, start) << label << " (refused)";
+        else
+            EXPECT_EQ(after, done) << label << (refused ? " (refused once whole)" : " (whole)");
+        if (refused && after == start) {
+            ++refusals;
+            // The step stayed where it was, to be taken once memory is back.
+            row.step(page);
+            EXPECT_EQ(PageState(page), done) << label << " then unlimited";
+        }
+    }
+    // The limits reach into the step: the first refuses at once, the
+    // widest lets it through.
+    EXPECT_GE(refusals, 2) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UndoWholeLayersOutOfMemory, ::testing::Range(size_t { 0 }, Rows().size()),
+    [](const ::testing::TestParamInfo<size_t>& info) { return std::string(Rows()[info.param].name); });
+
+} // namespace
+} // namespace undo_whole_layers
+} // namespace kiln
