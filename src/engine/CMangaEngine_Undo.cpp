@@ -92,6 +92,13 @@ bool HasPixelsFor(const std::unique_ptr<Packer>& packer, const std::unique_ptr<T
     return packer != nullptr;
 }
 
+// A layer snapshot holding a layer, packed or kept (a twin's waits empty
+// until its undo is through).
+bool HasLayerSnapshot(const std::unique_ptr<CMangaLayerPacked>& snapshot)
+{
+    return snapshot && !snapshot->IsEmpty();
+}
+
 int32_t Trunc(double value)
 {
     return static_cast<int32_t>(std::trunc(value));
@@ -116,7 +123,7 @@ bool IsUndoRecordApplicable(const TUndoData& record, bool redo, const CMangaEngi
     case TUndoKind::UndoSelection:
         return HasSelection(document, n1) && (record.packer8 || record.state == 0 || record.state == 3);
     case TUndoKind::UndoLayer:
-        return document.GetLayer(n1) && record.layerSnapshot;
+        return document.GetLayer(n1) && HasLayerSnapshot(record.layerSnapshot);
     case TUndoKind::UndoLayerAdd:
         return redo ? CanInsertLayer(document, n1) && record.layerSnapshot : document.GetLayer(n1) != nullptr;
     case TUndoKind::UndoLayerDelete:
@@ -129,7 +136,8 @@ bool IsUndoRecordApplicable(const TUndoData& record, bool redo, const CMangaEngi
     case TUndoKind::UndoLayerCombine:
         if (redo)
             return n1 >= 1 && document.GetLayer(n1) != nullptr;
-        return document.GetLayer(n2) && CanInsertLayer(document, n1) && record.layerSnapshot && record.layerSnapshot2;
+        return document.GetLayer(n2) && CanInsertLayer(document, n1) && HasLayerSnapshot(record.layerSnapshot)
+            && HasLayerSnapshot(record.layerSnapshot2);
     case TUndoKind::UndoMoveSelected:
         if (!HasSelection(document, n2) || !record.mask)
             return false;
@@ -139,7 +147,8 @@ bool IsUndoRecordApplicable(const TUndoData& record, bool redo, const CMangaEngi
         return layer && HasTilesFor(record, *layer);
     }
     case TUndoKind::UndoLayerPair:
-        return document.GetLayer(n1) && document.GetLayer(n2) && record.layerSnapshot && record.layerSnapshot2;
+        return document.GetLayer(n1) && document.GetLayer(n2) && HasLayerSnapshot(record.layerSnapshot)
+            && HasLayerSnapshot(record.layerSnapshot2);
     case TUndoKind::UndoLayersMove:
     case TUndoKind::UndoLayerLinks:
     case TUndoKind::UndoCanvasTurn:
@@ -187,11 +196,27 @@ template <class Work> void MakeBeside(Work&& work)
         throw TRestoreRefused();
 }
 
-// Puts a layer made beside the page in the place of the layer at index,
-// freeing the one it replaces. Asks for no memory.
-void PutInPlace(CMangaEngine& document, int32_t index, std::unique_ptr<CMangaLayer> layer)
+// Puts a layer made beside the page in the place of the layer at index and
+// gives back the one it replaced. Asks for no memory.
+std::unique_ptr<CMangaLayer> PutInPlace(CMangaEngine& document, int32_t index, std::unique_ptr<CMangaLayer> layer)
 {
-    delete document.layers.objects.Exchange(index, layer.release());
+    return std::unique_ptr<CMangaLayer>(document.layers.objects.Exchange(index, layer.release()));
+}
+
+// A layer an undo replaced goes to the twin's snapshot that waits for it
+// (CMangaUndo_Capture.cpp), else it is freed.
+void KeepForRedo(const std::unique_ptr<CMangaLayerPacked>* waiting, std::unique_ptr<CMangaLayer> replaced)
+{
+    if (waiting && *waiting && (*waiting)->IsEmpty())
+        (*waiting)->Keep(std::move(replaced));
+}
+
+// The layer a snapshot gives back, for a restore: a packed one made anew
+// beside the page (null for a kept one, which waits until the restore can
+// no longer fail), a kept one handed over.
+std::unique_ptr<CMangaLayer> MadeLayer(const CMangaLayerPacked& snapshot, CMangaEngine& document)
+{
+    return snapshot.IsKept() ? nullptr : snapshot.UnpackNew(&document);
 }
 
 // The packed tiles written over the layer's, whole or not at all: the
@@ -211,8 +236,10 @@ template <class Packer, class Tiles> void UnpackWhole(const Packer& packer, Tile
 // The pieces of the restores, each for one kind or a family of kinds.
 class CUndoApplier {
 public:
-    CUndoApplier(const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display, TUndoStates states)
+    CUndoApplier(const TUndoData& record, TUndoData* twin, bool redo, CMangaEngine& document, IUndoDisplay& display,
+        TUndoStates states)
         : r(record)
+        , twin(twin)
         , redo(redo)
         , doc(document)
         , display(display)
@@ -284,14 +311,18 @@ public:
         std::unique_ptr<CMangaLayer> first;
         std::unique_ptr<CMangaLayer> second;
         MakeBeside([&] {
-            first = r.layerSnapshot->UnpackNew(&doc);
+            first = MadeLayer(*r.layerSnapshot, doc);
             if (pair)
-                second = r.layerSnapshot2->UnpackNew(&doc);
+                second = MadeLayer(*r.layerSnapshot2, doc);
         });
+        if (!first)
+            first = r.layerSnapshot->TakeKept();
+        if (pair && !second)
+            second = r.layerSnapshot2->TakeKept();
         const bool vector = first->IsVector() || (second && second->IsVector());
-        PutInPlace(doc, r.number1, std::move(first));
+        KeepForRedo(Waiting(false), PutInPlace(doc, r.number1, std::move(first)));
         if (pair)
-            PutInPlace(doc, r.number2, std::move(second));
+            KeepForRedo(Waiting(true), PutInPlace(doc, r.number2, std::move(second)));
         if (vector)
             display.Layout(-1);
         doc.SnapshotActiveLayer();
@@ -362,7 +393,16 @@ public:
 
     void LayerCombine()
     {
-        if (redo) {
+        if (redo && r.layerSnapshot && r.layerSnapshot->IsKept()) {
+            // The merged layer the undo replaced comes back as it was, and
+            // the upper layer goes, as the merge left them.
+            const int32_t upper = r.number1;
+            PutInPlace(doc, upper - 1, r.layerSnapshot->TakeKept());
+            doc.layers.RemoveAt(upper);
+            doc.SetActiveLayer(upper - 1);
+            doc.SetModified();
+            doc.SetAllDirty();
+        } else if (redo) {
             // The merge makes its picture beside the page and answers false,
             // the page as it was, when memory ran out for it.
             if (!doc.MergeDown(r.number1))
@@ -377,7 +417,8 @@ public:
                 upper = r.layerSnapshot->UnpackNew(&doc);
             });
             InsertMade(r.number1, std::move(upper));
-            PutInPlace(doc, r.number2 < r.number1 ? r.number2 : r.number2 + 1, std::move(lower));
+            KeepForRedo(
+                Waiting(false), PutInPlace(doc, r.number2 < r.number1 ? r.number2 : r.number2 + 1, std::move(lower)));
             doc.SetActiveLayer(r.number1);
         }
         display.Redraw();
@@ -593,7 +634,17 @@ public:
     }
 
 private:
+    // The snapshot of the twin an undo captured that waits for a layer the
+    // undo replaces; null for none (redo, or the twin packed it already).
+    const std::unique_ptr<CMangaLayerPacked>* Waiting(bool second) const
+    {
+        if (!twin)
+            return nullptr;
+        return second ? &twin->layerSnapshot2 : &twin->layerSnapshot;
+    }
+
     const TUndoData& r;
+    TUndoData* twin;
     bool redo;
     CMangaEngine& doc;
     IUndoDisplay& display;
@@ -724,12 +775,16 @@ TChange UndoRecordChange(const TUndoData& record, bool redo, const CMangaEngine&
     return change;
 }
 
-TChange ApplyUndoRecord(
-    const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display, TUndoStates states)
+namespace {
+
+// ApplyUndoRecord, handing the layers an undo replaces to the twin the undo
+// captured, where it waits for them.
+TChange ApplyRecord(const TUndoData& record, TUndoData* twin, bool redo, CMangaEngine& document, IUndoDisplay& display,
+    TUndoStates states)
 {
     const int32_t oldWidth = document.width;
     const int32_t oldHeight = document.height;
-    CUndoApplier apply(record, redo, document, display, states);
+    CUndoApplier apply(record, twin, redo, document, display, states);
     switch (record.kind) {
     case TUndoKind::UndoPixels32:
     case TUndoKind::UndoPixels8:
@@ -801,6 +856,14 @@ TChange ApplyUndoRecord(
     return UndoRecordChange(record, redo, document);
 }
 
+} // namespace
+
+TChange ApplyUndoRecord(
+    const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display, TUndoStates states)
+{
+    return ApplyRecord(record, nullptr, redo, document, display, states);
+}
+
 namespace {
 
 // Before a pixel step takes tiles out of its layer (the twin's capture):
@@ -845,6 +908,7 @@ TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUn
     // longer the document's.
     const bool fits = next && IsUndoRecordApplicable(*next, redo, document);
     const TUndoData* record = nullptr;
+    TUndoData* twin = nullptr;
     TUndoStates states;
     states.left = store.GetPosition() + 1;
     // From here no buffer is asked for after the first one refused. A step
@@ -860,7 +924,15 @@ TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUn
         BeforePixelStep(document, *next, states.left);
     if (fits) {
         const int32_t offset = store.GetOffset();
-        if (!RunRefusable([&] { record = redo ? store.StepRedo(document) : store.StepUndo(document).record; })) {
+        if (!RunRefusable([&] {
+                if (redo) {
+                    record = store.StepRedo(document);
+                } else {
+                    const CMangaUndo::TUndoStep step = store.StepUndo(document);
+                    record = step.record;
+                    twin = step.twin;
+                }
+            })) {
             if (store.GetOffset() != offset)
                 store.TakeBackStep(redo, document);
             RestoreCursor(cursor);
@@ -881,7 +953,7 @@ TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUn
     bool untouched = false;
     const bool applied = RunRefusable([&] {
         try {
-            change = ApplyUndoRecord(*record, redo, document, display, states);
+            change = ApplyRecord(*record, twin, redo, document, display, states);
         } catch (const TRestoreRefused&) {
             untouched = true;
             throw;

@@ -6,7 +6,8 @@
 // history exactly as an unlimited run leaves them) or not taken at all
 // (the page, its modified state and its history exactly as before, the
 // step still there to be tried again), and the refusal is noted for the
-// caller.
+// caller. A redo that hands back the layers its undo kept asks for no
+// pixel buffer at all.
 #include "commands/DocCanvasSize.h"
 #include "commands/DocRotate.h"
 #include "commands/layers/LayerStack.h"
@@ -123,6 +124,9 @@ struct WholeLayersRow {
     // starts from.
     std::function<void(WholeLayersPage&)> before;
     std::function<void(WholeLayersPage&)> step;
+    // The step hands back layers its undo kept: it asks for no pixel
+    // buffer, so no limit can stop it.
+    bool kept = false;
 };
 
 class StubCanvasSize final : public ICanvasSizeDialog {
@@ -187,20 +191,30 @@ std::function<void(WholeLayersPage&)> Undone(void (*edit)(WholeLayersPage&))
 {
     return [edit](WholeLayersPage& page) { edit(page), Undo(page); };
 }
+// The same with every twin packed, as for layers too big to keep: redo
+// makes its layers from the twin, or merges again.
+std::function<void(WholeLayersPage&)> UndonePacked(void (*edit)(WholeLayersPage&))
+{
+    return [edit](WholeLayersPage& page) { page.undo.SetMovedTwinLimit(0), edit(page), Undo(page); };
+}
 
 const std::vector<WholeLayersRow>& Rows()
 {
     static const std::vector<WholeLayersRow> rows = {
         { "UndoLayerTurn", TurnLayer, Undo },
-        { "RedoLayerTurn", Undone(TurnLayer), Redo },
+        { "RedoLayerTurn", Undone(TurnLayer), Redo, true },
+        { "RedoLayerTurnPacked", UndonePacked(TurnLayer), Redo },
         { "UndoObjectMove", MoveObject, Undo },
-        { "RedoObjectMove", Undone(MoveObject), Redo },
+        { "RedoObjectMove", Undone(MoveObject), Redo, true },
+        { "RedoObjectMovePacked", UndonePacked(MoveObject), Redo },
         { "UndoLayerPair", PaintPair, Undo },
-        { "RedoLayerPair", Undone(PaintPair), Redo },
+        { "RedoLayerPair", Undone(PaintPair), Redo, true },
+        { "RedoLayerPairPacked", UndonePacked(PaintPair), Redo },
         { "UndoLayerDelete", DeleteLayer, Undo },
         { "UndoMergeDown", MergeDown, Undo },
-        { "RedoMergeDown", Undone(MergeDown), Redo },
+        { "RedoMergeDown", Undone(MergeDown), Redo, true },
         { "UndoCanvasSize", CanvasSize, Undo },
+        { "RedoCanvasSize", Undone(CanvasSize), Redo },
     };
     return rows;
 }
@@ -227,12 +241,16 @@ TEST_P(UndoWholeLayersOutOfMemory, StepIsWholeOrStaysWhereItWas)
         row.before(page);
         const std::string start = PageState(page);
         bool refused = false;
+        const int64_t attempts = PixelBufferAttempts();
         {
             const CFirstRefusalScope scope;
             SetPixelBufferCountLimit(buffers);
             row.step(page);
             refused = BufferRefusedInScope();
             SetPixelBufferCountLimit(-1);
+        }
+        if (row.kept) {
+            EXPECT_EQ(PixelBufferAttempts(), attempts) << label << ": a kept layer is handed back as it is";
         }
         // A refusal met only once the restored layers were in (the active
         // layer's stroke images sized anew) leaves the step taken.
@@ -250,7 +268,9 @@ TEST_P(UndoWholeLayersOutOfMemory, StepIsWholeOrStaysWhereItWas)
     }
     // The limits reach into the step: the first refuses at once, the
     // widest lets it through.
-    EXPECT_GE(refusals, 2) << row.name;
+    if (!row.kept) {
+        EXPECT_GE(refusals, 2) << row.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UndoWholeLayersOutOfMemory, ::testing::Range(size_t { 0 }, Rows().size()),
