@@ -35,13 +35,6 @@ namespace {
 
 using namespace kiln;
 
-struct NoDisplay final : IUndoDisplay {
-    void Layout(int32_t) override { }
-    void Redraw() override { }
-    void RedrawRect(int32_t, int32_t, int32_t, int32_t) override { }
-    void CenterOnCanvas() override { }
-};
-
 // A number of kB from /proc/self/status.
 int64_t StatusKB(const char* key)
 {
@@ -96,7 +89,7 @@ public:
 // instead of the last painted one.
 struct UndoPage : CommandPage {
     test::AnsweringBoxes boxes { kResultOk };
-    NoDisplay display;
+    SilentUndoDisplay display;
 
     UndoPage(int32_t width, int32_t height, int32_t layers, bool vector)
         : CommandPage(width, height, TLayerKind::Bits32)
