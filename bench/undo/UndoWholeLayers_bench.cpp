@@ -4,10 +4,10 @@
 // a vector layer (the whole layer recorded, as the object commands record
 // it), a quarter turn of the top layer, and image size x2 of a page of
 // 1024 x 1448 layers. One iteration times one step (undo or redo); the step
-// back is not timed. Each reports the peak rise of resident memory over the
-// step (the tile pool's spare chunks handed back before it, so reused
-// memory is not hidden) in MiB. A one-layer step should cost the same on a
-// page of one layer as on one of ten.
+// back is not timed. Each reports the peak rise of resident memory over one
+// such step (the tile pool's spare chunks and malloc's free memory handed
+// back before it, so reused memory is not hidden) in MiB. A one-layer step
+// should cost the same on a page of one layer as on one of ten.
 //
 // The peer is the same source built at an earlier commit; run both
 // interleaved and compare the medians.
@@ -123,23 +123,25 @@ struct UndoPage : CommandPage {
 };
 
 // Times steps of mode (0 undo, 1 redo) on a page that stands before them,
-// the other step between them untimed.
+// the other step between them untimed, so each step reuses the memory the
+// steps before it freed, as in the program. The memory is measured on a
+// first step of its own, untimed, with the spare memory handed back first.
 void TimeSteps(benchmark::State& state, UndoPage& page, int mode)
 {
-    double peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        CTileAllocator::Instance().ReleaseSpares();
-        malloc_trim(0);
+    CTileAllocator::Instance().ReleaseSpares();
+    malloc_trim(0);
+    {
         const ResidentRise rise;
-        state.ResumeTiming();
+        page.Step(mode);
+        state.counters["peak_rise_MiB"] = rise.MiB();
+        page.Step(1 - mode);
+    }
+    for (auto _ : state) {
         page.Step(mode);
         state.PauseTiming();
-        peak = std::max(peak, rise.MiB());
         page.Step(1 - mode);
         state.ResumeTiming();
     }
-    state.counters["peak_rise_MiB"] = peak;
 }
 
 // The edit done, then undone when redo is timed.
