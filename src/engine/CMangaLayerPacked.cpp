@@ -133,7 +133,9 @@ std::unique_ptr<CMangaLayer> CMangaLayerPacked::UnpackNew(CMangaEngine* document
     auto layer = std::make_unique<CMangaLayer>();
     layer->owner = document;
     Unpack(*layer, document);
-    layer->UpdateHistogram();
+    // Counted when first read: a step through the history, or a whole page
+    // of layers put back, need not count every pixel of each.
+    layer->DeferHistogram();
     return layer;
 }
 

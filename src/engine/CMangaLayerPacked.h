@@ -36,7 +36,7 @@ public:
     // Nothing when empty or kept.
     void Unpack(CMangaLayer& target, CMangaEngine* document) const;
     // A new layer, owned by document, made what the layer was by Unpack,
-    // its histograms counted: it is built beside the document, whose own
+    // its histograms owed to their first reader: it is built beside the document, whose own
     // layer it is to replace once whole, so the one it replaces stays as it
     // was until then. A refused buffer leaves it with holes (noted for the
     // caller's scope, util/FirstRefusal.h). Null when empty or kept.
