@@ -4,6 +4,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaLayerPacked.h"
 #include "engine/CMangaSelect.h"
+#include "engine/CPageBackup.h"
 #include "image/CTilePacker.h"
 
 namespace kiln {
@@ -54,30 +55,62 @@ void CMangaEnginePacked::Pack(const CMangaEngine& document)
     }
 }
 
-void CMangaEnginePacked::Unpack(CMangaEngine& document) const
+namespace {
+
+// Puts each selection made beside the page in the place of the page's at
+// the same index, freeing the one it replaces; the page's list first gets
+// the snapshot's length. Asks for no pixel buffer.
+void ExchangeSelections(CMangaEngine& document, std::vector<std::unique_ptr<CMangaSelect>>& made)
+{
+    auto& list = document.selections;
+    const auto count = static_cast<int32_t>(made.size());
+    while (list.objects.GetCount() > count)
+        list.RemoveAt(list.objects.GetCount() - 1);
+    while (list.objects.GetCount() < count && list.InsertNew(list.objects.GetCount())) { }
+    for (int32_t i = 0; i < count; ++i)
+        delete list.objects.Exchange(i, made[static_cast<size_t>(i)].release());
+    made.clear();
+}
+
+} // namespace
+
+bool CMangaEnginePacked::Unpack(CMangaEngine& document) const
 {
     if (!m_document)
-        return;
-    document.CopyLayout(*m_document);
-    for (size_t i = 0; i < m_layers.size(); ++i) {
-        if (CMangaLayer* layer = document.GetLayer(static_cast<int32_t>(i)))
-            m_layers[i]->Unpack(*layer, &document);
-    }
-    for (size_t i = 0; i < m_selections.size(); ++i) {
-        CMangaSelect* selection = document.selections.objects.Get(static_cast<int32_t>(i));
-        if (!selection)
-            continue;
-        const TSelectionPacked& packed = m_selections[i];
-        selection->mask.Resize(packed.width, packed.height);
-        packed.mask->Unpack(selection->mask);
-        selection->mipmap.ResizeAndBuild();
-        selection->ResizeThumbnail();
-        selection->UpdateThumbnail();
-        BuildSelectionOutline(selection->ants, selection->mask);
-        selection->state = packed.state;
+        return true;
+    // Every layer and selection is made beside the page, which keeps its
+    // own until all are whole: memory running out half way then leaves the
+    // page as it was, with nothing to put back.
+    std::vector<std::unique_ptr<CMangaLayer>> layers;
+    std::vector<std::unique_ptr<CMangaSelect>> selections;
+    const bool whole = RunRefusable([&] {
+        for (const auto& packed : m_layers)
+            layers.push_back(packed->UnpackNew(&document));
+        for (const TSelectionPacked& packed : m_selections) {
+            auto selection = std::make_unique<CMangaSelect>();
+            selection->owner = &document;
+            selection->mask.Resize(packed.width, packed.height);
+            packed.mask->Unpack(selection->mask);
+            selection->RebuildFromMask();
+            selection->state = packed.state;
+            selections.push_back(std::move(selection));
+        }
+    });
+    if (!whole)
+        return false;
+    document.Assign(*m_document);
+    ExchangeLayers(document, layers);
+    ExchangeSelections(document, selections);
+    // Only the page's own scratch images are had anew here; one refused
+    // leaves a cache empty, not the page half restored.
+    try {
+        document.SetCanvasSize(m_document->width, m_document->height);
+    } catch (const std::bad_alloc&) {
+        NoteBufferRefused();
     }
     document.selections.SetActive(m_activeSelection);
     document.SetActiveLayer(m_activeLayer);
+    return true;
 }
 
 int64_t CMangaEnginePacked::GetSize() const

@@ -40,9 +40,12 @@ public:
     // Replaces the contents with a snapshot of document.
     void Pack(const CMangaEngine& document);
     // Makes document what it was: header, size, layers, every selection
-    // with its state, the active selection and the active layer. Nothing
-    // when empty.
-    void Unpack(CMangaEngine& document) const;
+    // with its state, the active selection and the active layer. The layers
+    // and selections are made beside the document and exchanged for its own
+    // once all are whole: false, the document as it was and the refusal
+    // noted for the caller's scope (util/FirstRefusal.h), when memory ran
+    // out on the way. Nothing (true) when empty.
+    bool Unpack(CMangaEngine& document) const;
     // Drops everything the snapshot holds.
     void Free();
     bool IsEmpty() const { return m_document == nullptr; }

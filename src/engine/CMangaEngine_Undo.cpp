@@ -92,6 +92,13 @@ bool HasPixelsFor(const std::unique_ptr<Packer>& packer, const std::unique_ptr<T
     return packer != nullptr;
 }
 
+// A layer snapshot holding a layer, packed or kept (a twin's waits empty
+// until its undo is through).
+bool HasLayerSnapshot(const std::unique_ptr<CMangaLayerPacked>& snapshot)
+{
+    return snapshot && !snapshot->IsEmpty();
+}
+
 int32_t Trunc(double value)
 {
     return static_cast<int32_t>(std::trunc(value));
@@ -116,7 +123,7 @@ bool IsUndoRecordApplicable(const TUndoData& record, bool redo, const CMangaEngi
     case TUndoKind::UndoSelection:
         return HasSelection(document, n1) && (record.packer8 || record.state == 0 || record.state == 3);
     case TUndoKind::UndoLayer:
-        return document.GetLayer(n1) && record.layerSnapshot;
+        return document.GetLayer(n1) && HasLayerSnapshot(record.layerSnapshot);
     case TUndoKind::UndoLayerAdd:
         return redo ? CanInsertLayer(document, n1) && record.layerSnapshot : document.GetLayer(n1) != nullptr;
     case TUndoKind::UndoLayerDelete:
@@ -129,7 +136,8 @@ bool IsUndoRecordApplicable(const TUndoData& record, bool redo, const CMangaEngi
     case TUndoKind::UndoLayerCombine:
         if (redo)
             return n1 >= 1 && document.GetLayer(n1) != nullptr;
-        return document.GetLayer(n2) && CanInsertLayer(document, n1) && record.layerSnapshot && record.layerSnapshot2;
+        return document.GetLayer(n2) && CanInsertLayer(document, n1) && HasLayerSnapshot(record.layerSnapshot)
+            && HasLayerSnapshot(record.layerSnapshot2);
     case TUndoKind::UndoMoveSelected:
         if (!HasSelection(document, n2) || !record.mask)
             return false;
@@ -139,7 +147,8 @@ bool IsUndoRecordApplicable(const TUndoData& record, bool redo, const CMangaEngi
         return layer && HasTilesFor(record, *layer);
     }
     case TUndoKind::UndoLayerPair:
-        return document.GetLayer(n1) && document.GetLayer(n2) && record.layerSnapshot && record.layerSnapshot2;
+        return document.GetLayer(n1) && document.GetLayer(n2) && HasLayerSnapshot(record.layerSnapshot)
+            && HasLayerSnapshot(record.layerSnapshot2);
     case TUndoKind::UndoLayersMove:
     case TUndoKind::UndoLayerLinks:
     case TUndoKind::UndoCanvasTurn:
@@ -173,13 +182,46 @@ bool IsUndoRecordApplicable(const TUndoData& record, bool redo, const CMangaEngi
 
 namespace {
 
-// The restore of a pixel step ran out of memory before any of its pixels
-// changed.
-struct TPixelsRefused : std::bad_alloc { };
+// The restore ran out of memory before anything of the page changed: the
+// step goes back where it was, to be tried again.
+struct TRestoreRefused : std::bad_alloc { };
+
+// Runs the part of a restore that makes the new state beside the page, and
+// ends the restore (TRestoreRefused) when memory ran out in it: a refused
+// buffer leaves an image with holes rather than throwing, and anything
+// else the work could not get throws.
+template <class Work> void MakeBeside(Work&& work)
+{
+    if (!RunRefusable(work))
+        throw TRestoreRefused();
+}
+
+// Puts a layer made beside the page in the place of the layer at index and
+// gives back the one it replaced. Asks for no memory.
+std::unique_ptr<CMangaLayer> PutInPlace(CMangaEngine& document, int32_t index, std::unique_ptr<CMangaLayer> layer)
+{
+    return std::unique_ptr<CMangaLayer>(document.layers.objects.Exchange(index, layer.release()));
+}
+
+// A layer an undo replaced goes to the twin's snapshot that waits for it
+// (CMangaUndo_Capture.cpp), else it is freed.
+void KeepForRedo(const std::unique_ptr<CMangaLayerPacked>* waiting, std::unique_ptr<CMangaLayer> replaced)
+{
+    if (waiting && *waiting && (*waiting)->IsEmpty())
+        (*waiting)->Keep(std::move(replaced));
+}
+
+// The layer a snapshot gives back, for a restore: a packed one made anew
+// beside the page (null for a kept one, which waits until the restore can
+// no longer fail), a kept one handed over.
+std::unique_ptr<CMangaLayer> MadeLayer(const CMangaLayerPacked& snapshot, CMangaEngine& document)
+{
+    return snapshot.IsKept() ? nullptr : snapshot.UnpackNew(&document);
+}
 
 // The packed tiles written over the layer's, whole or not at all: the
 // layer's own tiles under the rectangle wait aside until the unpacking is
-// through, and come back when memory ran out on the way (TPixelsRefused).
+// through, and come back when memory ran out on the way (TRestoreRefused).
 template <class Packer, class Tiles> void UnpackWhole(const Packer& packer, Tiles& layer, const NRECT& rect)
 {
     Tiles kept;
@@ -188,14 +230,16 @@ template <class Packer, class Tiles> void UnpackWhole(const Packer& packer, Tile
     if (packer.Unpack(layer) && !BufferRefusedInScope())
         return;
     MoveSpanTiles(kept, layer, rect);
-    throw TPixelsRefused();
+    throw TRestoreRefused();
 }
 
 // The pieces of the restores, each for one kind or a family of kinds.
 class CUndoApplier {
 public:
-    CUndoApplier(const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display, TUndoStates states)
+    CUndoApplier(const TUndoData& record, TUndoData* twin, bool redo, CMangaEngine& document, IUndoDisplay& display,
+        TUndoStates states)
         : r(record)
+        , twin(twin)
         , redo(redo)
         , doc(document)
         , display(display)
@@ -259,21 +303,28 @@ public:
         s.MarkChanged();
     }
 
-    // Kind 4's first two steps for one snapshot.
-    void UnpackLayer(const CMangaLayerPacked& snapshot, int32_t index)
-    {
-        CMangaLayer& layer = *doc.GetLayer(index);
-        snapshot.Unpack(layer, &doc);
-        layer.UpdateHistogram();
-        if (layer.IsVector())
-            display.Layout(-1);
-    }
-
+    // Kinds 4 and 14: the layers made beside the page from their snapshots,
+    // then put in the places of those they replace.
     void WholeLayers()
     {
-        UnpackLayer(*r.layerSnapshot, r.number1);
-        if (r.kind == TUndoKind::UndoLayerPair)
-            UnpackLayer(*r.layerSnapshot2, r.number2);
+        const bool pair = r.kind == TUndoKind::UndoLayerPair;
+        std::unique_ptr<CMangaLayer> first;
+        std::unique_ptr<CMangaLayer> second;
+        MakeBeside([&] {
+            first = MadeLayer(*r.layerSnapshot, doc);
+            if (pair)
+                second = MadeLayer(*r.layerSnapshot2, doc);
+        });
+        if (!first)
+            first = r.layerSnapshot->TakeKept();
+        if (pair && !second)
+            second = r.layerSnapshot2->TakeKept();
+        const bool vector = first->IsVector() || (second && second->IsVector());
+        KeepForRedo(Waiting(false), PutInPlace(doc, r.number1, std::move(first)));
+        if (pair)
+            KeepForRedo(Waiting(true), PutInPlace(doc, r.number2, std::move(second)));
+        if (vector)
+            display.Layout(-1);
         doc.SnapshotActiveLayer();
         doc.SetAllDirty();
         display.Redraw();
@@ -286,12 +337,23 @@ public:
             doc.SetActiveLayer(n - 1);
     }
 
+    // A place made at n for a layer made beside the page; the place's own
+    // blank layer is freed. Nothing changes when memory ran out for the
+    // place (TRestoreRefused).
+    void InsertMade(int32_t n, std::unique_ptr<CMangaLayer> layer)
+    {
+        CMangaLayer* blank = nullptr;
+        MakeBeside([&] { blank = doc.layers.InsertNew(n); });
+        if (!blank)
+            throw TRestoreRefused();
+        PutInPlace(doc, n, std::move(layer));
+    }
+
     void InsertLayer(int32_t n, const CMangaLayerPacked& snapshot)
     {
-        CMangaLayer* layer = doc.layers.InsertNew(n);
-        layer->owner = &doc;
-        snapshot.Unpack(*layer, &doc);
-        layer->UpdateHistogram();
+        std::unique_ptr<CMangaLayer> layer;
+        MakeBeside([&] { layer = snapshot.UnpackNew(&doc); });
+        InsertMade(n, std::move(layer));
         // The inserted layer is the current one; activating it sizes the
         // stroke images to it and retakes the snapshots.
         doc.SetActiveLayer(doc.GetActiveLayerIndex());
@@ -331,13 +393,32 @@ public:
 
     void LayerCombine()
     {
-        if (redo) {
-            doc.MergeDown(r.number1);
+        if (redo && r.layerSnapshot && r.layerSnapshot->IsKept()) {
+            // The merged layer the undo replaced comes back as it was, and
+            // the upper layer goes, as the merge left them.
+            const int32_t upper = r.number1;
+            PutInPlace(doc, upper - 1, r.layerSnapshot->TakeKept());
+            doc.layers.RemoveAt(upper);
+            doc.SetActiveLayer(upper - 1);
+            doc.SetModified();
+            doc.SetAllDirty();
+        } else if (redo) {
+            // The merge makes its picture beside the page and answers false,
+            // the page as it was, when memory ran out for it.
+            if (!doc.MergeDown(r.number1))
+                throw TRestoreRefused();
         } else {
-            CMangaLayer& lower = *doc.GetLayer(r.number2);
-            r.layerSnapshot2->Unpack(lower, &doc);
-            lower.UpdateHistogram();
-            InsertLayer(r.number1, *r.layerSnapshot);
+            // Both layers are made beside the page, and the place for the
+            // upper one, before either goes in.
+            std::unique_ptr<CMangaLayer> lower;
+            std::unique_ptr<CMangaLayer> upper;
+            MakeBeside([&] {
+                lower = r.layerSnapshot2->UnpackNew(&doc);
+                upper = r.layerSnapshot->UnpackNew(&doc);
+            });
+            InsertMade(r.number1, std::move(upper));
+            KeepForRedo(
+                Waiting(false), PutInPlace(doc, r.number2 < r.number1 ? r.number2 : r.number2 + 1, std::move(lower)));
             doc.SetActiveLayer(r.number1);
         }
         display.Redraw();
@@ -538,7 +619,8 @@ public:
 
     void Document(int32_t oldWidth, int32_t oldHeight)
     {
-        r.documentSnapshot->Unpack(doc);
+        if (!r.documentSnapshot->Unpack(doc))
+            throw TRestoreRefused();
         doc.SetModified();
         display.Layout(-1);
         if (doc.width != oldWidth || doc.height != oldHeight)
@@ -552,7 +634,17 @@ public:
     }
 
 private:
+    // The snapshot of the twin an undo captured that waits for a layer the
+    // undo replaces; null for none (redo, or the twin packed it already).
+    const std::unique_ptr<CMangaLayerPacked>* Waiting(bool second) const
+    {
+        if (!twin)
+            return nullptr;
+        return second ? &twin->layerSnapshot2 : &twin->layerSnapshot;
+    }
+
     const TUndoData& r;
+    TUndoData* twin;
     bool redo;
     CMangaEngine& doc;
     IUndoDisplay& display;
@@ -683,12 +775,16 @@ TChange UndoRecordChange(const TUndoData& record, bool redo, const CMangaEngine&
     return change;
 }
 
-TChange ApplyUndoRecord(
-    const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display, TUndoStates states)
+namespace {
+
+// ApplyUndoRecord, handing the layers an undo replaces to the twin the undo
+// captured, where it waits for them.
+TChange ApplyRecord(const TUndoData& record, TUndoData* twin, bool redo, CMangaEngine& document, IUndoDisplay& display,
+    TUndoStates states)
 {
     const int32_t oldWidth = document.width;
     const int32_t oldHeight = document.height;
-    CUndoApplier apply(record, redo, document, display, states);
+    CUndoApplier apply(record, twin, redo, document, display, states);
     switch (record.kind) {
     case TUndoKind::UndoPixels32:
     case TUndoKind::UndoPixels8:
@@ -760,6 +856,14 @@ TChange ApplyUndoRecord(
     return UndoRecordChange(record, redo, document);
 }
 
+} // namespace
+
+TChange ApplyUndoRecord(
+    const TUndoData& record, bool redo, CMangaEngine& document, IUndoDisplay& display, TUndoStates states)
+{
+    return ApplyRecord(record, nullptr, redo, document, display, states);
+}
+
 namespace {
 
 // Before a pixel step takes tiles out of its layer (the twin's capture):
@@ -780,27 +884,14 @@ void BeforePixelStep(CMangaEngine& document, const TUndoData& next, uint64_t lef
     layer->KeepLevels(left, grid);
 }
 
-// Whether restoring the record replaces whole layers or the whole page in
-// place, where memory running out half way would leave the page half
-// restored: such a step works beside a copy of the page it can put back.
-// Steps that only take layers out, or move, relink or reorder them, ask
-// for no pixels.
-bool NeedsPageBackup(const TUndoData& record, bool redo)
+// Whether restoring the record turns the page's layers one by one in
+// place (CMangaEngine::RotateCanvas), where memory running out half way
+// would leave the page half turned: such a step works beside a copy of the
+// page it can put back. Every other restore makes what it puts in beside
+// the page and changes nothing until that is whole.
+bool NeedsPageBackup(const TUndoData& record)
 {
-    switch (record.kind) {
-    case TUndoKind::UndoLayer:
-    case TUndoKind::UndoLayerPair:
-    case TUndoKind::UndoLayerCombine:
-    case TUndoKind::UndoCanvasTurn:
-    case TUndoKind::UndoDocument:
-        return true;
-    case TUndoKind::UndoLayerAdd:
-        return redo;
-    case TUndoKind::UndoLayerDelete:
-        return !redo;
-    default:
-        return false;
-    }
+    return record.kind == TUndoKind::UndoCanvasTurn;
 }
 
 } // namespace
@@ -817,6 +908,7 @@ TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUn
     // longer the document's.
     const bool fits = next && IsUndoRecordApplicable(*next, redo, document);
     const TUndoData* record = nullptr;
+    TUndoData* twin = nullptr;
     TUndoStates states;
     states.left = store.GetPosition() + 1;
     // From here no buffer is asked for after the first one refused. A step
@@ -824,7 +916,7 @@ TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUn
     // tried again; the refusal is noted for the caller's scope.
     const CFirstRefusalScope refusal;
     CPageBackup backup;
-    if (fits && NeedsPageBackup(*next, redo) && !backup.Take(document)) {
+    if (fits && NeedsPageBackup(*next) && !backup.Take(document)) {
         RestoreCursor(cursor);
         return {};
     }
@@ -832,7 +924,15 @@ TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUn
         BeforePixelStep(document, *next, states.left);
     if (fits) {
         const int32_t offset = store.GetOffset();
-        if (!RunRefusable([&] { record = redo ? store.StepRedo(document) : store.StepUndo(document).record; })) {
+        if (!RunRefusable([&] {
+                if (redo) {
+                    record = store.StepRedo(document);
+                } else {
+                    const CMangaUndo::TUndoStep step = store.StepUndo(document);
+                    record = step.record;
+                    twin = step.twin;
+                }
+            })) {
             if (store.GetOffset() != offset)
                 store.TakeBackStep(redo, document);
             RestoreCursor(cursor);
@@ -850,20 +950,21 @@ TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUn
         return {};
     }
     TChange change;
-    bool pixelsKept = false;
+    bool untouched = false;
     const bool applied = RunRefusable([&] {
         try {
-            change = ApplyUndoRecord(*record, redo, document, display, states);
-        } catch (const TPixelsRefused&) {
-            pixelsKept = true;
+            change = ApplyRecord(*record, twin, redo, document, display, states);
+        } catch (const TRestoreRefused&) {
+            untouched = true;
             throw;
         }
     });
     // A restore memory ran out in is taken back whole where it can be: the
-    // page copy put back, or the pixels that stayed where they were. (A
-    // refusal after the pixels were restored, in their display caches,
-    // leaves the step taken.)
-    if (!applied && (backup.IsTaken() || pixelsKept)) {
+    // page copy put back, or nothing of the page changed yet (the pixels
+    // stayed where they were, the layers were still being made beside it).
+    // A refusal once the restored state was in, in its display caches,
+    // leaves the step taken.
+    if (!applied && (backup.IsTaken() || untouched)) {
         if (backup.IsTaken()) {
             backup.PutBack(document);
             display.Layout(-1);

@@ -54,11 +54,27 @@ CMangaLayerPacked::~CMangaLayerPacked()
 void CMangaLayerPacked::Free()
 {
     m_layer.reset();
+    m_kept = false;
     m_packer32.reset();
     m_packer8.reset();
     m_packer1.reset();
     m_width = 0;
     m_height = 0;
+}
+
+void CMangaLayerPacked::Keep(std::unique_ptr<CMangaLayer> layer)
+{
+    Free();
+    m_layer = std::move(layer);
+    m_kept = m_layer != nullptr;
+}
+
+std::unique_ptr<CMangaLayer> CMangaLayerPacked::TakeKept()
+{
+    if (!m_kept)
+        return nullptr;
+    m_kept = false;
+    return std::move(m_layer);
 }
 
 void CMangaLayerPacked::Pack(const CMangaLayer& layer, CMangaEngine* document)
@@ -85,7 +101,7 @@ void CMangaLayerPacked::Pack(const CMangaLayer& layer, CMangaEngine* document)
 
 void CMangaLayerPacked::Unpack(CMangaLayer& target, CMangaEngine* document) const
 {
-    if (!m_layer)
+    if (!m_layer || m_kept)
         return;
     target.CopyProperties(*m_layer, document);
     DropOtherDepths(target, m_layer->kind);
@@ -110,6 +126,19 @@ void CMangaLayerPacked::Unpack(CMangaLayer& target, CMangaEngine* document) cons
     }
 }
 
+std::unique_ptr<CMangaLayer> CMangaLayerPacked::UnpackNew(CMangaEngine* document) const
+{
+    if (!m_layer || m_kept)
+        return nullptr;
+    auto layer = std::make_unique<CMangaLayer>();
+    layer->owner = document;
+    Unpack(*layer, document);
+    // Counted when first read: a step through the history, or a whole page
+    // of layers put back, need not count every pixel of each.
+    layer->DeferHistogram();
+    return layer;
+}
+
 int64_t CMangaLayerPacked::GetSize() const
 {
     if (m_packer1)
@@ -118,6 +147,7 @@ int64_t CMangaLayerPacked::GetSize() const
         return m_packer8->GetSize();
     if (m_packer32)
         return m_packer32->GetSize();
+    // A vector layer's copy, or a kept layer with its pixels and levels.
     return m_layer ? m_layer->GetMemorySize() : 0;
 }
 

@@ -189,7 +189,11 @@ public:
     // own tiles, moved out of it as they are: undo replaces them anyway, and
     // redo puts them back without compressing and expanding them. Larger
     // ones are packed like the records, so an undone step over a whole page
-    // does not hold the page twice uncompressed. 0 packs every twin.
+    // does not hold the page twice uncompressed. 0 packs every twin. The
+    // twins of whole-layer steps (a layer, a pair, a merge) keep the layers
+    // the undo replaced by the same measure, each up to this many bytes of
+    // pixels and levels (CMangaLayerPacked::Keep); a larger merged layer is
+    // merged again by redo.
     static constexpr int64_t kMovedTwinLimit = int64_t(16) << 20;
     void SetMovedTwinLimit(int64_t bytes) { m_movedTwinLimit = bytes; }
 

@@ -46,6 +46,23 @@ void CaptureLayerTwin(Tiles& layer, const NRECT& rect, int32_t method, int64_t l
         packer = PackTileRect(layer, rect, method);
 }
 
+// The twin's snapshot of a layer a whole-layer restore replaces: empty,
+// waiting for the replaced layer itself (CMangaLayerPacked::Keep, done by
+// the restore once its own layer is in), when the layer takes at most limit
+// bytes; packed now otherwise, so an undone step does not hold a big layer
+// uncompressed.
+bool KeepsLayer(const CMangaLayer& layer, int64_t limit)
+{
+    return limit > 0 && layer.GetMemorySize() <= limit;
+}
+
+std::unique_ptr<CMangaLayerPacked> LayerTwin(const CMangaLayer& layer, int64_t limit)
+{
+    if (KeepsLayer(layer, limit))
+        return std::make_unique<CMangaLayerPacked>();
+    return PackLayerSnapshot(layer);
+}
+
 void CaptureTwin(const TUndoData& record, TUndoData& twin, CMangaEngine& document, int32_t method, int64_t movedLimit)
 {
     twin.rect = record.rect;
@@ -79,6 +96,8 @@ void CaptureTwin(const TUndoData& record, TUndoData& twin, CMangaEngine& documen
         break;
     }
     case TUndoKind::UndoLayer:
+        twin.layerSnapshot = LayerTwin(*layer, movedLimit);
+        break;
     case TUndoKind::UndoLayerAdd:
         twin.layerSnapshot = PackLayerSnapshot(*layer);
         break;
@@ -96,8 +115,14 @@ void CaptureTwin(const TUndoData& record, TUndoData& twin, CMangaEngine& documen
         CopyLayerRect(twin, *layer, record.rect);
         break;
     case TUndoKind::UndoLayerPair:
-        twin.layerSnapshot = PackLayerSnapshot(*layer);
-        twin.layerSnapshot2 = PackLayerSnapshot(*document.GetLayer(record.number2));
+        twin.layerSnapshot = LayerTwin(*layer, movedLimit);
+        twin.layerSnapshot2 = LayerTwin(*document.GetLayer(record.number2), movedLimit);
+        break;
+    case TUndoKind::UndoLayerCombine:
+        // Redo merges again, unless the merged layer the undo replaces is
+        // small enough to be kept for it.
+        if (KeepsLayer(*document.GetLayer(record.number2), movedLimit))
+            twin.layerSnapshot = std::make_unique<CMangaLayerPacked>();
         break;
     case TUndoKind::UndoLayerLinks:
         CollectLinkGroups(document, twin.indexList);

@@ -329,8 +329,9 @@ TEST(DocRotate, LayerTurnsAndScaleStopWithTheLayerAsItWas)
             PutLayerPixel(layer, 5, 5, 0xff000000u);
             SilentUndoDisplay display;
             ExecuteUndoRedo(0, page.doc, page.undo, display);
-            const std::vector<uint32_t> before = LayerPixels(layer);
-            const int32_t width = layer.GetWidth(), height = layer.GetHeight();
+            // The undo put a layer made from the record in the old one's place.
+            const std::vector<uint32_t> before = LayerPixels(page.Layer());
+            const int32_t width = page.Layer().GetWidth(), height = page.Layer().GetHeight();
             const int32_t steps = page.undo.GetCount();
             const bool modified = page.doc.modified;
 

@@ -224,7 +224,9 @@ const std::vector<MemoryRow>& Rows()
         { "CanvasSize", Nothing, CanvasSize },
         { "Rotate", Nothing, TurnRight },
         { "UndoMergeDown", MergeDown, Undo },
-        { "RedoMergeDown", [](MemoryPage& page) { MergeDown(page), Undo(page); }, Redo },
+        // The merged layer packed, not kept, so that redo merges again.
+        { "RedoMergeDown", [](MemoryPage& page) { page.undo.SetMovedTwinLimit(0), MergeDown(page), Undo(page); },
+            Redo },
         { "UndoLayerCopy", CopyLayer, Undo },
         { "RedoLayerCopy", [](MemoryPage& page) { CopyLayer(page), Undo(page); }, Redo },
         { "UndoImageSize", ImageSize, Undo },

@@ -272,6 +272,7 @@ TEST_F(ComicGuideRoadTest, AGuidesPropertiesOpenRoundedAndSaveAsOneStep)
     EXPECT_TRUE(window->engine->modified);
     EXPECT_EQ(window->undo.PeekUndo()->caption, "Comic Template");
     Pick("EditUndoItem", "EditItem");
+    layer = window->engine->GetActiveLayer(); // a whole-layer step makes it anew
     EXPECT_EQ(Last()->prop.name, "B5");
     EXPECT_EQ(Last()->prop.comicGuide.innerWidth, 18.0);
     EXPECT_TRUE(Last()->prop.comicGuide.open);

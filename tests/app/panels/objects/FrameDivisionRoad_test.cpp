@@ -283,6 +283,7 @@ TEST_F(FrameDivisionRoadTest, CellsOfWholePixelsWithTheGuttersBetween)
         EXPECT_TRUE(window->engine->modified);
         // Undo brings the one frame back, and nothing else.
         Pick("EditUndoItem", "EditItem");
+        layer = window->engine->GetActiveLayer(); // a whole-layer step makes it anew
         EXPECT_EQ(Frames(), std::vector<NRECT> { NRECT(137, 90, 1000, 620) });
         EXPECT_EQ(layer->vectors.objects.GetCount(), 1);
         ClearLayer();
@@ -301,6 +302,7 @@ TEST_F(FrameDivisionRoadTest, AlmostFullLayerTakesOneCellAndNoFrameMeansNoStep)
     // The menu opened on a frame, the pointer then off it: the division
     // finds nothing and records nothing.
     Pick("EditUndoItem", "EditItem");
+    layer = window->engine->GetActiveLayer(); // a whole-layer step makes it anew
     QMenu* menu = RightClick(700, 500);
     MoveTo(1300, 850);
     const int32_t steps = window->undo.GetCount();
@@ -326,6 +328,7 @@ TEST_F(FrameDivisionRoadTest, AsAUserSeesItFourFramesAndUndoGivesOneBack)
             NRECT(660, 470, 476, 239) }));
     SaveScreenshot(Shown(*window), "division_four_frames");
     Pick("EditUndoItem", "EditItem");
+    layer = window->engine->GetActiveLayer(); // a whole-layer step makes it anew
     EXPECT_EQ(Frames(), std::vector<NRECT> { NRECT(137, 90, 1000, 620) });
     SaveScreenshot(Shown(*window), "division_undone");
 }

@@ -183,8 +183,18 @@ protected:
         EXPECT_TRUE(picture == navi->PaintBox->grab().toImage()) << what << ": the navigator is stale";
         return list.copy(RowThumbnail());
     }
-    void Undo() { Pick("EditUndoItem", "EditItem"); }
-    void Redo() { Pick("EditRedoItem", "EditItem"); }
+    // A whole-layer undo puts a layer made from its record in the place of
+    // the active one.
+    void Undo()
+    {
+        Pick("EditUndoItem", "EditItem");
+        layer = window->engine->GetActiveLayer();
+    }
+    void Redo()
+    {
+        Pick("EditRedoItem", "EditItem");
+        layer = window->engine->GetActiveLayer();
+    }
 
     TFormLayer* layers = nullptr;
     TFormObject* objects = nullptr;

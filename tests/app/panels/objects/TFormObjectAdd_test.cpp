@@ -563,10 +563,13 @@ TEST_F(ObjectAddTest, ComicGuideAndSceneThroughTheirDialogs)
 
     // Undo takes exactly the newest object away.
     main->EditUndoRedo(0);
+    layer = window->engine->GetActiveLayer(); // a whole-layer undo makes it anew
     ASSERT_EQ(layer->vectors.objects.GetCount(), 3);
     EXPECT_EQ(Last()->rect.width, 640);
     main->EditUndoRedo(0);
+    layer = window->engine->GetActiveLayer(); // a whole-layer undo makes it anew
     main->EditUndoRedo(0);
+    layer = window->engine->GetActiveLayer(); // a whole-layer undo makes it anew
     ASSERT_EQ(layer->vectors.objects.GetCount(), 1);
     EXPECT_EQ(Last()->prop.name, "Custom");
 

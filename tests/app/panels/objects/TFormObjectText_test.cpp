@@ -820,6 +820,7 @@ TEST_F(TextRoadTest, TypedTextStandsAtTheViewCentreAndUndoTakesItAway)
 
     rows.captions.clear();
     Pick("EditUndoItem", "EditItem");
+    layer = window->engine->GetActiveLayer(); // a whole-layer step makes it anew
     main->TimerWatchTimer();
     EXPECT_EQ(layer->vectors.objects.GetCount(), 0);
     EXPECT_FALSE(rows.Wrote("漫画"));

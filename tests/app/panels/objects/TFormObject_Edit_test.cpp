@@ -140,7 +140,9 @@ TEST_F(ObjectEditTest, DeleteKeepsTheOrderAndOneStepBringsAllBack)
             EXPECT_EQ(layer->vectors.CountSelected(), 1) << before;
         }
         main->EditUndoRedo(0);
-        // One step brought everything back.
+        // One step brought everything back (a several-object delete in a
+        // layer made from its record, in the old one's place).
+        layer = window->engine->GetActiveLayer();
         EXPECT_FALSE(window->undo.CanUndo()) << before;
         EXPECT_EQ(layer->vectors.objects.GetCount(), c.count) << before;
         std::string names;
@@ -169,8 +171,10 @@ TEST_F(ObjectEditTest, TheLayerRowFollowsADeleteItsUndoAndRedo)
     panel->ObjectDeleteItemClick();
     repaintChangesNothing("delete", 2);
     main->EditUndoRedo(0);
+    layer = window->engine->GetActiveLayer(); // a whole-layer undo makes it anew
     repaintChangesNothing("undo", 3);
     main->EditUndoRedo(1);
+    layer = window->engine->GetActiveLayer(); // a whole-layer undo makes it anew
     repaintChangesNothing("redo", 2);
 }
 
@@ -207,6 +211,7 @@ TEST_F(ObjectEditTest, DuplicateGoesAboveAndBecomesCurrent)
     EXPECT_EQ(copy.owner, window->engine.get());
     EXPECT_EQ(LastCaption(), "Vector (Copy)");
     main->EditUndoRedo(0);
+    layer = window->engine->GetActiveLayer(); // a whole-layer undo makes it anew
     EXPECT_EQ(layer->vectors.objects.GetCount(), 5);
 }
 
@@ -248,6 +253,7 @@ TEST_F(ObjectEditTest, APictureGoesAboveTheSelectionNamedAfterItsFile)
         EXPECT_EQ(image.prop.dpi, 300);
         EXPECT_EQ(LastCaption(), "Vector (Add)");
         main->EditUndoRedo(0);
+        layer = window->engine->GetActiveLayer(); // a whole-layer undo makes it anew
         EXPECT_EQ(layer->vectors.objects.GetCount(), 5);
     }
     EXPECT_TRUE(boxes.asked.empty());

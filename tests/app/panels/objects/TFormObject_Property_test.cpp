@@ -124,7 +124,13 @@ protected:
     {
         return window->undo.CanUndo() ? window->undo.PeekUndo()->caption : std::string("-");
     }
-    void Undo() { main->EditUndoRedo(0); }
+    // A whole-layer undo puts a layer made from its record in the place of
+    // the active one.
+    void Undo()
+    {
+        main->EditUndoRedo(0);
+        layer = Doc().GetActiveLayer();
+    }
 
     test::AnsweringBoxes boxes { kResultOk };
     FakeEditor comic, scene, shape;

@@ -119,6 +119,7 @@ TEST_F(ObjectTransformTest, ZoomScalesTheSelectedObjectsAndOneUndoRestoresThem)
         EXPECT_EQ(Rect(other), "300,70 10x20");
         EXPECT_EQ(LastCaption(), "Transform Vector");
         main->EditUndoRedo(0);
+        layer = window->engine->GetActiveLayer(); // a whole-layer undo makes it anew
         EXPECT_EQ(Rect(*layer->vectors.objects.Get(0)), "100,50 40x30");
         layer->vectors.RemoveAt(1);
         layer->vectors.RemoveAt(0);
@@ -152,12 +153,14 @@ TEST_F(ObjectTransformTest, MirrorAndUpsideDownFlipAcrossTheCanvasAsOneStep)
     EXPECT_EQ(Rect(other), "20,40 10x10");
     EXPECT_EQ(LastCaption(), "Vector Mirror");
     main->EditUndoRedo(0);
+    layer = window->engine->GetActiveLayer(); // a whole-layer undo makes it anew
     EXPECT_EQ(Rect(*layer->vectors.objects.Get(0)), "100,50 50x30");
 
     panel->ObjectUpsideItemClick();
     EXPECT_EQ(Rect(*layer->vectors.objects.Get(0)), "100,620 50x30");
     EXPECT_EQ(LastCaption(), "Vector UpsideDown");
     main->EditUndoRedo(0);
+    layer = window->engine->GetActiveLayer(); // a whole-layer undo makes it anew
     EXPECT_EQ(Rect(*layer->vectors.objects.Get(0)), "100,50 50x30");
 }
 
@@ -181,6 +184,7 @@ TEST_F(ObjectTransformTest, MoveItemMovesTheSelectedObjectsByTheDialogsLengthAsO
     EXPECT_EQ(Rect(other), "300,70 10x20");
     EXPECT_EQ(LastCaption(), "Move Vector");
     main->EditUndoRedo(0);
+    layer = window->engine->GetActiveLayer(); // a whole-layer undo makes it anew
     EXPECT_EQ(Rect(*layer->vectors.objects.Get(0)), "100,50 40x30");
 }
 
@@ -344,6 +348,7 @@ TEST_F(ObjectTransformTest, ShapeConversionsKeepNameAndPlaceAndUndoRestoresThem)
         EXPECT_EQ(layer->vectors.objects.Get(1)->prop.name, "Panel") << c.what;
         EXPECT_EQ(LastCaption(), "Vector Convert") << c.what;
         main->EditUndoRedo(0);
+        layer = window->engine->GetActiveLayer(); // a whole-layer undo makes it anew
         EXPECT_EQ(Shape(*layer->vectors.objects.Get(1)), before) << c.what;
         EXPECT_FALSE(window->undo.CanUndo()) << c.what;
         for (int i = 2; i >= 0; --i)
@@ -437,6 +442,7 @@ TEST_F(ObjectTransformRoadTest, ARectangleMirroredToTheRightEdgeAndBack)
     SaveScreenshot(main->grab().toImage(), "object-mirrored");
 
     Pick("EditUndoItem", "EditItem");
+    active = window->engine->GetActiveLayer(); // a whole-layer undo makes it anew
     const CMangaVector& back = *active->vectors.objects.Get(0);
     EXPECT_EQ(back.rect.x, 100);
     EXPECT_EQ(back.rect.y, 300);

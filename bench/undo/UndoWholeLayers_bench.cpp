@@ -1,0 +1,198 @@
+// Undo and redo of the steps that restore whole layers, on pages of
+// 2048 x 2896 painted 32-bit layers, each on a page of one layer (two for
+// the merge) and of ten: a merge down of the top layer, a move of objects on
+// a vector layer (the whole layer recorded, as the object commands record
+// it), a quarter turn of the top layer, and image size x2 of a page of
+// 1024 x 1448 layers. One iteration times one step (undo or redo); the step
+// back is not timed. Each reports the peak rise of resident memory over one
+// such step (the tile pool's spare chunks and malloc's free memory handed
+// back before it, so reused memory is not hidden) in MiB. A one-layer step
+// should cost the same on a page of one layer as on one of ten.
+//
+// The peer is the same source built at an earlier commit; run both
+// interleaved and compare the medians.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "commands/CommandPage.h"
+#include "commands/DocCanvasSize.h"
+#include "commands/DocRotate.h"
+#include "commands/layers/LayerStack.h"
+#include "commands/objects/VectorObjectEdits.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaVector.h"
+#include "support/AnsweringBoxes.h"
+#include "util/CTileAllocator.h"
+
+namespace {
+
+using namespace kiln;
+
+// A number of kB from /proc/self/status.
+int64_t StatusKB(const char* key)
+{
+    FILE* file = std::fopen("/proc/self/status", "r");
+    if (!file)
+        return 0;
+    char line[256];
+    int64_t value = 0;
+    const size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::strncmp(line, key, length) == 0) {
+            value = std::strtoll(line + length, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(file);
+    return value;
+}
+
+// The resident memory's high-water mark counted from now (Linux resets it
+// through clear_refs).
+class ResidentRise {
+public:
+    ResidentRise()
+    {
+        if (FILE* file = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", file);
+            std::fclose(file);
+        }
+        m_start = StatusKB("VmRSS:");
+    }
+    double MiB() const { return double(StatusKB("VmHWM:") - m_start) / 1024.0; }
+
+private:
+    int64_t m_start = 0;
+};
+
+class StubImageSize final : public IImageSizeDialog {
+public:
+    bool Execute(CMangaEngine& document, TImageSizeRequest& request) override
+    {
+        request.newWidth = document.width * 2;
+        request.newHeight = document.height * 2;
+        request.dpiText = "600";
+        return true;
+    }
+};
+
+// A page of `layers` painted 32-bit layers of width x height, the top one
+// active, with the view, undo store and edit context the commands reach it
+// through; with `vector`, a vector layer of twenty rectangles on top
+// instead of the last painted one.
+struct UndoPage : CommandPage {
+    test::AnsweringBoxes boxes { kResultOk };
+    SilentUndoDisplay display;
+
+    UndoPage(int32_t width, int32_t height, int32_t layers, bool vector)
+        : CommandPage(width, height, TLayerKind::Bits32)
+    {
+        SetMessageBoxBackend(&boxes);
+        CMangaLayer& first = *doc.GetLayer(0);
+        // Strokes of colour over two thirds of the pixels: LZ4 packs them
+        // to about a third.
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                if ((x + y) % 3 != 0)
+                    first.pixels32.SetPixel(
+                        x, y, 0xff000000u | (static_cast<uint32_t>((x * 31 + y * 17) ^ (x * y >> 5)) & 0xffffffu));
+        first.UpdateAllCaches();
+        first.UpdateHistogram();
+        const int32_t painted = vector ? layers - 1 : layers;
+        for (int32_t i = 1; i < painted; ++i) {
+            CMangaLayer& layer = *doc.AddLayer32(nullptr);
+            layer.CopyFrom(first, &doc);
+            layer.prop.alpha = static_cast<uint8_t>(200 + i);
+        }
+        if (vector) {
+            CMangaLayer& frames = *doc.AddVectorLayer(nullptr);
+            for (int32_t i = 0; i < 20; ++i)
+                doc.AddVectorObject(&frames, i)->SetRect(40 + i * 60, 50 + i * 90, 300, 200);
+        }
+        doc.SetActiveLayer(doc.GetLayerCount() - 1);
+    }
+    ~UndoPage() { SetMessageBoxBackend(nullptr); }
+    void Step(int mode) { ExecuteUndoRedo(mode, doc, undo, display); }
+};
+
+// Times steps of mode (0 undo, 1 redo) on a page that stands before them,
+// the other step between them untimed, so each step reuses the memory the
+// steps before it freed, as in the program. The memory is measured on a
+// first step of its own, untimed, with the spare memory handed back first.
+void TimeSteps(benchmark::State& state, UndoPage& page, int mode)
+{
+    CTileAllocator::Instance().ReleaseSpares();
+    malloc_trim(0);
+    {
+        const ResidentRise rise;
+        page.Step(mode);
+        state.counters["peak_rise_MiB"] = rise.MiB();
+        page.Step(1 - mode);
+    }
+    for (auto _ : state) {
+        page.Step(mode);
+        state.PauseTiming();
+        page.Step(1 - mode);
+        state.ResumeTiming();
+    }
+}
+
+// The edit done, then undone when redo is timed.
+template <class Edit> void EditThenSteps(benchmark::State& state, UndoPage& page, Edit edit)
+{
+    const int mode = static_cast<int>(state.range(1));
+    edit(page);
+    if (mode == 1)
+        page.Step(0);
+    TimeSteps(state, page, mode);
+}
+
+constexpr int32_t kW = 2048;
+constexpr int32_t kH = 2896;
+
+void BM_MergeDown(benchmark::State& state)
+{
+    UndoPage page(kW, kH, static_cast<int32_t>(state.range(0)), false);
+    EditThenSteps(state, page, [](UndoPage& p) { LayerCombine(p.context); });
+}
+
+void BM_ObjectMove(benchmark::State& state)
+{
+    UndoPage page(kW, kH, static_cast<int32_t>(state.range(0)), true);
+    EditThenSteps(state, page, [](UndoPage& p) {
+        EditVectorLayer(p.context, "Move Vector", [](CMangaEngine&, CMangaLayer& layer) {
+            for (int32_t i = 0; i < layer.vectors.objects.GetCount(); ++i)
+                layer.vectors.objects.Get(i)->Move(37, -12);
+        });
+    });
+}
+
+void BM_LayerTurn(benchmark::State& state)
+{
+    UndoPage page(kW, kH, static_cast<int32_t>(state.range(0)), false);
+    EditThenSteps(state, page, [](UndoPage& p) { DocRotateLayer90(p.context, 0); });
+}
+
+void BM_ImageSizeX2(benchmark::State& state)
+{
+    UndoPage page(kW / 2, kH / 2, static_cast<int32_t>(state.range(0)), false);
+    EditThenSteps(state, page, [](UndoPage& p) {
+        StubImageSize dialog;
+        DocResample(p.context, dialog, nullptr);
+    });
+}
+
+// Args: layers on the page, then 0 undo or 1 redo.
+BENCHMARK(BM_MergeDown)->ArgsProduct({ { 2, 10 }, { 0, 1 } })->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjectMove)->ArgsProduct({ { 1, 10 }, { 0, 1 } })->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayerTurn)->ArgsProduct({ { 1, 10 }, { 0, 1 } })->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImageSizeX2)->ArgsProduct({ { 1, 10 }, { 0, 1 } })->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
