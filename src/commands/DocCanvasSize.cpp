@@ -8,7 +8,7 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
 #include "engine/CMangaUndo.h"
-#include "engine/CPageBackup.h"
+#include "engine/PageExchange.h"
 #include "engine/TUndoData.h"
 #include "platform/Cursor.h"
 #include "util/AppMessageBox.h"

@@ -8,7 +8,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
-#include "engine/CPageBackup.h"
+#include "engine/PageExchange.h"
 #include "image/CImageTile.h"
 #include "image/TBltInfo32.h"
 #include "image/TBltInfo8.h"

@@ -4,7 +4,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaLayerPacked.h"
 #include "engine/CMangaSelect.h"
-#include "engine/CPageBackup.h"
+#include "engine/PageExchange.h"
 #include "image/CTilePacker.h"
 
 namespace kiln {
@@ -54,25 +54,6 @@ void CMangaEnginePacked::Pack(const CMangaEngine& document)
         m_selections.push_back(std::move(packed));
     }
 }
-
-namespace {
-
-// Puts each selection made beside the page in the place of the page's at
-// the same index, freeing the one it replaces; the page's list first gets
-// the snapshot's length. Asks for no pixel buffer.
-void ExchangeSelections(CMangaEngine& document, std::vector<std::unique_ptr<CMangaSelect>>& made)
-{
-    auto& list = document.selections;
-    const auto count = static_cast<int32_t>(made.size());
-    while (list.objects.GetCount() > count)
-        list.RemoveAt(list.objects.GetCount() - 1);
-    while (list.objects.GetCount() < count && list.InsertNew(list.objects.GetCount())) { }
-    for (int32_t i = 0; i < count; ++i)
-        delete list.objects.Exchange(i, made[static_cast<size_t>(i)].release());
-    made.clear();
-}
-
-} // namespace
 
 bool CMangaEnginePacked::Unpack(CMangaEngine& document) const
 {

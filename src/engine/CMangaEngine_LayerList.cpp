@@ -9,7 +9,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaVector.h"
-#include "engine/CPageBackup.h"
+#include "engine/PageExchange.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "image/TBltInfo1.h"

@@ -5,7 +5,7 @@
 
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
-#include "engine/CPageBackup.h"
+#include "engine/PageExchange.h"
 #include "util/FirstRefusal.h"
 #include "util/Progress.h"
 

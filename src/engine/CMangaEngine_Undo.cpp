@@ -10,8 +10,8 @@
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVector.h"
-#include "engine/CPageBackup.h"
 #include "engine/EditRefresh.h"
+#include "engine/PageExchange.h"
 #include "engine/UndoRecordParts.h"
 #include "image/CFiller.h"
 #include "image/CImage1.h"
@@ -342,8 +342,19 @@ public:
     // place (TRestoreRefused).
     void InsertMade(int32_t n, std::unique_ptr<CMangaLayer> layer)
     {
+        const int32_t active = doc.GetActiveLayerIndex();
         CMangaLayer* blank = nullptr;
-        MakeBeside([&] { blank = doc.layers.InsertNew(n); });
+        try {
+            MakeBeside([&] { blank = doc.layers.InsertNew(n); });
+        } catch (const TRestoreRefused&) {
+            // A place made before the heap refused the rest of it is taken
+            // out again, and the active layer stays the one it was.
+            if (blank) {
+                doc.layers.RemoveAt(n);
+                doc.layers.SetActive(active);
+            }
+            throw;
+        }
         if (!blank)
             throw TRestoreRefused();
         PutInPlace(doc, n, std::move(layer));
@@ -609,9 +620,13 @@ public:
     {
         if (r.subKind < kCanvasTurns.size()) {
             const TCanvasTurnInfo& turn = kCanvasTurns[r.subKind];
+            // The turn builds the turned layers beside the page and puts
+            // them in only when all are whole: a refused one changed nothing.
             BeginProgress(false);
-            doc.RotateCanvas(redo ? turn.redoRotation : turn.undoRotation, GetProgressCallback());
+            const bool turned = doc.RotateCanvas(redo ? turn.redoRotation : turn.undoRotation, GetProgressCallback());
             EndProgress();
+            if (!turned)
+                throw TRestoreRefused();
         }
         display.Layout(-1);
         display.Redraw();
@@ -884,16 +899,6 @@ void BeforePixelStep(CMangaEngine& document, const TUndoData& next, uint64_t lef
     layer->KeepLevels(left, grid);
 }
 
-// Whether restoring the record turns the page's layers one by one in
-// place (CMangaEngine::RotateCanvas), where memory running out half way
-// would leave the page half turned: such a step works beside a copy of the
-// page it can put back. Every other restore makes what it puts in beside
-// the page and changes nothing until that is whole.
-bool NeedsPageBackup(const TUndoData& record)
-{
-    return record.kind == TUndoKind::UndoCanvasTurn;
-}
-
 } // namespace
 
 TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUndoDisplay& display)
@@ -915,11 +920,6 @@ TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUn
     // that runs out of memory changes nothing and stays where it was, to be
     // tried again; the refusal is noted for the caller's scope.
     const CFirstRefusalScope refusal;
-    CPageBackup backup;
-    if (fits && NeedsPageBackup(*next) && !backup.Take(document)) {
-        RestoreCursor(cursor);
-        return {};
-    }
     if (fits)
         BeforePixelStep(document, *next, states.left);
     if (fits) {
@@ -959,17 +959,11 @@ TChange ExecuteUndoRedo(int mode, CMangaEngine& document, CMangaUndo& store, IUn
             throw;
         }
     });
-    // A restore memory ran out in is taken back whole where it can be: the
-    // page copy put back, or nothing of the page changed yet (the pixels
-    // stayed where they were, the layers were still being made beside it).
-    // A refusal once the restored state was in, in its display caches,
-    // leaves the step taken.
-    if (!applied && (backup.IsTaken() || untouched)) {
-        if (backup.IsTaken()) {
-            backup.PutBack(document);
-            display.Layout(-1);
-            display.Redraw();
-        }
+    // A restore memory ran out in is taken back whole where nothing of the
+    // page changed yet (the pixels stayed where they were, the layers were
+    // still being made beside it). A refusal once the restored state was
+    // in, in its display caches, leaves the step taken.
+    if (!applied && untouched) {
         store.TakeBackStep(redo, document);
         RestoreCursor(cursor);
         return {};

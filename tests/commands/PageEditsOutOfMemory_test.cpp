@@ -368,8 +368,11 @@ const std::vector<MemoryRow>& LayerTurnRows()
             },
             [](MemoryPage& page) { EditLayerUpsideDown(page.context); } },
         { "UndoLayerRight", LayerRight, Undo },
+        // The twin packs the turned layer, so the redo has pixels to make
+        // (a twin that kept it would ask for none).
         { "RedoLayerRight",
             [](MemoryPage& page) {
+                page.undo.SetMovedTwinLimit(0);
                 LayerRight(page);
                 Undo(page);
             },

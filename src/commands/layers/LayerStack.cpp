@@ -5,7 +5,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
-#include "engine/CPageBackup.h"
+#include "engine/PageExchange.h"
 #include "engine/EditRefresh.h"
 #include "engine/TUndoData.h"
 #include "image/CImageTile.h"

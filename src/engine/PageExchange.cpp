@@ -1,0 +1,47 @@
+#include "engine/PageExchange.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+
+namespace kiln {
+
+namespace {
+
+// Each replacement put in the place of the list's entry at the same index,
+// the entries it replaced freed; a null replacement leaves its entry. The
+// list first gets the replacements' length (a page restored from its
+// snapshot may have had more or fewer selections since), an empty entry
+// made for a missing one.
+template <class Entry, int32_t N>
+void ExchangeEntries(class_array2<Entry, N>& list, std::vector<std::unique_ptr<Entry>>& replacements)
+{
+    const auto count = static_cast<int32_t>(replacements.size());
+    while (list.objects.GetCount() > count)
+        list.RemoveAt(list.objects.GetCount() - 1);
+    while (list.objects.GetCount() < count && list.InsertNew(list.objects.GetCount())) { }
+    for (size_t i = 0; i < replacements.size(); ++i) {
+        Entry* entry = replacements[i].release();
+        if (!entry)
+            continue;
+        if (Entry* old = list.objects.Exchange(static_cast<int32_t>(i), entry))
+            delete old;
+        else
+            delete entry;
+    }
+    replacements.clear();
+}
+
+} // namespace
+
+void ExchangeLayers(CMangaEngine& document, std::vector<std::unique_ptr<CMangaLayer>>& replacements)
+{
+    ExchangeEntries(document.layers, replacements);
+}
+
+void ExchangeSelections(CMangaEngine& document, std::vector<std::unique_ptr<CMangaSelect>>& replacements)
+{
+    ExchangeEntries(document.selections, replacements);
+}
+
+} // namespace kiln
