@@ -10,6 +10,7 @@
 #include "commands/DocRotate.h"
 
 #include "commands/CommandPage.h"
+#include "commands/SizeDialogStubs.h"
 #include "engine/TUndoData.h"
 #include "image/PixelBufferCounts.h"
 #include "platform/ProgressWindow.h"
@@ -45,28 +46,6 @@ public:
     bool StopPressed() const override { return false; }
     void PumpMessages() override { }
     int64_t heldAtFirst = -1;
-};
-
-class BesideImageSize final : public IImageSizeDialog {
-public:
-    bool Execute(CMangaEngine&, TImageSizeRequest& request) override
-    {
-        request.newWidth = 377;
-        request.newHeight = 141;
-        request.dpiText = "410";
-        return true;
-    }
-};
-
-class BesideCanvasSize final : public ICanvasSizeDialog {
-public:
-    bool Execute(CMangaEngine&, TCanvasSizeRequest& request) override
-    {
-        request.newWidth = 171;
-        request.newHeight = 293;
-        request.anchor = 7;
-        return true;
-    }
 };
 
 class BesideCombine final : public IRasterizeOptionDialog {
@@ -178,12 +157,12 @@ struct BesideRow {
 const BesideRow kBesideRows[] = {
     { "ImageSize",
         [](BesidePage& page) {
-            BesideImageSize dialog;
+            ImageSizeStub dialog(377, 141, "410");
             DocResample(page.context, dialog, nullptr);
         } },
     { "CanvasSize",
         [](BesidePage& page) {
-            BesideCanvasSize dialog;
+            CanvasSizeStub dialog(171, 293, 7);
             DocResize(page.context, dialog, nullptr);
         } },
     { "Trim", [](BesidePage& page) { DocTrimToSelection(page.context); } },

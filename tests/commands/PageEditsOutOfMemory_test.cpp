@@ -14,6 +14,8 @@
 #include "commands/AngleDialogStub.h"
 #include "commands/BufferSweep.h"
 #include "commands/CommandPage.h"
+#include "commands/PaperColourInk.h"
+#include "commands/SizeDialogStubs.h"
 #include "engine/TUndoData.h"
 #include "image/CImageBase.h"
 #include "image/CTilePacker.h"
@@ -61,28 +63,6 @@ public:
     int afterRefusal = 0;
 };
 
-class StubImageSize final : public IImageSizeDialog {
-public:
-    bool Execute(CMangaEngine&, TImageSizeRequest& request) override
-    {
-        request.newWidth = 451;
-        request.newHeight = 262;
-        request.dpiText = "350";
-        return true;
-    }
-};
-
-class StubCanvasSize final : public ICanvasSizeDialog {
-public:
-    bool Execute(CMangaEngine&, TCanvasSizeRequest& request) override
-    {
-        request.newWidth = 263;
-        request.newHeight = 331;
-        request.anchor = 5;
-        return true;
-    }
-};
-
 // 300 x 200 (3 x 2 tiles): a 32-bit paper whose every pixel differs from
 // its neighbours, a 32-bit colour layer moved by (-7, 4) at 150 of 255
 // with pixels in four tiles (active), an 8-bit ink layer on top, a
@@ -97,26 +77,13 @@ struct MemoryPage : CommandPage {
     {
         SetMessageBoxBackend(&boxes);
         SetProgressWindow(&progress);
-        CMangaLayer& paper = *doc.GetLayer(0);
-        paper.SetName("Paper");
-        for (int32_t y = 0; y < 200; ++y)
-            for (int32_t x = 0; x < 300; ++x)
-                paper.pixels32.SetPixel(x, y, 0xFF000000u | uint32_t(x * 7 + y * 131) * 2654435761u >> 8);
-        CMangaLayer& colour = *doc.AddLayer32(nullptr);
-        colour.SetName("Colour");
-        colour.prop.ofsx = -7;
-        colour.prop.ofsy = 4;
-        colour.prop.alpha = 150;
-        for (int32_t i = 0; i < 90; ++i)
-            colour.pixels32.SetPixel(20 + i * 3, 10 + i * 2, 0xC0306090u + uint32_t(i));
-        CMangaLayer& ink = *doc.AddLayer8(nullptr);
-        ink.SetName("Ink");
+        CMangaLayer& ink = AddPaperColourAndInk(doc);
         ink.prop.ofsx = 3;
         ink.prop.ofsy = 5;
         ink.pixels8.SetPixel(40, 70, 200);
         ink.pixels8.SetPixel(210, 150, 90);
-        paper.UpdateHistogram();
-        colour.UpdateHistogram();
+        doc.GetLayer(0)->UpdateHistogram();
+        doc.GetLayer(1)->UpdateHistogram();
         ink.UpdateHistogram();
         CMangaSelect& selection = *doc.GetActiveSelection();
         PaintCoverage(selection.mask, NRECT(21, 33, 151, 92), 255);
@@ -181,12 +148,12 @@ void MergeDown(MemoryPage& page)
 }
 void ImageSize(MemoryPage& page)
 {
-    StubImageSize dialog;
+    ImageSizeStub dialog(451, 262, "350");
     DocResample(page.context, dialog, nullptr);
 }
 void CanvasSize(MemoryPage& page)
 {
-    StubCanvasSize dialog;
+    CanvasSizeStub dialog(263, 331, 5);
     DocResize(page.context, dialog, nullptr);
 }
 void TurnRight(MemoryPage& page)

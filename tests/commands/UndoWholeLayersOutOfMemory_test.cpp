@@ -20,6 +20,8 @@
 #include "commands/objects/VectorObjectEdits.h"
 
 #include "commands/CommandPage.h"
+#include "commands/PaperColourInk.h"
+#include "commands/SizeDialogStubs.h"
 #include "engine/CMangaLayerPacked.h"
 #include "engine/CMangaVector.h"
 #include "engine/TUndoData.h"
@@ -51,20 +53,7 @@ struct WholeLayersPage : CommandPage {
         : CommandPage(300, 200, TLayerKind::Bits32)
     {
         SetMessageBoxBackend(&boxes);
-        CMangaLayer& paper = *doc.GetLayer(0);
-        paper.SetName("Paper");
-        for (int32_t y = 0; y < 200; ++y)
-            for (int32_t x = 0; x < 300; ++x)
-                paper.pixels32.SetPixel(x, y, 0xFF000000u | uint32_t(x * 7 + y * 131) * 2654435761u >> 8);
-        CMangaLayer& colour = *doc.AddLayer32(nullptr);
-        colour.SetName("Colour");
-        colour.prop.ofsx = -7;
-        colour.prop.ofsy = 4;
-        colour.prop.alpha = 150;
-        for (int32_t i = 0; i < 90; ++i)
-            colour.pixels32.SetPixel(20 + i * 3, 10 + i * 2, 0xC0306090u + uint32_t(i));
-        CMangaLayer& ink = *doc.AddLayer8(nullptr);
-        ink.SetName("Ink");
+        CMangaLayer& ink = AddPaperColourAndInk(doc);
         PaintCoverage(ink.pixels8, NRECT(150, 20, 60, 130), 170);
         CMangaLayer& frames = *doc.AddVectorLayer(nullptr);
         frames.SetName("Frames");
@@ -73,8 +62,8 @@ struct WholeLayersPage : CommandPage {
         frames.vectors.SelectOnly(1);
         for (int32_t i = 0; i < doc.GetLayerCount(); ++i)
             doc.GetLayer(i)->UpdateAllCaches();
-        paper.UpdateHistogram();
-        colour.UpdateHistogram();
+        doc.GetLayer(0)->UpdateHistogram();
+        doc.GetLayer(1)->UpdateHistogram();
         ink.UpdateHistogram();
         doc.SetActiveLayer(1);
         doc.modified = false;
@@ -136,17 +125,6 @@ struct WholeLayersRow {
     bool kept = false;
 };
 
-class StubCanvasSize final : public ICanvasSizeDialog {
-public:
-    bool Execute(CMangaEngine&, TCanvasSizeRequest& request) override
-    {
-        request.newWidth = 263;
-        request.newHeight = 331;
-        request.anchor = 5;
-        return true;
-    }
-};
-
 void TurnLayer(WholeLayersPage& page)
 {
     DocRotateLayer90(page.context, 0);
@@ -182,7 +160,7 @@ void MergeDown(WholeLayersPage& page)
 }
 void CanvasSize(WholeLayersPage& page)
 {
-    StubCanvasSize dialog;
+    CanvasSizeStub dialog(263, 331, 5);
     DocResize(page.context, dialog, nullptr);
 }
 void Undo(WholeLayersPage& page)
