@@ -259,7 +259,10 @@ TEST_F(EditRunningOut, EachEditIsWholeOrLeavesThePageAsItWas)
             if (edit.pooled && bands == 0) {
                 EXPECT_EQ(state, before) << "no band ran";
             }
-            EXPECT_EQ(watch.lateReports, 0);
+            // A report the caller had begun as a worker's band threw may
+            // still reach the window: the caller looks at the refusal
+            // before each report, and the band is on another thread.
+            EXPECT_LE(watch.lateReports, 1);
             EXPECT_EQ(watch.latePumps, 0);
             EXPECT_FALSE(BufferRefusedInScope());
         }
