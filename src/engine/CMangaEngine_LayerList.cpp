@@ -100,18 +100,9 @@ CMangaLayer* CMangaEngine::CopyLayer(int32_t* index)
     auto copy = std::make_unique<CMangaLayer>();
     if (!RunRefusable([&] { copy->CopyFrom(*source, this); }))
         return nullptr;
-    CMangaLayer* blank = nullptr;
-    if (!RunRefusable([&] { blank = layers.InsertNew(position); }) || !blank) {
-        // An entry made before the heap refused the rest of it is taken out
-        // again, and the layer that was active stays so.
-        if (blank) {
-            layers.RemoveAt(position);
-            layers.SetActive(position - 1);
-        }
+    CMangaLayer* layer = copy.get();
+    if (!InsertMadeLayer(*this, position, std::move(copy)))
         return nullptr;
-    }
-    CMangaLayer* layer = copy.release();
-    delete layers.objects.Exchange(position, layer);
     NameNewLayer(*layer);
     layer->UpdateHistogram();
     SetActiveLayer(position);

@@ -337,27 +337,12 @@ public:
             doc.SetActiveLayer(n - 1);
     }
 
-    // A place made at n for a layer made beside the page; the place's own
-    // blank layer is freed. Nothing changes when memory ran out for the
-    // place (TRestoreRefused).
+    // A place made at n for a layer made beside the page. Nothing changes
+    // when memory ran out for the place (TRestoreRefused).
     void InsertMade(int32_t n, std::unique_ptr<CMangaLayer> layer)
     {
-        const int32_t active = doc.GetActiveLayerIndex();
-        CMangaLayer* blank = nullptr;
-        try {
-            MakeBeside([&] { blank = doc.layers.InsertNew(n); });
-        } catch (const TRestoreRefused&) {
-            // A place made before the heap refused the rest of it is taken
-            // out again, and the active layer stays the one it was.
-            if (blank) {
-                doc.layers.RemoveAt(n);
-                doc.layers.SetActive(active);
-            }
-            throw;
-        }
-        if (!blank)
+        if (!InsertMadeLayer(doc, n, std::move(layer)))
             throw TRestoreRefused();
-        PutInPlace(doc, n, std::move(layer));
     }
 
     void InsertLayer(int32_t n, const CMangaLayerPacked& snapshot)

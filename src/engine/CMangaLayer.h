@@ -117,12 +117,6 @@ public:
     // (radians), keeping that centre in place, then refits it. Quarter and
     // half turns copy pixels unchanged.
     void Rotate(double angle, bool interpolate, ProgressCallback progress);
-    // One step of a canvas turn (kinds of CMangaEngine::RotateCanvas) on a
-    // canvas of the size before it (CMangaLayer_Turn.cpp): raster content
-    // and offsets move so every pixel stays on its canvas pixel, objects
-    // turn with the canvas; then every cache is rebuilt. False when the
-    // callback stopped it or memory ran out: the layer is then as before.
-    bool TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvasHeight, ProgressCallback progress);
     // A raster layer's pixels turned within their own frame (kinds 0, 1 and
     // 4 of the canvas turn), starting at the same canvas point as before,
     // then refitted to content and canvas (so what the turn carries off the
@@ -145,7 +139,7 @@ public:
     // laid anew.
     void TakePixels(TBuiltPixels& built);
     // The page-wide edits' layers, built beside the page: this layer, new,
-    // made source as Scale (resized), SetCanvasRect and TurnOnCanvas would
+    // made source as Scale (resized), SetCanvasRect and a canvas turn would
     // make it, while source stays as it is (its pixels are read, not
     // copied), so the edit can keep the old layer until it puts the new one
     // in its place. The histograms of a scaled or re-based layer are counted
@@ -366,10 +360,9 @@ private:
     // Sizes (and so empties) the mipmap chain of the kind, and an 8-bit
     // layer's halftone preview and its chain, after the pixels were resized.
     void ResizePixelCaches();
-    // The parts of Scale, SetCanvasRect and TurnOnCanvas after the pixels
-    // (dW, dH: how much the layer's size passed the canvas's before the
-    // turn), shared with the layers built beside.
-    void FinishScale(double sx, double sy);
+    // The parts of SetCanvasRect and of the page turn after the pixels (dW,
+    // dH: how much the layer's size passed the canvas's before the turn),
+    // shared with the layers built beside.
     void FinishRebase(const NRECT& rect);
     void FinishTurn(int32_t kind, int32_t canvasWidth, int32_t canvasHeight, int32_t dW, int32_t dH);
     // A layer built beside starts as source's properties and objects.

@@ -241,44 +241,20 @@ void CMangaLayer::TakePixels(TBuiltPixels& built)
 
 bool CMangaLayer::ScaledFrom(const CMangaLayer& source, double sx, double sy, ProgressCallback progress)
 {
-    if (!(sx > 0.0 && sy > 0.0 && std::isfinite(sx) && std::isfinite(sy)))
+    if (!ScalesBy(sx, sy))
         return false;
     StartBeside(source);
-    bool scaled = true;
-    switch (kind) {
-    case TLayerKind::Bits32:
-        scaled = ScaleInto(source.pixels32, sx, sy, true, progress, pixels32);
-        break;
-    case TLayerKind::Bits8:
-        scaled = ScaleInto(source.pixels8, sx, sy, true, progress, pixels8);
-        break;
-    case TLayerKind::Bits1:
-        scaled = ScaleInto(source.pixels1, sx, sy, true, progress, pixels1);
-        break;
-    case TLayerKind::Vector:
-        break;
+    if (IsVector()) {
+        ScaleVectors(sx, sy, false, false);
+        UpdateAllCaches();
+        return true;
     }
-    if (!scaled)
+    TBuiltPixels built;
+    if (!source.BuildScale(sx, sy, true, progress, built))
         return false;
-    FinishScale(sx, sy);
+    TakePixels(built);
     DeferHistogram();
     return true;
-}
-
-void CMangaLayer::FinishScale(double sx, double sy)
-{
-    if (!IsVector()) {
-        ResizePixelCaches();
-        // The preview is screened again with the caches below.
-        if (kind == TLayerKind::Bits8)
-            ReapplyHalftone();
-        prop.ofsx = ClampedTrunc<int32_t>(sx * prop.ofsx, -kMaxPixelCoord, kMaxPixelCoord);
-        prop.ofsy = ClampedTrunc<int32_t>(sy * prop.ofsy, -kMaxPixelCoord, kMaxPixelCoord);
-    }
-    ScaleVectors(sx, sy, false, false);
-    UpdateAllCaches();
-    if (!IsVector())
-        SetSize(GetWidth(), GetHeight());
 }
 
 void CMangaLayer::StartBeside(const CMangaLayer& source)
@@ -324,19 +300,10 @@ bool CMangaLayer::RebasedFrom(const CMangaLayer& source, const NRECT& rect)
     if (!FitsLayer(rect.width, rect.height))
         return false;
     StartBeside(source);
-    switch (kind) {
-    case TLayerKind::Bits32:
-        RebaseInto(source.pixels32, prop.ofsx, prop.ofsy, rect, pixels32);
-        break;
-    case TLayerKind::Bits8:
-        RebaseInto(source.pixels8, prop.ofsx, prop.ofsy, rect, pixels8);
-        break;
-    case TLayerKind::Bits1:
-        RebaseInto(source.pixels1, prop.ofsx, prop.ofsy, rect, pixels1);
-        break;
-    case TLayerKind::Vector:
-        break;
-    }
+    BuildForKind(source, *this, [&](const auto& from, auto& to) {
+        RebaseInto(from, prop.ofsx, prop.ofsy, rect, to);
+        return true;
+    });
     FinishRebase(rect);
     DeferHistogram();
     return true;

@@ -10,62 +10,14 @@
 
 namespace kiln {
 
-namespace {
-
-// The tiled image of the layer's kind turned; false for a vector layer.
-bool TurnLayerTiles(CMangaLayer& layer, int32_t kind, ProgressCallback progress)
-{
-    switch (layer.kind) {
-    case TLayerKind::Bits32:
-        return TurnTiles(layer.pixels32, kind, progress);
-    case TLayerKind::Bits8:
-        return TurnTiles(layer.pixels8, kind, progress);
-    case TLayerKind::Bits1:
-        return TurnTiles(layer.pixels1, kind, progress);
-    case TLayerKind::Vector:
-        break;
-    }
-    return false;
-}
-
-} // namespace
-
-bool CMangaLayer::TurnOnCanvas(int32_t kind, int32_t canvasWidth, int32_t canvasHeight, ProgressCallback progress)
-{
-    if (kind < 0 || kind > 4)
-        return false;
-    if (IsVector()) {
-        FinishTurn(kind, canvasWidth, canvasHeight, 0, 0);
-        return true;
-    }
-    const int32_t dW = GetWidth() - canvasWidth;
-    const int32_t dH = GetHeight() - canvasHeight;
-    if (!TurnLayerTiles(*this, kind, progress))
-        return false;
-    FinishTurn(kind, canvasWidth, canvasHeight, dW, dH);
-    return true;
-}
-
 bool CMangaLayer::TurnedFrom(const CMangaLayer& source, int32_t kind, int32_t canvasWidth, int32_t canvasHeight)
 {
     if (kind < 0 || kind > 4)
         return false;
     StartBeside(source);
-    bool turned = true;
-    switch (this->kind) {
-    case TLayerKind::Bits32:
-        turned = TurnTilesInto(source.pixels32, pixels32, kind, nullptr);
-        break;
-    case TLayerKind::Bits8:
-        turned = TurnTilesInto(source.pixels8, pixels8, kind, nullptr);
-        break;
-    case TLayerKind::Bits1:
-        turned = TurnTilesInto(source.pixels1, pixels1, kind, nullptr);
-        break;
-    case TLayerKind::Vector:
-        break;
-    }
-    if (!turned)
+    if (!IsVector() && !BuildForKind(source, *this, [&](const auto& from, auto& to) {
+            return TurnTilesInto(from, to, kind, nullptr);
+        }))
         return false;
     // A new layer's levels have no size yet; the quarter turns size them
     // below.
@@ -138,7 +90,7 @@ bool CMangaLayer::BuildTurnInFrame(int32_t kind, ProgressCallback progress, TBui
 {
     if (kind != 0 && kind != 1 && kind != 4)
         return false;
-    const TileTurn turn = kind == 0 ? TileTurn::Clockwise : kind == 1 ? TileTurn::CounterClockwise : TileTurn::Half;
+    const TileTurn turn = TileTurnOfKind(kind);
     out.ofsx = 0;
     out.ofsy = 0;
     return BuildForKind(*this, out, [&](const auto& from, auto& to) {

@@ -1,7 +1,7 @@
 #include "engine/CMangaSelect.h"
 
+#include "engine/TurnTiles.h"
 #include "image/TBltInfo8.h"
-#include "image/TileRotations.h"
 #include "util/NRECT.h"
 
 namespace kiln {

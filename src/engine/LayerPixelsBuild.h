@@ -7,8 +7,9 @@
 namespace kiln {
 
 // Runs build(from, to) on the layer's tiled image of its kind and the image
-// of the same depth in out; false for a vector layer.
-template <class Build> bool BuildForKind(const CMangaLayer& layer, TBuiltPixels& out, const Build& build)
+// of the same depth in out (built pixels, or a layer made beside); false for
+// a vector layer.
+template <class Out, class Build> bool BuildForKind(const CMangaLayer& layer, Out& out, const Build& build)
 {
     switch (layer.kind) {
     case TLayerKind::Bits32:

@@ -44,4 +44,21 @@ void ExchangeSelections(CMangaEngine& document, std::vector<std::unique_ptr<CMan
     ExchangeEntries(document.selections, replacements);
 }
 
+bool InsertMadeLayer(CMangaEngine& document, int32_t index, std::unique_ptr<CMangaLayer> layer)
+{
+    const int32_t active = document.GetActiveLayerIndex();
+    CMangaLayer* blank = nullptr;
+    if (RunRefusable([&] { blank = document.layers.InsertNew(index); }) && blank) {
+        delete document.layers.objects.Exchange(index, layer.release());
+        return true;
+    }
+    // A place made before the heap refused the rest of it is taken out
+    // again, and the layer that was active stays so.
+    if (blank) {
+        document.layers.RemoveAt(index);
+        document.layers.SetActive(active);
+    }
+    return false;
+}
+
 } // namespace kiln

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -19,6 +20,12 @@ namespace kiln {
 void ExchangeLayers(CMangaEngine& document, std::vector<std::unique_ptr<CMangaLayer>>& replacements);
 // The same for the page's stored selections.
 void ExchangeSelections(CMangaEngine& document, std::vector<std::unique_ptr<CMangaSelect>>& replacements);
+
+// Makes a place at index in the page's layer list and puts layer, made
+// beside the page, there. False, the list and its active layer as they
+// were and layer freed, when memory ran out for the place (noted for the
+// caller's first-refusal scope).
+bool InsertMadeLayer(CMangaEngine& document, int32_t index, std::unique_ptr<CMangaLayer> layer);
 
 // Runs work inside an edit's first-refusal scope (util/FirstRefusal.h) and
 // notes a std::bad_alloc out of it as a refusal; true when no memory was

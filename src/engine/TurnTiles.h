@@ -25,4 +25,22 @@ template <class Tiled> bool TurnTiles(Tiled& image, int32_t kind, ProgressCallba
     return false;
 }
 
+// The turn of the tiles a canvas turn's kind (0 to 4) makes.
+inline TileTurn TileTurnOfKind(int32_t kind)
+{
+    constexpr TileTurn kTurns[]
+        = { TileTurn::Clockwise, TileTurn::CounterClockwise, TileTurn::MirrorX, TileTurn::MirrorY, TileTurn::Half };
+    return kTurns[kind];
+}
+
+// A canvas turn of source written into target (sized for it and emptied
+// first); source is only read, so an edit can build the turned image beside
+// the old one. False for another kind, or as TurnImageInto.
+template <class Tiled> bool TurnTilesInto(const Tiled& source, Tiled& target, int32_t kind, ProgressCallback progress)
+{
+    if (kind < 0 || kind > 4)
+        return false;
+    return TurnImageInto(source, TileTurnOfKind(kind), target, progress);
+}
+
 } // namespace kiln

@@ -227,20 +227,6 @@ template <class Tiled> bool TurnTiled(Tiled& image, Turn turn, ProgressCallback 
     return turned;
 }
 
-// The turn of a canvas turn's kind (TurnTiles.h).
-Turn TurnOfKind(int32_t kind)
-{
-    constexpr Turn kTurns[] = { Turn::Clockwise, Turn::CounterClockwise, Turn::MirrorX, Turn::MirrorY, Turn::Half };
-    return kTurns[kind];
-}
-
-template <class Tiled> bool TurnKindInto(const Tiled& source, Tiled& target, int32_t kind, ProgressCallback progress)
-{
-    if (kind < 0 || kind > 4)
-        return false;
-    return TurnInto(source, TurnOfKind(kind), target, progress);
-}
-
 } // namespace
 
 bool Rotate90CW(CImageTile32& image, ProgressCallback progress)
@@ -331,21 +317,6 @@ bool TurnImageInto(const CImageTile8& image, TileTurn turn, CImageTile8& turned,
 bool TurnImageInto(const CImageTile1& image, TileTurn turn, CImageTile1& turned, ProgressCallback progress)
 {
     return TurnInto(image, turn, turned, progress);
-}
-
-bool TurnTilesInto(const CImageTile32& source, CImageTile32& target, int32_t kind, ProgressCallback progress)
-{
-    return TurnKindInto(source, target, kind, progress);
-}
-
-bool TurnTilesInto(const CImageTile8& source, CImageTile8& target, int32_t kind, ProgressCallback progress)
-{
-    return TurnKindInto(source, target, kind, progress);
-}
-
-bool TurnTilesInto(const CImageTile1& source, CImageTile1& target, int32_t kind, ProgressCallback progress)
-{
-    return TurnKindInto(source, target, kind, progress);
 }
 
 } // namespace kiln

@@ -43,14 +43,4 @@ bool TurnImageInto(const CImageTile32& image, TileTurn turn, CImageTile32& turne
 bool TurnImageInto(const CImageTile8& image, TileTurn turn, CImageTile8& turned, ProgressCallback progress);
 bool TurnImageInto(const CImageTile1& image, TileTurn turn, CImageTile1& turned, ProgressCallback progress);
 
-// One of the turns above by the kind of a canvas turn (0 quarter clockwise,
-// 1 quarter anticlockwise, 2 mirror left-right, 3 mirror top-bottom, 4 half
-// turn) written into target, which is sized for it and emptied first;
-// source is only read, so an edit can build the turned image beside the old
-// one. False for another kind, a stop request or a tile that could not be
-// had: target is then partly written.
-bool TurnTilesInto(const CImageTile32& source, CImageTile32& target, int32_t kind, ProgressCallback progress);
-bool TurnTilesInto(const CImageTile8& source, CImageTile8& target, int32_t kind, ProgressCallback progress);
-bool TurnTilesInto(const CImageTile1& source, CImageTile1& target, int32_t kind, ProgressCallback progress);
-
 } // namespace kiln
