@@ -1,5 +1,4 @@
 #include "app/document/TFormSelectRange.h"
-#include "app/shell/CommandRoad.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +10,7 @@
 #include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/CommandRoad.h"
 #include "commands/EditSelectRange.h"
 #include "dialogs/TFloatingPanel.h"
 #include "engine/CMangaEngine.h"

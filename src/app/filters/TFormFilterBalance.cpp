@@ -1,5 +1,4 @@
 #include "app/filters/TFormFilterBalance.h"
-#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,6 +7,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "app/shell/CommandRoad.h"
 #include "commands/ApplyColorFilter.h"
 #include "dialogs/MultiTrackBarThumb.h"
 #include "platform_qt/CBitmapWindow.h"

@@ -1,10 +1,10 @@
 #include "app/filters/TFormFilterChannel.h"
-#include "app/shell/CommandRoad.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 
+#include "app/shell/CommandRoad.h"
 #include "commands/ApplyColorFilter.h"
 
 namespace kiln {

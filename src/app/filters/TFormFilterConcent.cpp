@@ -1,5 +1,4 @@
 #include "app/filters/TFormFilterConcent.h"
-#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,6 +10,7 @@
 
 #include "app/document/TMDIChild.h"
 #include "app/filters/CFilterPaintBox.h"
+#include "app/shell/CommandRoad.h"
 #include "engine/CMangaEngine.h"
 #include "util/SafeTrunc.h"
 #include "util/SmallMath.h"

@@ -1,5 +1,4 @@
 #include "app/filters/TFormFilterLine.h"
-#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/AppServices.h"
+#include "app/shell/CommandRoad.h"
 #include "commands/EditChange.h"
 #include "commands/EditFillMask.h"
 #include "engine/CMangaEngine.h"

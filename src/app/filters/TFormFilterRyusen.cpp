@@ -1,5 +1,4 @@
 #include "app/filters/TFormFilterRyusen.h"
-#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +12,7 @@
 
 #include "app/document/TMDIChild.h"
 #include "app/filters/CFilterPaintBox.h"
+#include "app/shell/CommandRoad.h"
 #include "dialogs/DialogControls.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"

@@ -1,5 +1,4 @@
 #include "app/filters/TFormFilterUni.h"
-#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -7,6 +6,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
+
+#include "app/shell/CommandRoad.h"
 
 namespace kiln {
 

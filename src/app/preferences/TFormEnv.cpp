@@ -1,5 +1,4 @@
 #include "app/preferences/TFormEnv.h"
-#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +20,7 @@
 
 #include "app/mainwindow/GroupLabels.h"
 #include "app/mainwindow/MainWindowSettings.h"
+#include "app/shell/CommandRoad.h"
 #include "dialogs/DialogControls.h"
 #include "engine/CMangaSystem.h"
 #include "util/NumberParse.h"

@@ -1,10 +1,10 @@
 #include "app/scene3d/TFormObject3D.h"
-#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/scene3d/TFormObject3DProperty.h"
+#include "app/shell/CommandRoad.h"
 #include "app/shell/NamedWidget.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaVector.h"

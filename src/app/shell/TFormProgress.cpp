@@ -1,6 +1,6 @@
 #include "app/shell/TFormProgress.h"
-#include "app/shell/CommandRoad.h"
 
+#include "app/shell/CommandRoad.h"
 #include "platform/Clock.h"
 #include "platform_qt/KeyStateFilter.h"
 #include "platform_qt/MemoryReserve.h"

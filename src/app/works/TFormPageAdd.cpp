@@ -1,6 +1,6 @@
 #include "app/works/TFormPageAdd.h"
-#include "app/shell/CommandRoad.h"
 
+#include "app/shell/CommandRoad.h"
 #include "app/works/WorkPaperGroup.h"
 #include "dialogs/CUnitSizeEdit.h"
 #include "dialogs/DialogControls.h"

@@ -1,6 +1,6 @@
 #include "app/works/TFormProjectExport.h"
-#include "app/shell/CommandRoad.h"
 
+#include "app/shell/CommandRoad.h"
 #include "app/works/TFormNombreAdjust.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/TImageBox.h"

@@ -1,10 +1,10 @@
 #include "app/panels/brushes/TFormBrush.h"
-#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/AppServices.h"
+#include "app/shell/CommandRoad.h"
 #include "app/shell/NamedWidget.h"
 #include "lists/CMangaBrushListView.h"
 #include "lists/CMangaTextureView.h"

@@ -1,5 +1,4 @@
 #include "app/panels/brushes/TFormTextureProperty.h"
-#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -18,6 +17,7 @@
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/brushes/TFormBrush.h"
+#include "app/shell/CommandRoad.h"
 #include "dialogs/DialogControls.h"
 #include "patterns/TiledPattern.h"
 #include "platform/Cursor.h"

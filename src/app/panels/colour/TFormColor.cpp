@@ -1,10 +1,10 @@
 #include "app/panels/colour/TFormColor.h"
-#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/CommandRoad.h"
 #include "app/shell/PanelInput.h"
 #include "platform/Cursor.h"
 #include "platform_qt/MenuBarColor.h"

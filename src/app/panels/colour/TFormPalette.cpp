@@ -1,9 +1,9 @@
 #include "app/panels/colour/TFormPalette.h"
-#include "app/shell/CommandRoad.h"
 
 #include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/CommandRoad.h"
 #include "app/shell/PanelInput.h"
 #include "dialogs/TFormPaletteProp.h"
 #include "toolstate/CMangaControl.h"

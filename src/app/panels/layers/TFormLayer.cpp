@@ -1,10 +1,10 @@
 #include "app/panels/layers/TFormLayer.h"
-#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/CommandRoad.h"
 #include "app/shell/NamedWidget.h"
 #include "engine/CMangaEngine.h"
 #include "lists/CMangaViewLayer.h"

@@ -1,11 +1,11 @@
 #include "app/panels/layers/TFormLayerProperty.h"
-#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/colour/TFormColor.h"
+#include "app/shell/CommandRoad.h"
 #include "dialogs/ChooseColorDialog.h"
 #include "dialogs/DialogControls.h"
 #include "engine/CMangaEngine.h"

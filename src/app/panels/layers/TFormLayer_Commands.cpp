@@ -1,10 +1,10 @@
 #include "app/panels/layers/TFormLayer.h"
-#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/files/OpenDocument.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/CommandRoad.h"
 #include "commands/layers/LayerStack.h"
 #include "platform/Cursor.h"
 #include "util/FirstRefusal.h"

@@ -1,6 +1,6 @@
 #include "app/panels/objects/TFormKomaDiv.h"
-#include "app/shell/CommandRoad.h"
 
+#include "app/shell/CommandRoad.h"
 #include "dialogs/DialogControls.h"
 #include "engine/CMangaSystem.h"
 #include "platform_qt/CImageView.h"

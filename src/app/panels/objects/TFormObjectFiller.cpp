@@ -1,11 +1,11 @@
 #include "app/panels/objects/TFormObjectFiller.h"
-#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
 #include "app/shell/AppServices.h"
+#include "app/shell/CommandRoad.h"
 #include "app/shell/NamedWidget.h"
 #include "app/shell/PanelEditShow.h"
 #include "app/shell/PanelInput.h"

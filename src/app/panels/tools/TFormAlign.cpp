@@ -1,10 +1,10 @@
 #include "app/panels/tools/TFormAlign.h"
-#include "app/shell/CommandRoad.h"
 
 #include "app/document/TMDIChild.h"
 #include "app/mainwindow/PanelRequests.h"
 #include "app/mainwindow/RefreshDispatch.h"
 #include "app/mainwindow/TMainForm.h"
+#include "app/shell/CommandRoad.h"
 #include "app/shell/IconPicture.h"
 #include "app/shell/PanelInput.h"
 #include "engine/CMangaAlign.h"

@@ -1,5 +1,4 @@
 #include "app/panels/tools/TFormControl.h"
-#include "app/shell/CommandRoad.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +10,7 @@
 #include "app/mainwindow/TMainForm.h"
 #include "app/panels/brushes/TFormBrush.h"
 #include "app/panels/brushes/TFormTextureProperty.h"
+#include "app/shell/CommandRoad.h"
 #include "platform_qt/CBitmapWindow.h"
 #include "toolstate/CMangaControl.h"
 #include "toolstate/TMangaToolMode.h"
