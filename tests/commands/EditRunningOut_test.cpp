@@ -172,15 +172,17 @@ class EditRunningOut : public ::testing::Test {
 protected:
     // An edit with `granted` buffers that asked for `asked`: whole or as
     // before (always when none was granted), with nothing asked or shown
-    // after the refusal.
-    void ExpectWholeOrAsBefore(
-        const std::string& state, const std::string& before, const std::string& after, int64_t granted, int64_t asked)
+    // after the refusal. Each of `racing` threads may have passed its look
+    // at the refusal just before another thread was refused, so each may
+    // ask once more.
+    void ExpectWholeOrAsBefore(const std::string& state, const std::string& before, const std::string& after,
+        int64_t granted, int64_t asked, int64_t racing)
     {
         EXPECT_TRUE(state == before || state == after) << state;
         if (granted == 0) {
             EXPECT_EQ(state, before) << "refused: nothing changed, nothing recorded";
         }
-        EXPECT_LE(asked, granted + 1) << "no buffer asked after the refusal";
+        EXPECT_LE(asked, granted + racing) << "no buffer asked after the refusal";
         EXPECT_EQ(watch.lateReports, 0);
         EXPECT_EQ(watch.latePumps, 0);
         EXPECT_FALSE(BufferRefusedInScope()) << "the next edit asks the heap again";
@@ -240,7 +242,9 @@ TEST_F(EditRunningOut, EachEditIsWholeOrLeavesThePageAsItWas)
             ASSERT_NE(CImageBase::AllocationFailures(), failures) << "the edit ran out";
             // The last buffers may be the view's levels of an edit already
             // whole; never is a part of the edit recorded.
-            ExpectWholeOrAsBefore(PageState(page), before, after, granted, PixelBufferAttempts() - attempts);
+            // A pooled edit's bands run on every processor.
+            const int64_t racing = edit.pooled ? GetProcessorCount() : 1;
+            ExpectWholeOrAsBefore(PageState(page), before, after, granted, PixelBufferAttempts() - attempts, racing);
         }
 
         // The pool's bands throwing from the first, the second and the
@@ -329,7 +333,7 @@ TEST_F(EditRunningOut, ALayerTurnScaleOrFlipIsWholeOrKeepsEveryTile)
                 edit.run(page);
                 SetPixelBufferCountLimit(-1);
             }
-            ExpectWholeOrAsBefore(LayerEditState(page), before, after, granted, PixelBufferAttempts() - attempts);
+            ExpectWholeOrAsBefore(LayerEditState(page), before, after, granted, PixelBufferAttempts() - attempts, 1);
         }
     }
 }
