@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "commands/CommandPage.h"
 #include "commands/DocCanvasSize.h"
@@ -188,6 +189,93 @@ void BM_ImageSizeX2(benchmark::State& state)
         DocResample(p.context, dialog, nullptr);
     });
 }
+
+class StubCanvasCut final : public ICanvasSizeDialog {
+public:
+    bool Execute(CMangaEngine& document, TCanvasSizeRequest& request) override
+    {
+        request.newWidth = document.width - 200;
+        request.newHeight = document.height - 200;
+        request.anchor = 4;
+        return true;
+    }
+};
+
+// The steps of an A4 page at 600 dpi (4961 x 7016) of ten painted layers,
+// each timed alone on a page made for it, after the steps it follows:
+// 0 undo and 1 redo of a merge down, 2 image size x2, 3 its undo, 4 its
+// redo, 5 canvas size cut by 100 pixels a side, 6 its undo, 7 a page turn
+// to the right, 8 its undo, and 9 image size x2 with its undo and redo
+// together. Besides the rise of resident memory over the timed steps,
+// peak_resident_MiB is the process's high-water mark over them, the page
+// included. Run one case per process (--benchmark_filter=BM_A4Steps/N$).
+void BM_A4Steps(benchmark::State& state)
+{
+    enum Action { Merge, Size, Cut, Turn, Undo, Redo };
+    struct Part {
+        Action action;
+        bool timed;
+    };
+    static const std::vector<std::vector<Part>> kSteps = {
+        { { Merge, false }, { Undo, true } },
+        { { Merge, false }, { Undo, false }, { Redo, true } },
+        { { Size, true } },
+        { { Size, false }, { Undo, true } },
+        { { Size, false }, { Undo, false }, { Redo, true } },
+        { { Cut, true } },
+        { { Cut, false }, { Undo, true } },
+        { { Turn, true } },
+        { { Turn, false }, { Undo, true } },
+        { { Size, true }, { Undo, true }, { Redo, true } },
+    };
+    const auto act = [](UndoPage& p, Action action) {
+        switch (action) {
+        case Merge:
+            LayerCombine(p.context);
+            break;
+        case Size: {
+            StubImageSize dialog;
+            DocResample(p.context, dialog, nullptr);
+            break;
+        }
+        case Cut: {
+            StubCanvasCut dialog;
+            DocResize(p.context, dialog, nullptr);
+            break;
+        }
+        case Turn:
+            RotateCanvas(p.context, 0);
+            break;
+        case Undo:
+            p.Step(0);
+            break;
+        case Redo:
+            p.Step(1);
+            break;
+        }
+    };
+    const std::vector<Part>& parts = kSteps[static_cast<size_t>(state.range(0))];
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = std::make_unique<UndoPage>(4961, 7016, 10, false);
+        for (const Part& part : parts)
+            if (!part.timed)
+                act(*page, part.action);
+        CTileAllocator::Instance().ReleaseSpares();
+        malloc_trim(0);
+        const ResidentRise rise;
+        state.ResumeTiming();
+        for (const Part& part : parts)
+            if (part.timed)
+                act(*page, part.action);
+        state.PauseTiming();
+        state.counters["peak_rise_MiB"] = rise.MiB();
+        state.counters["peak_resident_MiB"] = double(StatusKB("VmHWM:")) / 1024.0;
+        page.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_A4Steps)->DenseRange(0, 9)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Args: layers on the page, then 0 undo or 1 redo.
 BENCHMARK(BM_MergeDown)->ArgsProduct({ { 2, 10 }, { 0, 1 } })->Unit(benchmark::kMillisecond)->UseRealTime();
