@@ -1,6 +1,9 @@
 #include "util/FirstRefusal.h"
 
 #include <atomic>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace kiln {
 
@@ -19,6 +22,9 @@ namespace {
 thread_local int t_scopes = 0;
 thread_local TRefusalState t_own;
 thread_local TRefusalState* t_lent = nullptr;
+// The work waiting for the refusal to end; made on first use and kept for
+// the thread's life, for the same reason.
+thread_local std::vector<std::function<void()>>* t_after = nullptr;
 
 // The state the calling thread's refusals go to, or null outside a scope.
 TRefusalState* State()
@@ -52,6 +58,28 @@ CFirstRefusalScope::~CFirstRefusalScope()
     const bool answered = t_own.answered.exchange(false, std::memory_order_relaxed);
     if (refused && !answered && m_unanswered)
         m_unanswered();
+    if (t_after && !t_after->empty()) {
+        std::vector<std::function<void()>> pending;
+        pending.swap(*t_after);
+        for (std::function<void()>& work : pending) {
+            try {
+                work();
+            } catch (const std::bad_alloc&) {
+            }
+        }
+    }
+}
+
+void AfterRefusal(std::function<void()> work)
+{
+    // A pool's worker has no scope of its own to wait for.
+    if (!BufferRefusedInScope() || t_lent) {
+        work();
+        return;
+    }
+    if (!t_after)
+        t_after = new std::vector<std::function<void()>>();
+    t_after->push_back(std::move(work));
 }
 
 bool InRefusalScope()

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace kiln {
 
@@ -52,6 +53,14 @@ bool BufferRefusedInScope();
 
 // The refusal under way was told to the user: no scope repeats it.
 void NoteRefusalAnswered();
+
+// Work that needs the heap once the refusal under way is over: a window
+// that drew into buffers of its own while every buffer was refused shows
+// nothing until it draws again. Run when the calling thread's outermost
+// scope ends, after the refusal was told (a std::bad_alloc out of it is
+// dropped: memory is short again, and the next action draws); at once
+// where nothing was refused.
+void AfterRefusal(std::function<void()> work);
 
 // Whether the calling thread is in a scope, its own or one lent to it.
 bool InRefusalScope();

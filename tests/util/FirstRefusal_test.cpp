@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "util/FirstRefusal.h"
 #include "util/TaskPool.h"
@@ -74,6 +76,36 @@ TEST(FirstRefusal, OutsideAScopeNothingIsNoted)
     }
     // Answered: not told again.
     EXPECT_EQ(g_unanswered, 0);
+}
+
+// Work that needs the heap waits for the refusal to end: it runs once the
+// outermost scope ends, after the message, with the refusal cleared; work
+// asked for where nothing was refused runs at once.
+TEST(FirstRefusal, WorkAfterTheRefusalRunsWhenTheOutermostScopeEnds)
+{
+    g_unanswered = 0;
+    std::vector<std::string> order;
+    {
+        const CFirstRefusalScope scope(&CountUnanswered);
+        AfterRefusal([&] { order.push_back("at once"); });
+        NoteBufferRefused();
+        {
+            const CFirstRefusalScope inner;
+            AfterRefusal([&] {
+                order.push_back(std::string("after, refused ") + (BufferRefusedInScope() ? "yes" : "no") + ", told "
+                    + std::to_string(g_unanswered));
+            });
+        }
+        AfterRefusal([&] { order.push_back("second"); });
+        EXPECT_EQ(order, std::vector<std::string> { "at once" }) << "an inner scope's end is not the refusal's";
+    }
+    EXPECT_EQ(order, (std::vector<std::string> { "at once", "after, refused no, told 1", "second" }));
+    {
+        // Run once: a later refusal starts with nothing waiting.
+        const CFirstRefusalScope scope;
+        NoteBufferRefused();
+    }
+    EXPECT_EQ(order.size(), 3u);
 }
 
 TEST(FirstRefusal, APoolsWorkersRefuseForTheirCaller)

@@ -7,9 +7,13 @@
 #include "engine/CMangaEngine.h"
 #include "filters/GaussianBlur.h"
 #include "util/CTileAllocator.h"
+#include "util/FirstRefusal.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -160,8 +164,32 @@ namespace {
 // Says change on services' notifier, naming window (none when null); the
 // window's own actions need a window, and bringing the colour-range window
 // forward needs main.
+void Say(TAppServices& services, TMainForm* main, const TChange& change, TMDIChild* window);
+
+// The panels and the page draw into buffers of their own, refused with the
+// rest while a refusal lasts: told of a change then, they would show
+// nothing until the user's next action. Once the refusal is over the change
+// is said again, from the event loop, when the heap may be asked again.
+void SayAgainAfterRefusal(TAppServices& services, TMainForm* main, const TChange& change, TMDIChild* window)
+{
+    QObject* context = main ? static_cast<QObject*>(main) : window ? static_cast<QObject*>(window) : qApp;
+    const QPointer<QObject> alive(context);
+    const QPointer<TMDIChild> target(window);
+    const bool ofWindow = window != nullptr;
+    AfterRefusal([&services, main, change, alive, target, ofWindow] {
+        if (!alive)
+            return;
+        QTimer::singleShot(0, alive.data(), [&services, main, change, target, ofWindow] {
+            if (!ofWindow || target)
+                Say(services, main, change, target.data());
+        });
+    });
+}
+
 void Say(TAppServices& services, TMainForm* main, const TChange& change, TMDIChild* window)
 {
+    if (BufferRefusedInScope())
+        SayAgainAfterRefusal(services, main, change, window);
     DocumentNotifier& notices = services.notices;
     if (change.brushLists)
         emit notices.brushListsChanged();

@@ -9,6 +9,7 @@
 #include "image/CTilePacker.h"
 #include "image/PixelBufferCounts.h"
 #include "lists/CMangaViewLayer.h"
+#include "platform_qt/CBitmapWindow.h"
 #include "toolstate/CMangaControl.h"
 #include "view/TViewPreviewState.h"
 
@@ -622,6 +623,36 @@ TEST_F(LayerCommandsTest, AStepMemoryCannotHoldLeavesTheStackAndSaysSoOnce)
     Pick("EditUndoItem", "EditItem");
     EXPECT_EQ(Stack(), start);
     EXPECT_TRUE(questions.asked.empty());
+}
+
+// The list draws its rows into a buffer of its own, which a refused undo's
+// refusal refuses too: once the refusal is over the list shows the stack
+// as it was, not an empty panel until the mouse passes over it.
+TEST_F(LayerCommandsTest, AfterARefusedUndoTheListShowsItsRowsAgain)
+{
+    Layers({ TLayerKind::Bits32, TLayerKind::Bits32 }, 1);
+    for (int32_t y = 10; y < 150; y += 2)
+        page->GetLayer(1)->pixels32.SetPixel(y + 40, y, 0xFF3050A0u);
+    PickPanel(form->EditItem, form->EditCombineItem);
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    auto* list = form->findChild<CBitmapWindow*>(QStringLiteral("ClientArea"));
+    ASSERT_NE(list, nullptr);
+    UpdatePanels(*main, RefreshLayerPanelLayout);
+    const QImage shown = list->grab().toImage();
+
+    // Picked as Pick picks it, with memory back before the events after
+    // the pick are handled.
+    questions.Expect({});
+    emit main->mainMenu->Submenu("EditItem")->aboutToShow();
+    QAction* undo = test::MenuItem(*main, "EditUndoItem");
+    ASSERT_TRUE(undo && undo->isEnabled());
+    SetPixelBufferCountLimit(2);
+    undo->trigger();
+    SetPixelBufferCountLimit(-1);
+    ASSERT_EQ(questions.asked, std::vector<std::string> { "可用内存不足。" });
+    ASSERT_EQ(window->undo.GetCount(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(list->grab().toImage(), shown);
 }
 
 } // namespace
