@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaSystem.h"
+#include "platform/Clock.h"
+#include "platform/TProgressInfo.h"
 #include "support/ImageCompare.h"
 
 namespace kiln {
@@ -55,6 +59,50 @@ TEST_F(CanvasTransform, LargerCanvasAtTopLeftKeepsEveryPixel)
     EXPECT_EQ(Layer(0).pixels32.GetPixel(399, 259), 0u);
     EXPECT_EQ(doc.selections.objects.Get(0)->mask.GetPixel(10, 20), 255);
     EXPECT_FALSE(doc.busy);
+}
+
+// The page a page-wide edit is running on says it is busy at every report
+// (the window takes no input from the events the progress window lets
+// through), and not once the edit is over.
+const CMangaEngine* g_running = nullptr;
+int g_reports = 0;
+int g_busyReports = 0;
+uint32_t g_ticks = 0;
+uint32_t StepTicks()
+{
+    return g_ticks += 200;
+}
+bool NoteBusy(TProgressInfo)
+{
+    ++g_reports;
+    g_busyReports += g_running->busy ? 1 : 0;
+    return true;
+}
+
+TEST_F(CanvasTransform, ThePageIsBusyWhileAPageWideEditRuns)
+{
+    Layer(0).pixels32.SetPixel(120, 70, 0xFF112233u);
+    g_running = &doc;
+    // Each report is due.
+    SetTickSource(&StepTicks);
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+    } edits[] = {
+        { "canvas size", [&] { return doc.ResizeCanvas(260, 240, 4, &NoteBusy); } },
+        { "scale", [&] { return doc.ScaleCanvas(330, 170, &NoteBusy); } },
+        { "turn", [&] { return doc.RotateCanvas(1, &NoteBusy); } },
+    };
+    for (const auto& edit : edits) {
+        g_reports = 0;
+        g_busyReports = 0;
+        EXPECT_TRUE(edit.run()) << edit.name;
+        EXPECT_GT(g_reports, 0) << edit.name;
+        EXPECT_EQ(g_busyReports, g_reports) << edit.name;
+        EXPECT_FALSE(doc.busy) << edit.name;
+    }
+    SetTickSource(nullptr);
+    g_running = nullptr;
 }
 
 TEST_F(CanvasTransform, CropWithNegativeCornerGrowsLeftAndTop)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,25 @@ TEST_F(UndoRing, AWithdrawnStepLeavesTheRingAsBeforeIt)
     EXPECT_EQ(undo.GetCount(), 3);
     EXPECT_EQ(RedoCaption(), "B");
     EXPECT_EQ(RedoCaption(), "D");
+}
+
+// A record whose writing threw is no step, and the store holds nothing
+// after it: the next edit's record becomes a step as before.
+TEST_F(UndoRing, ARecordWhoseWritingThrewLeavesTheNextEditsStep)
+{
+    Edit("A");
+    EXPECT_THROW(undo.HoldRecord([](CMangaUndo& store) {
+        TUndoData& r = store.Begin();
+        r.kind = TUndoKind::UndoLayerMove;
+        r.caption = "refused";
+        throw std::bad_alloc();
+    }),
+        std::bad_alloc);
+    EXPECT_EQ(undo.GetCount(), 1);
+    Edit("B");
+    EXPECT_EQ(undo.GetCount(), 2);
+    EXPECT_EQ(UndoCaption(), "B");
+    EXPECT_EQ(UndoCaption(), "A");
 }
 
 TEST_F(UndoRing, UndoRecapturesTheTwinThatRedoApplies)
