@@ -388,6 +388,14 @@ std::string StepState(const StepPage& page)
     std::string text = PageLog(doc);
     text += "canvas " + std::to_string(doc.width) + "x" + std::to_string(doc.height);
     text += doc.modified ? " modified\n" : " unchanged\n";
+    // The layer panel's histogram, as it reads it.
+    if (const CMangaLayer* layer = doc.GetActiveLayer(); layer && !layer->IsVector()) {
+        layer->SettleHistogram();
+        uint64_t counts = 0;
+        for (size_t i = 0; i < layer->valueHistogram.size(); ++i)
+            counts = counts * 31 + static_cast<uint64_t>(layer->valueHistogram[i]) * (i + 1);
+        text += "histogram " + std::to_string(counts) + "\n";
+    }
     const CMangaSelect& selection = *doc.GetActiveSelection();
     uint64_t sum = 0;
     for (int32_t y = 0; y < selection.mask.Height(); y += 3)
