@@ -9,6 +9,7 @@
 // contiguous rows.
 #include "engine/CMangaEngine.h"
 
+#include <cstring>
 #include <memory>
 
 #include "engine/CMangaLayer.h"
@@ -175,16 +176,23 @@ bool BuildHalftoneFixed(const CMangaLayer& layer, ProgressCallback progress, CIm
     });
 }
 
-// A copy of the layer's pixels with every tile of the grid, created when
-// absent, rewritten by Operate.
+// The layer's pixels with every tile of the grid, created when absent,
+// rewritten by Operate. Each tile is copied and rewritten while it is in
+// the cache.
 bool BuildOperated(const CMangaLayer& layer, int kind, uint32_t value, ProgressCallback progress, CImageTile32& pixels)
 {
-    pixels.Assign(layer.pixels32);
+    const CImageTile32& source = layer.pixels32;
+    pixels.Resize(source.Width(), source.Height());
     const int32_t across = pixels.TilesAcross(), down = pixels.TilesDown();
+    constexpr size_t kTileBytes = size_t { CImageTile32::kPieceBytes } * CImageTile32::kTileSide;
     for (int32_t r = 0; r < down; ++r) {
         for (int32_t c = 0; c < across; ++c) {
-            if (CImage32* tile = pixels.GetTile(c, r))
-                tile->Operate(kind, value);
+            CImage32* tile = pixels.GetOrCreateTile(c, r);
+            if (!tile)
+                continue;
+            if (const CImage32* from = source.FindTile(c, r))
+                std::memcpy(tile->Data(), from->Data(), kTileBytes);
+            tile->Operate(kind, value);
         }
         if (!ReportProgressCount(progress, r + 1, down))
             return false;
