@@ -1,7 +1,8 @@
 // The page-wide commands through their command roads (the undo step
 // recorded): Image Size to twice the size, Canvas Size cut by 100 pixels a
 // side about the centre, and a quarter turn of the page, on a 2048 x 2896
-// page of 1 or 10 painted 32-bit layers. Besides the time, peak_rise_MB is
+// page of 1 or 10 painted 32-bit layers; and the layer panel's conversion
+// of the active one of them to 8 bits and to line art. Besides the time, peak_rise_MB is
 // how far the resident memory's high-water mark rose above what the page
 // held before the command (reset through /proc/self/clear_refs), each page
 // made anew outside the timing; freed memory the heap keeps hides the rise
@@ -17,6 +18,7 @@
 #include "commands/DocCanvasSize.h"
 #include "commands/DocRotate.h"
 #include "commands/TEditContext.h"
+#include "commands/layers/LayerConvert.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSystem.h"
@@ -149,5 +151,18 @@ void BM_TurnPageRight(benchmark::State& state)
     RunOnFreshPages(state, [](Page& page) { RotateCanvas(page.context, 0); });
 }
 BENCHMARK(BM_TurnPageRight)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LayerToGrey(benchmark::State& state)
+{
+    RunOnFreshPages(state, [](Page& page) { LayerConvert(page.context, TLayerConversion::To8bpp, 0, nullptr); });
+}
+BENCHMARK(BM_LayerToGrey)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LayerLineArt(benchmark::State& state)
+{
+    RunOnFreshPages(
+        state, [](Page& page) { LayerConvert(page.context, TLayerConversion::LineArt, 0xff2060a0u, nullptr); });
+}
+BENCHMARK(BM_LayerLineArt)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -140,7 +140,14 @@ bool CStoppableEdit::Run(CMangaUndo* undo, CMangaLayer& target, const BuildFunct
             target.UpdateHistogram();
         return false;
     }
-    target.TakePixels(built);
+    // The exchange asks for nothing; the caches after it may be refused a
+    // grid (a conversion's new kind sizes its levels), and then the edit
+    // stands with its step, its caches as far as they were made.
+    try {
+        target.TakePixels(built);
+    } catch (const std::bad_alloc&) {
+        NoteBufferRefused();
+    }
     if (undo)
         undo->CommitHeld(std::move(m_held));
     m_held.reset();

@@ -29,10 +29,11 @@ struct TBuiltPixels;
 // before-state back. A before-state that itself lost a buffer could not
 // put the target back whole; the edit then never starts (Started).
 //
-// A raster layer's turn or scale runs through Run instead: the new pixels
-// are built beside the layer and exchanged in only once the edit is whole,
-// so a stopped or refused one leaves the layer untouched and its put-back
-// asks for nothing; the held record is then the undo step alone.
+// A raster layer's turn, scale or conversion runs through Run instead:
+// the new pixels are built beside the layer and exchanged in only once the
+// edit is whole, so a stopped or refused one leaves the layer untouched
+// and its put-back asks for nothing; the held record is then the undo
+// step alone.
 class CStoppableEdit {
 public:
     using HoldFunction = std::function<std::unique_ptr<TUndoData>()>;
@@ -68,11 +69,12 @@ public:
     bool Finish(CMangaUndo* undo, CImageTile1& target);
     bool Finish(CMangaUndo* undo, CMangaLayer& target);
 
-    // build makes the raster layer's new pixels and origin from the layer,
-    // which it leaves as it is (it may throw std::bad_alloc); they are
-    // exchanged in only when build gave them and the edit was neither
-    // stopped nor refused memory, and the record is committed. False,
-    // layer and history as they were, otherwise.
+    // build makes the raster layer's new pixels and origin (and a
+    // conversion's kind) from the layer, which it leaves as it is (it may
+    // throw std::bad_alloc); they are exchanged in only when build gave
+    // them and the edit was neither stopped nor refused memory, and the
+    // record is committed. False, layer and history as they were,
+    // otherwise.
     using BuildFunction = std::function<bool(TBuiltPixels&)>;
     bool Run(CMangaUndo* undo, CMangaLayer& target, const BuildFunction& build);
 

@@ -8,6 +8,7 @@
 #include "engine/CMangaCore.h"
 #include "engine/CompositeRows.h"
 #include "engine/TCompositeOption.h"
+#include "engine/TLayerConversion.h"
 #include "engine/TLayerKind.h"
 #include "image/class_array.h"
 #include "platform/TProgressInfo.h"
@@ -19,6 +20,7 @@ class CImage8;
 class CImage1;
 class COverlayImage;
 class CTaskPool;
+struct TBuiltPixels;
 
 // One open page: the header of CMangaCore plus up to 256 layers (index 0 at
 // the bottom), up to 16 stored selections, the active layer with its
@@ -276,7 +278,18 @@ public:
     // ApplyHalftone needs an 8-bit layer with a screen, the last two a
     // 32-bit layer. The layer keeps its properties; the conversions change
     // only its kind, pixels and caches (and, from 1 bit with colourToGrey,
-    // its colour to black, its darkness kept in the grey level).
+    // its colour to black, its darkness kept in the grey level). Each is
+    // BuildConversion, then the exchange; stopped or refused memory, the
+    // layer is left as it was.
+    //
+    // The active layer's conversion built beside it into out (to be taken
+    // in by CMangaLayer::TakePixels, then SnapshotActiveLayer), the layer
+    // left as it is; lineColour is for LineArt. False, out of no use, where
+    // the conversion does nothing (see above), on a stop and when memory
+    // was refused in the caller's first-refusal scope; other memory refused
+    // throws std::bad_alloc. The peak is the old layer beside the new one.
+    bool BuildConversion(
+        TLayerConversion conversion, uint32_t lineColour, ProgressCallback progress, TBuiltPixels& out);
     void ConvertTo1bpp(ProgressCallback progress);
     void ConvertTo8bpp(bool colourToGrey, ProgressCallback progress);
     void ConvertTo32bpp(ProgressCallback progress);

@@ -13,22 +13,6 @@ namespace kiln {
 
 namespace {
 
-// Sets the document's busy flag for the run of a whole-page operation.
-class CBusyScope {
-public:
-    explicit CBusyScope(CMangaEngine& document)
-        : m_document(document)
-    {
-        m_document.busy = true;
-    }
-    ~CBusyScope() { m_document.busy = false; }
-    CBusyScope(const CBusyScope&) = delete;
-    CBusyScope& operator=(const CBusyScope&) = delete;
-
-private:
-    CMangaEngine& m_document;
-};
-
 // A page-wide edit made beside the page: each layer and selection of the
 // page is made anew from the old one, which stays as it is (build answers
 // false where the old one is to stay in its place), together with the
@@ -42,7 +26,7 @@ template <class BuildLayer, class BuildSelection>
 bool EditBeside(CMangaEngine& page, int32_t width, int32_t height, BuildLayer&& buildLayer,
     BuildSelection&& buildSelection, ProgressCallback progress)
 {
-    const CBusyScope busyScope(page);
+    const CBusyScope busyScope(page.busy);
     // From here no buffer is asked for after the first one refused.
     const CFirstRefusalScope refusal;
     CMangaEngine::TCanvasScratch scratch;

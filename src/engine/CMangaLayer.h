@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,15 +23,21 @@
 namespace kiln {
 
 // A raster layer's pixels (the tiled image of its kind) and origin as a
-// turn or a scale builds them beside the layer, which stays as it was until
-// they are exchanged in (CMangaLayer::TakePixels): an edit stopped or
-// refused on the way drops them, and the layer needs nothing put back.
+// turn, a scale or a conversion builds them beside the layer, which stays
+// as it was until they are exchanged in (CMangaLayer::TakePixels): an edit
+// stopped or refused on the way drops them, and the layer needs nothing
+// put back. A conversion also gives the kind the pixels are of, and the
+// layer colour and halftone type that go with them; unset, the layer keeps
+// its own.
 struct TBuiltPixels {
     CImageTile32 pixels32;
     CImageTile8 pixels8;
     CImageTile1 pixels1;
     int32_t ofsx = 0;
     int32_t ofsy = 0;
+    std::optional<TLayerKind> kind;
+    std::optional<uint32_t> colour;
+    std::optional<uint8_t> halftoneType;
 };
 
 // One plane of a document: raster pixels of 1, 8 or 32 bits or a list of
@@ -135,8 +142,11 @@ public:
     bool BuildRotate(double angle, bool interpolate, ProgressCallback progress, TBuiltPixels& out) const;
     bool BuildTurnInFrame(int32_t kind, ProgressCallback progress, TBuiltPixels& out) const;
     // Exchanges built pixels and origin in (no copy; built keeps the old
-    // ones), then sizes and rebuilds every cache, an 8-bit layer's screen
-    // laid anew.
+    // ones), with the kind, colour and halftone type built says; a kind
+    // left frees the tiles and levels of the old one (an 8-bit layer's
+    // halftone preview with them). Nothing to that point asks for memory.
+    // Then sizes and rebuilds every cache, an 8-bit layer's screen laid
+    // anew.
     void TakePixels(TBuiltPixels& built);
     // The page-wide edits' layers, built beside the page: this layer, new,
     // made source as Scale (resized), SetCanvasRect and a canvas turn would
@@ -367,6 +377,8 @@ private:
     void FinishTurn(int32_t kind, int32_t canvasWidth, int32_t canvasHeight, int32_t dW, int32_t dH);
     // A layer built beside starts as source's properties and objects.
     void StartBeside(const CMangaLayer& source);
+    // The tiles and levels of a raster kind the layer no longer has.
+    void DropPixelsOf(TLayerKind from);
 };
 
 } // namespace kiln

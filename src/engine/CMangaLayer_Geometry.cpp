@@ -215,6 +215,11 @@ bool CMangaLayer::BuildScale(double sx, double sy, bool resize, ProgressCallback
 
 void CMangaLayer::TakePixels(TBuiltPixels& built)
 {
+    if (IsVector())
+        return;
+    const TLayerKind from = kind;
+    if (built.kind)
+        std::swap(kind, *built.kind);
     switch (kind) {
     case TLayerKind::Bits32:
         pixels32.Swap(built.pixels32);
@@ -226,10 +231,16 @@ void CMangaLayer::TakePixels(TBuiltPixels& built)
         pixels1.Swap(built.pixels1);
         break;
     case TLayerKind::Vector:
-        return;
+        break;
     }
+    if (kind != from)
+        DropPixelsOf(from);
     std::swap(prop.ofsx, built.ofsx);
     std::swap(prop.ofsy, built.ofsy);
+    if (built.colour)
+        std::swap(prop.color, *built.colour);
+    if (built.halftoneType)
+        std::swap(prop.halftoneType, *built.halftoneType);
     ResizePixelCaches();
     // The screen is laid on the new grey values, not turned or scaled.
     if (kind == TLayerKind::Bits8)
@@ -237,6 +248,32 @@ void CMangaLayer::TakePixels(TBuiltPixels& built)
     SetSize(GetWidth(), GetHeight());
     ResizeThumbnail();
     UpdateAllCaches();
+}
+
+void CMangaLayer::DropPixelsOf(TLayerKind from)
+{
+    switch (from) {
+    case TLayerKind::Bits32:
+        pixels32.FreeTiles();
+        mipmap32.Clear();
+        break;
+    case TLayerKind::Bits8:
+        pixels8.FreeTiles();
+        mipmap8.Clear();
+        // Its halftone preview, unless pixels1 now holds the new 1-bit
+        // pixels.
+        if (kind != TLayerKind::Bits1) {
+            pixels1.FreeTiles();
+            mipmap1.Clear();
+        }
+        break;
+    case TLayerKind::Bits1:
+        pixels1.FreeTiles();
+        mipmap1.Clear();
+        break;
+    case TLayerKind::Vector:
+        break;
+    }
 }
 
 bool CMangaLayer::ScaledFrom(const CMangaLayer& source, double sx, double sy, ProgressCallback progress)

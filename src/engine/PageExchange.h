@@ -27,6 +27,23 @@ void ExchangeSelections(CMangaEngine& document, std::vector<std::unique_ptr<CMan
 // caller's first-refusal scope).
 bool InsertMadeLayer(CMangaEngine& document, int32_t index, std::unique_ptr<CMangaLayer> layer);
 
+// Sets a document's busy flag for the run of an edit made beside it, and
+// clears it on every way out.
+class CBusyScope {
+public:
+    explicit CBusyScope(bool& busy)
+        : m_busy(busy)
+    {
+        m_busy = true;
+    }
+    ~CBusyScope() { m_busy = false; }
+    CBusyScope(const CBusyScope&) = delete;
+    CBusyScope& operator=(const CBusyScope&) = delete;
+
+private:
+    bool& m_busy;
+};
+
 // Runs work inside an edit's first-refusal scope (util/FirstRefusal.h) and
 // notes a std::bad_alloc out of it as a refusal; true when no memory was
 // refused in the scope, before or during the work.

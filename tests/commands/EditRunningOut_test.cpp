@@ -41,6 +41,7 @@
 #include "support/PageLog.h"
 #include "toolstate/CMangaControl.h"
 #include "util/FirstRefusal.h"
+#include "util/Progress.h"
 #include "util/TaskPool.h"
 #include "util/TaskPoolFaults.h"
 #include "view/TViewPreviewState.h"
@@ -64,10 +65,12 @@ public:
     {
         ++reports;
         lateReports += BufferRefusedInScope() ? 1 : 0;
-        return true;
+        return stopFrom == 0 || reports < stopFrom;
     }
     void PumpMessages() override { latePumps += BufferRefusedInScope() ? 1 : 0; }
     int reports = 0, lateReports = 0, latePumps = 0;
+    // The report answered with a stop, and every one after it; 0: none.
+    int stopFrom = 0;
 };
 
 // Every 128-pixel block of the 32-bit layer different, with partial
@@ -168,8 +171,14 @@ const std::vector<EditCase>& Edits()
     return edits;
 }
 
+struct LayerEditCase;
+
 class EditRunningOut : public ::testing::Test {
 protected:
+    // The layer edit with the buffers counted out at each of the first
+    // few, at each of the first few after the layer's record, then through
+    // the rest.
+    void SweepLayerEdit(const LayerEditCase& edit);
     // An edit with `granted` buffers that asked for `asked`: whole or as
     // before (always when none was granted), with nothing asked or shown
     // after the refusal. Each of `racing` threads may have passed its look
@@ -273,13 +282,45 @@ TEST_F(EditRunningOut, EachEditIsWholeOrLeavesThePageAsItWas)
     }
 }
 
-// The layer panel's turns and scale and the whole-layer flips, with the
-// buffers counted out at each of the first few, then through the rest: the layer comes back with every tile it had or
-// the edit is whole, and nothing is asked or shown after the refusal.
+// The layer panel's turns, scale and conversions and the whole-layer
+// flips, with the buffers counted out at each of the first few, then
+// through the rest: the layer comes back with every tile it had (of each
+// depth: an 8-bit layer's halftone preview too) or the edit is whole, and
+// nothing is asked or shown after the refusal.
 struct LayerEditCase {
     const char* name;
     std::function<void(EditPage&)> run;
+    // What the user did before, with memory to spare (may be empty).
+    std::function<void(EditPage&)> prepare = {};
 };
+
+// The painted layer made 8-bit, with a screen whose preview is drawn.
+void ScreenedGrey(EditPage& p)
+{
+    p.doc.ConvertTo8bpp(false, nullptr);
+    p.Layer().SetHalftone(1, 60, true);
+    p.Layer().UpdateAllCaches();
+}
+// The painted layer made 1-bit, in a colour other than black.
+void RedBits(EditPage& p)
+{
+    p.doc.ConvertTo1bpp(nullptr);
+    p.Layer().prop.color = 0xe0c03020u;
+}
+// Without the top right tile, which the fill and the line art make.
+void TopRightClear(EditPage& p)
+{
+    p.Layer().pixels32.FreeTile(1, 0);
+}
+
+// The conversion as the layer panel runs it, in a progress window.
+std::function<void(EditPage&)> Convert(TLayerConversion conversion)
+{
+    return [conversion](EditPage& p) {
+        const ProgressBracket bracket(false);
+        LayerConvert(p.context, conversion, 0xff2060a0u, GetProgressCallback());
+    };
+}
 
 const LayerEditCase kLayerEdits[] = {
     { "turn right", [](EditPage& p) { DocRotateLayer90(p.context, 0); } },
@@ -295,46 +336,101 @@ const LayerEditCase kLayerEdits[] = {
     { "upside down", [](EditPage& p) { EditLayerUpsideDown(p.context); } },
 };
 
-// PageState with the layer's tiles.
+const LayerEditCase kConversions[] = {
+    { "to 1bpp from 32", Convert(TLayerConversion::To1bpp) },
+    { "to 1bpp from a screened 8", Convert(TLayerConversion::To1bpp), ScreenedGrey },
+    { "to 8bpp from 32", Convert(TLayerConversion::To8bpp) },
+    { "to 8bpp from 32, colour baked", Convert(TLayerConversion::To8bppBaked) },
+    { "to 8bpp from a red 1, colour baked", Convert(TLayerConversion::To8bppBaked), RedBits },
+    { "to 32bpp from a screened 8", Convert(TLayerConversion::To32bpp), ScreenedGrey },
+    { "halftone fixed", Convert(TLayerConversion::Halftone), ScreenedGrey },
+    { "made opaque", Convert(TLayerConversion::Opaque), TopRightClear },
+    { "line art", Convert(TLayerConversion::LineArt), TopRightClear },
+};
+
+// PageState with the layer's tiles of each depth.
 std::string LayerEditState(EditPage& page)
 {
-    return PageState(page) + " tiles " + std::to_string(page.Layer().pixels32.CountTiles());
+    const CMangaLayer& layer = page.Layer();
+    return PageState(page) + " tiles " + std::to_string(layer.pixels32.CountTiles()) + " "
+        + std::to_string(layer.pixels8.CountTiles()) + " " + std::to_string(layer.pixels1.CountTiles());
+}
+
+void EditRunningOut::SweepLayerEdit(const LayerEditCase& edit)
+{
+    SCOPED_TRACE(edit.name);
+    std::string before, after;
+    int64_t buffers = 0, record = 0;
+    {
+        EditPage page;
+        if (edit.prepare)
+            edit.prepare(page);
+        before = LayerEditState(page);
+        int64_t attempts = PixelBufferAttempts();
+        const auto held = page.undo.HoldLayer(page.Layer(), 0, "");
+        record = PixelBufferAttempts() - attempts;
+        attempts = PixelBufferAttempts();
+        edit.run(page);
+        buffers = PixelBufferAttempts() - attempts;
+        after = LayerEditState(page);
+    }
+    ASSERT_NE(before, after) << "the edit changes the page";
+    std::vector<int64_t> counts;
+    for (int64_t k = 0; k < std::min<int64_t>(buffers / 3, 8); ++k)
+        counts.push_back(k);
+    // The first ones after the layer's record too, where the edit's own
+    // begin: a screened layer's record alone is a thousand small buffers.
+    for (int64_t k = record; k < std::min(record + 8, buffers); ++k)
+        counts.push_back(k);
+    counts.insert(counts.end(), { buffers / 3, buffers / 2, buffers * 2 / 3, buffers - 1 });
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    for (const int64_t granted : counts) {
+        SCOPED_TRACE(testing::Message() << granted << " of " << buffers << " buffers");
+        EditPage page;
+        if (edit.prepare)
+            edit.prepare(page);
+        const int64_t attempts = PixelBufferAttempts();
+        watch = RefusalWatch();
+        {
+            // The application's scope round the event: the angle
+            // turn's preview, made before the edit, is in it too.
+            const CFirstRefusalScope event;
+            SetPixelBufferCountLimit(granted);
+            edit.run(page);
+            SetPixelBufferCountLimit(-1);
+        }
+        ExpectWholeOrAsBefore(LayerEditState(page), before, after, granted, PixelBufferAttempts() - attempts, 1);
+    }
 }
 
 TEST_F(EditRunningOut, ALayerTurnScaleOrFlipIsWholeOrKeepsEveryTile)
 {
-    for (const LayerEditCase& edit : kLayerEdits) {
+    for (const LayerEditCase& edit : kLayerEdits)
+        SweepLayerEdit(edit);
+}
+
+TEST_F(EditRunningOut, AConversionIsWholeOrKeepsEveryTile)
+{
+    for (const LayerEditCase& edit : kConversions)
+        SweepLayerEdit(edit);
+}
+
+// A conversion stopped part of the way is not made at all.
+TEST_F(EditRunningOut, AStoppedConversionLeavesTheLayer)
+{
+    for (const LayerEditCase& edit : kConversions) {
         SCOPED_TRACE(edit.name);
-        std::string before, after;
-        int64_t buffers = 0;
-        {
-            EditPage page;
-            before = LayerEditState(page);
-            const int64_t attempts = PixelBufferAttempts();
-            edit.run(page);
-            buffers = PixelBufferAttempts() - attempts;
-            after = LayerEditState(page);
-        }
-        ASSERT_NE(before, after) << "the edit changes the page";
-        std::vector<int64_t> counts;
-        for (int64_t k = 0; k < std::min<int64_t>(buffers / 3, 8); ++k)
-            counts.push_back(k);
-        counts.insert(counts.end(), { buffers / 3, buffers / 2, buffers * 2 / 3, buffers - 1 });
-        for (const int64_t granted : counts) {
-            SCOPED_TRACE(testing::Message() << granted << " of " << buffers << " buffers");
-            EditPage page;
-            const int64_t attempts = PixelBufferAttempts();
-            watch = RefusalWatch();
-            {
-                // The application's scope round the event: the angle
-                // turn's preview, made before the edit, is in it too.
-                const CFirstRefusalScope event;
-                SetPixelBufferCountLimit(granted);
-                edit.run(page);
-                SetPixelBufferCountLimit(-1);
-            }
-            ExpectWholeOrAsBefore(LayerEditState(page), before, after, granted, PixelBufferAttempts() - attempts, 1);
-        }
+        EditPage page;
+        if (edit.prepare)
+            edit.prepare(page);
+        const std::string before = LayerEditState(page);
+        watch = RefusalWatch();
+        // Line art and the fill report once a tile row, two in all.
+        watch.stopFrom = 2;
+        edit.run(page);
+        EXPECT_EQ(LayerEditState(page), before);
+        EXPECT_EQ(watch.reports, 2) << "the conversion ends at the stop";
     }
 }
 

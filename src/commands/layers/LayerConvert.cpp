@@ -6,9 +6,6 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
-#include "engine/TUndoData.h"
-
-#include <memory>
 
 namespace kiln {
 
@@ -44,40 +41,15 @@ TChange LayerConvert(TEditContext& context, TLayerConversion conversion, uint32_
     CMangaEngine& document = frame.Document();
     const int32_t index = frame.LayerIndex();
     CMangaLayer& layer = *frame.Layer();
-    // The record first, held aside: refused, the layer is not touched. The
-    // conversion rewrites the layer in place, and once memory ran out its
-    // snapshot could not be unpacked back into it (that asks for tiles), so
-    // a conversion refused part of the way keeps its record as the step
-    // that gives the layer back.
-    const auto record = [&](CMangaUndo& undo) { undo.PushLayer(layer, index, ConversionCaption(conversion)); };
-    const auto convert = [&] {
-        switch (conversion) {
-        case TLayerConversion::To1bpp:
-            document.ConvertTo1bpp(progress);
-            break;
-        case TLayerConversion::To8bpp:
-        case TLayerConversion::To8bppBaked:
-            document.ConvertTo8bpp(conversion == TLayerConversion::To8bppBaked, progress);
-            break;
-        case TLayerConversion::To32bpp:
-            document.ConvertTo32bpp(progress);
-            break;
-        case TLayerConversion::Halftone:
-            document.ApplyHalftone(progress);
-            break;
-        case TLayerConversion::Opaque:
-            document.FillTransparentWhite(progress);
-            break;
-        case TLayerConversion::LineArt:
-            document.ExtractLineArt(lineColour, progress);
-            break;
-        }
-    };
-    std::unique_ptr<TUndoData> held;
-    if (!CStoppableEdit::HoldWhole(held, [&] { return frame.Undo().HoldRecord(record); }))
+    // The record held aside first; the new pixels are then built beside the
+    // layer and exchanged in only when whole, and the record becomes the
+    // step. Stopped or refused memory before that, the layer was never
+    // changed: nothing is put back, so nothing asks for memory.
+    CStoppableEdit edit([&] { return frame.Undo().HoldLayer(layer, index, ConversionCaption(conversion)); });
+    if (!edit.Run(&frame.Undo(), layer,
+            [&](TBuiltPixels& built) { return document.BuildConversion(conversion, lineColour, progress, built); }))
         return {};
-    convert();
-    frame.Undo().CommitHeld(std::move(held));
+    document.SnapshotActiveLayer();
     TChange change = TChange::Layers(TLayerRange::Of(index));
     change.relayout = true;
     return change;

@@ -461,6 +461,43 @@ TEST_F(LayerCommandsTest, ConversionsRewriteThePixelsAsOneUndoStep)
     }
 }
 
+// A conversion memory refuses once it has begun, picked as a hand picks
+// it: the layer keeps its kind, pixels and tiles, no step is recorded, and
+// "可用内存不足。" shows once; with memory back it converts.
+TEST_F(LayerCommandsTest, AConversionMemoryRefusesLeavesTheLayerAndSaysSoOnce)
+{
+    Layers({ TLayerKind::Bits32 }, 0);
+    CMangaLayer& layer = *page->GetLayer(0);
+    for (int32_t y = 0; y < 200; y += 3)
+        for (int32_t x = 0; x < 300; x += 5)
+            layer.pixels32.SetPixel(x, y, 0x90000000u | uint32_t(x * 977 + y * 31));
+    layer.pixels32.SetPixel(kProbeX, kProbeY, 0xC0203040u);
+    layer.UpdateAllCaches();
+    const TStackFacts start = Stack();
+    const int32_t tiles = layer.pixels32.CountTiles();
+    // The layer's record is granted, the new pixels are refused at their
+    // second tile.
+    int64_t record = PixelBufferAttempts();
+    {
+        const auto held = window->undo.HoldLayer(layer, 0, "");
+        record = PixelBufferAttempts() - record;
+    }
+    questions.Expect({ kResultOk });
+    SetPixelBufferCountLimit(record + 1);
+    PickPanel(form->ConvertItem, form->Convert8bppItem);
+    SetPixelBufferCountLimit(-1);
+    const std::vector<std::string> asked { "L0\n\n要转换为 8bpp 图层吗？", "可用内存不足。" };
+    EXPECT_EQ(questions.asked, asked);
+    EXPECT_EQ(Stack(), start);
+    EXPECT_EQ(page->GetLayer(0)->pixels32.CountTiles(), tiles);
+    EXPECT_EQ(window->undo.GetCount(), 0);
+
+    questions.Expect({ kResultOk });
+    PickPanel(form->ConvertItem, form->Convert8bppItem);
+    EXPECT_EQ(page->GetLayer(0)->kind, TLayerKind::Bits8);
+    EXPECT_EQ(window->undo.GetCount(), 1);
+}
+
 TEST_F(LayerCommandsTest, ClosingAfterAnUnmarkedCommandStillAsksToSave)
 {
     struct Case {
