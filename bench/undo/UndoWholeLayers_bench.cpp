@@ -25,6 +25,7 @@
 #include "commands/CommandPage.h"
 #include "commands/DocCanvasSize.h"
 #include "commands/DocRotate.h"
+#include "commands/SizeDialogStubs.h"
 #include "commands/layers/LayerStack.h"
 #include "commands/objects/VectorObjectEdits.h"
 #include "engine/CMangaLayer.h"
@@ -71,17 +72,6 @@ public:
 
 private:
     int64_t m_start = 0;
-};
-
-class StubImageSize final : public IImageSizeDialog {
-public:
-    bool Execute(CMangaEngine& document, TImageSizeRequest& request) override
-    {
-        request.newWidth = document.width * 2;
-        request.newHeight = document.height * 2;
-        request.dpiText = "600";
-        return true;
-    }
 };
 
 // A page of `layers` painted 32-bit layers of width x height, the top one
@@ -157,6 +147,9 @@ template <class Edit> void EditThenSteps(benchmark::State& state, UndoPage& page
 
 constexpr int32_t kW = 2048;
 constexpr int32_t kH = 2896;
+// A4 at 600 dpi.
+constexpr int32_t kA4Width = 4961;
+constexpr int32_t kA4Height = 7016;
 
 void BM_MergeDown(benchmark::State& state)
 {
@@ -185,21 +178,10 @@ void BM_ImageSizeX2(benchmark::State& state)
 {
     UndoPage page(kW / 2, kH / 2, static_cast<int32_t>(state.range(0)), false);
     EditThenSteps(state, page, [](UndoPage& p) {
-        StubImageSize dialog;
+        ImageSizeStub dialog(kW, kH, "600");
         DocResample(p.context, dialog, nullptr);
     });
 }
-
-class StubCanvasCut final : public ICanvasSizeDialog {
-public:
-    bool Execute(CMangaEngine& document, TCanvasSizeRequest& request) override
-    {
-        request.newWidth = document.width - 200;
-        request.newHeight = document.height - 200;
-        request.anchor = 4;
-        return true;
-    }
-};
 
 // The steps of an A4 page at 600 dpi (4961 x 7016) of ten painted layers,
 // each timed alone on a page made for it, after the steps it follows:
@@ -234,12 +216,12 @@ void BM_A4Steps(benchmark::State& state)
             LayerCombine(p.context);
             break;
         case Size: {
-            StubImageSize dialog;
+            ImageSizeStub dialog(2 * kA4Width, 2 * kA4Height, "600");
             DocResample(p.context, dialog, nullptr);
             break;
         }
         case Cut: {
-            StubCanvasCut dialog;
+            CanvasSizeStub dialog(kA4Width - 200, kA4Height - 200, 4);
             DocResize(p.context, dialog, nullptr);
             break;
         }
@@ -257,7 +239,7 @@ void BM_A4Steps(benchmark::State& state)
     const std::vector<Part>& parts = kSteps[static_cast<size_t>(state.range(0))];
     for (auto _ : state) {
         state.PauseTiming();
-        auto page = std::make_unique<UndoPage>(4961, 7016, 10, false);
+        auto page = std::make_unique<UndoPage>(kA4Width, kA4Height, 10, false);
         for (const Part& part : parts)
             if (!part.timed)
                 act(*page, part.action);

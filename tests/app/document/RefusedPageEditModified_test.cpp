@@ -14,6 +14,7 @@
 
 #include "app/MenuRoad.h"
 #include "app/NewPageOfSize.h"
+#include "commands/SizeDialogStubs.h"
 
 #include <gtest/gtest.h>
 
@@ -23,27 +24,8 @@
 namespace kiln {
 namespace {
 
-class TwiceImageSize final : public IImageSizeDialog {
-public:
-    bool Execute(CMangaEngine& document, TImageSizeRequest& request) override
-    {
-        request.newWidth = document.width * 2;
-        request.newHeight = document.height * 2;
-        request.dpiText = "350";
-        return true;
-    }
-};
-
-class TwiceCanvasSize final : public ICanvasSizeDialog {
-public:
-    bool Execute(CMangaEngine& document, TCanvasSizeRequest& request) override
-    {
-        request.newWidth = document.width * 2;
-        request.newHeight = document.height * 2;
-        request.anchor = 2;
-        return true;
-    }
-};
+constexpr int32_t kPageWidth = 300;
+constexpr int32_t kPageHeight = 220;
 
 class CombineOk final : public IRasterizeOptionDialog {
 public:
@@ -58,12 +40,12 @@ struct RefusedRow {
 const RefusedRow kRefusedRows[] = {
     { "ImageSize",
         [](TMainForm& main) {
-            TwiceImageSize dialog;
+            ImageSizeStub dialog(2 * kPageWidth, 2 * kPageHeight, "350");
             DocResample(main, dialog);
         } },
     { "CanvasSize",
         [](TMainForm& main) {
-            TwiceCanvasSize dialog;
+            CanvasSizeStub dialog(2 * kPageWidth, 2 * kPageHeight, 2);
             DocResize(main, dialog);
         } },
     { "Trim", [](TMainForm& main) { DocTrimToSelection(main); } },
@@ -82,7 +64,7 @@ protected:
     {
         test::MenuRoadSuite::SetUp();
         StartMainWindow({ "FormNew" });
-        test::NewPageOfSize(*main, "300", "220");
+        test::NewPageOfSize(*main, std::to_string(kPageWidth).c_str(), std::to_string(kPageHeight).c_str());
         window = ActiveDocumentWindow(*main);
         ASSERT_NE(window, nullptr);
         CMangaEngine& page = *window->engine;
